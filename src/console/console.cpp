@@ -1,0 +1,96 @@
+#include "console/console.h"
+
+#include "text/cp437.h"
+#include "text/utf8.h"
+
+namespace qvl {
+
+void Console::draw(std::string_view text) {
+  if (!utf8_text_) {
+    screen_.write(text);
+    return;
+  }
+  // One cell per character; bytes that do not form valid UTF-8 show as code page 437.
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t length = text::utf8_sequence_length(text, i);
+    if (length > 1) {
+      screen_.write_utf8_char(text.substr(i, length));
+      i += length;
+    } else {
+      screen_.write(text.substr(i, 1));
+      ++i;
+    }
+  }
+}
+
+std::string Console::to_utf8(std::string_view text) const {
+  return utf8_text_ ? text::utf8_or_cp437(text) : text::cp437_to_utf8(text);
+}
+
+void Console::write(std::string_view text) { draw(text); }
+
+void Console::speak(std::string_view text) {
+  draw(text);
+  present();
+  if (!text.empty()) speech_.speak(to_utf8(text));
+}
+
+void Console::clear_row(int row) {
+  move(row, 1);
+  screen_.write(kBlankLine);
+  move(row, 1);
+}
+
+void Console::beep() {
+  terminal_.bell();
+  speech_.beep();
+}
+
+Key Console::wait_key() {
+  present();
+  const Key key = terminal_.wait_key();
+  speech_.cancel();
+  return key;
+}
+
+std::optional<Key> Console::poll_key() {
+  auto key = terminal_.poll_key();
+  if (key) speech_.cancel();
+  return key;
+}
+
+std::string Console::read_line() {
+  std::string typed;
+  const int start_row = row();
+  const int start_col = col();
+  auto redraw_typed = [&](std::size_t erase) {
+    move(start_row, start_col);
+    draw(typed);
+    const int end_row = row();
+    const int end_col = col();
+    screen_.write(std::string(erase, ' '));
+    move(end_row, end_col);
+  };
+  for (;;) {
+    const Key key = wait_key();
+    if (key.extended) continue;
+    if (key.code == keys::kEnter) return typed;
+    if (key.code == keys::kBackspace || key.code == 127) {
+      if (typed.empty()) continue;
+      std::size_t cut = typed.size() - 1;
+      if (utf8_text_) cut = text::utf8_last_char_start(typed);
+      typed.erase(cut);
+      redraw_typed(1);
+    } else if (key.code == keys::kEsc) {
+      const std::size_t erase = typed.size();
+      typed.clear();
+      redraw_typed(erase);
+    } else if (key.code >= 32) {
+      typed.push_back(static_cast<char>(key.code));
+      draw(std::string_view(&typed.back(), 1));
+    }
+  }
+}
+
+}  // namespace qvl

@@ -1,0 +1,69 @@
+// The spoken console: every screen of qvl draws through it. `speak` is the one way a text is
+// heard: it is drawn at the cursor in the current colours, made to reach the terminal at once
+// (so a terminal screen reader gets spoken texts in call order), and handed to the speech
+// channel. `write` only draws. Texts are code page 437 bytes (or UTF-8 in a UTF-8 catalogue).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/keys.h"
+#include "platform/screen_model.h"
+#include "platform/speech.h"
+#include "platform/terminal.h"
+
+namespace qvl {
+
+inline constexpr std::string_view kBlankLine =
+    "                                                                                ";
+
+class Console {
+ public:
+  Console(Terminal& terminal, SpeechChannel& speech) : terminal_(terminal), speech_(speech) {}
+
+  void clear_screen() { screen_.clear(); }
+  void move(int row, int col) { screen_.move(row, col); }
+  void set_colors(int fg, int bg) { screen_.set_colors(fg, bg); }
+  void normal_colors() { screen_.set_colors(7, 0); }
+
+  // Draws `text` at the cursor without a line end.
+  void write(std::string_view text);
+  // Cursor to column 1 of the next row (scrolling on row 25).
+  void line_end() { screen_.line_end(); }
+  // SpeakText: draws and speaks `text` at the cursor, no line end.
+  void speak(std::string_view text);
+  // Clears one row with spaces and leaves the cursor at its column 1.
+  void clear_row(int row);
+  void beep();
+
+  Key wait_key();
+  std::optional<Key> poll_key();
+  // Line input at the cursor: typed characters echo, Backspace erases the last one, Esc erases
+  // everything typed so far, Enter ends the line.
+  std::string read_line();
+
+  // Shows what is drawn so far (done by every speak and before every key wait).
+  void present() { terminal_.present(screen_); }
+
+  // Texts are taken as UTF-8 rather than code page 437 (a UTF-8 catalogue).
+  void set_utf8_text(bool on) { utf8_text_ = on; }
+  bool utf8_text() const { return utf8_text_; }
+
+  int row() const { return screen_.row(); }
+  int col() const { return screen_.col(); }
+  const ScreenModel& screen() const { return screen_; }
+  Terminal& terminal() { return terminal_; }
+  SpeechChannel& speech() { return speech_; }
+
+ private:
+  void draw(std::string_view text);
+  std::string to_utf8(std::string_view text) const;
+
+  Terminal& terminal_;
+  SpeechChannel& speech_;
+  ScreenModel screen_;
+  bool utf8_text_ = false;
+};
+
+}  // namespace qvl

@@ -1,0 +1,24 @@
+#include <cstdio>
+#include <string>
+
+#include "platform/curses_terminal.h"
+#include "platform/posix_filesystem.h"
+#include "shell/startup.h"
+
+extern char** environ;
+
+int main(int argc, char** argv) {
+  const qvl::Environment env = qvl::environment_from_process(argc, argv, environ);
+  qvl::SpeechChoice speech = qvl::make_speech_channel(env.get("QVL_SPEECH").value_or(""));
+  if (!speech.channel) {
+    std::fprintf(stderr, "qvl: %s\n", speech.error.c_str());
+    return 2;
+  }
+  qvl::PosixFileSystem fs(qvl::process_working_directory());
+  qvl::SystemClock clock;
+  qvl::PosixProcesses processes;
+  qvl::CursesTerminal terminal(*speech.channel);
+  qvl::Platform platform{terminal, *speech.channel, fs, clock, processes, env};
+  const int status = qvl::run_qvl(platform);
+  return status;
+}

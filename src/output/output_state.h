@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace qvl {
+
+struct OutputState {
+  std::string appended_numbers;  // book numbers written this run, joined without separators
+  long long appended_count = 0;
+  long long exported_count = 0;
+};
+
+}  // namespace qvl

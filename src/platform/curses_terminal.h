@@ -1,0 +1,46 @@
+// The real terminal: ncursesw, an 80x25 screen at the top left, the 16-colour text palette,
+// DOS key codes, and the terminal restored on every way out (normal end, errors, signals).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/speech.h"
+#include "platform/terminal.h"
+
+namespace qvl {
+
+class CursesTerminal final : public Terminal {
+ public:
+  // `notices` hears the one message qvl has of its own here: a terminal that is too small.
+  explicit CursesTerminal(SpeechChannel& notices) : notices_(notices) {}
+  ~CursesTerminal() override;
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+  void present(const ScreenModel& screen) override;
+  void bell() override;
+  Key wait_key() override;
+  std::optional<Key> poll_key() override;
+  void begin_full_screen() override;
+  void suspend() override;
+  void resume() override;
+  void end(const ScreenModel& final_screen) override;
+
+ private:
+  std::optional<Key> read_key(bool block);
+  std::optional<Key> translate(int status, unsigned int ch);
+  bool ensure_size();
+  void draw(const ScreenModel& screen);
+  short color_pair(int fg, int bg);
+  void leave();
+
+  SpeechChannel& notices_;
+  bool active_ = false;
+  bool resize_requested_ = false;
+  bool have_screen_ = false;
+  std::uint64_t drawn_generation_ = 0;
+  ScreenModel last_;
+};
+
+}  // namespace qvl

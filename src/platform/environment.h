@@ -1,0 +1,24 @@
+// What the program is started with: its arguments and environment variables.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qvl {
+
+struct Environment {
+  std::vector<std::string> args;  // without the program name
+  std::map<std::string, std::string> variables;
+
+  std::optional<std::string> get(const std::string& name) const {
+    auto it = variables.find(name);
+    if (it == variables.end()) return std::nullopt;
+    return it->second;
+  }
+};
+
+Environment environment_from_process(int argc, char** argv, char** envp);
+
+}  // namespace qvl

@@ -1,0 +1,64 @@
+// The file seam. Every file qvl reads or writes goes through it, so tests can make any step fail.
+// Relative paths are relative to the working directory the file system was made for.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace qvl {
+
+// A file opened for reading. read() returns the number of bytes read, 0 at the end of the file.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  virtual std::size_t read(char* buffer, std::size_t size, std::error_code& error) = 0;
+  virtual bool rewind(std::error_code& error) = 0;
+};
+
+// A file opened for writing. Each step reports failure through `error` and returns false.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  virtual bool write(std::string_view bytes, std::error_code& error) = 0;
+  virtual bool flush(std::error_code& error) = 0;
+  virtual bool sync(std::error_code& error) = 0;
+  virtual bool close(std::error_code& error) = 0;
+};
+
+enum class EntryType { Missing, Regular, Directory, Other };
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  virtual std::string current_directory() const = 0;
+  virtual EntryType type_of(const std::string& path) const = 0;
+  // Names in a directory, or nothing when it cannot be listed.
+  virtual std::optional<std::vector<std::string>> list_directory(const std::string& path) const = 0;
+
+  virtual std::unique_ptr<InputFile> open_read(const std::string& path, std::error_code& error) = 0;
+  // Creates or empties `path` for writing, never following a symbolic link at `path`.
+  virtual std::unique_ptr<OutputFile> create_exclusive_temp(const std::string& path,
+                                                            std::error_code& error) = 0;
+  // Opens `path` for appending, creating it when missing.
+  virtual std::unique_ptr<OutputFile> open_append(const std::string& path, std::error_code& error) = 0;
+
+  virtual bool rename(const std::string& from, const std::string& to, std::error_code& error) = 0;
+  virtual bool remove(const std::string& path, std::error_code& error) = 0;
+  // Permission bits of an existing file.
+  virtual std::optional<unsigned> permissions(const std::string& path) const = 0;
+  virtual bool set_permissions(const std::string& path, unsigned mode, std::error_code& error) = 0;
+  // Makes a completed rename in `directory` durable.
+  virtual bool sync_directory(const std::string& directory, std::error_code& error) = 0;
+};
+
+// Reads a whole (small) file; nothing when it cannot be opened or read.
+std::optional<std::string> read_whole_file(FileSystem& fs, const std::string& path,
+                                           std::error_code& error);
+
+}  // namespace qvl

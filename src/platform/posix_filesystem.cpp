@@ -1,0 +1,202 @@
+#include "platform/posix_filesystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+
+namespace qvl {
+namespace {
+
+std::error_code last_error() { return {errno, std::generic_category()}; }
+
+class PosixInputFile final : public InputFile {
+ public:
+  explicit PosixInputFile(int fd) : fd_(fd) {}
+  ~PosixInputFile() override { ::close(fd_); }
+  PosixInputFile(const PosixInputFile&) = delete;
+  PosixInputFile& operator=(const PosixInputFile&) = delete;
+
+  std::size_t read(char* buffer, std::size_t size, std::error_code& error) override {
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer, size);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno == EINTR) continue;
+      error = last_error();
+      return 0;
+    }
+  }
+
+  bool rewind(std::error_code& error) override {
+    if (::lseek(fd_, 0, SEEK_SET) == 0) return true;
+    error = last_error();
+    return false;
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixOutputFile final : public OutputFile {
+ public:
+  explicit PosixOutputFile(int fd) : fd_(fd) {}
+  ~PosixOutputFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PosixOutputFile(const PosixOutputFile&) = delete;
+  PosixOutputFile& operator=(const PosixOutputFile&) = delete;
+
+  bool write(std::string_view bytes, std::error_code& error) override {
+    while (!bytes.empty()) {
+      const ssize_t put = ::write(fd_, bytes.data(), bytes.size());
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        error = last_error();
+        return false;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return true;
+  }
+  bool flush(std::error_code&) override { return true; }  // writes are unbuffered
+  bool sync(std::error_code& error) override {
+    if (::fsync(fd_) == 0) return true;
+    error = last_error();
+    return false;
+  }
+  bool close(std::error_code& error) override {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) == 0) return true;
+    error = last_error();
+    return false;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::string process_working_directory() {
+  char buffer[PATH_MAX];
+  if (::getcwd(buffer, sizeof buffer) == nullptr) return "/";
+  return buffer;
+}
+
+PosixFileSystem::PosixFileSystem(std::string working_directory)
+    : working_directory_(std::move(working_directory)) {}
+
+std::string PosixFileSystem::resolve(const std::string& path) const {
+  if (!path.empty() && path.front() == '/') return path;
+  std::string full = working_directory_;
+  if (full.empty() || full.back() != '/') full.push_back('/');
+  return full + path;
+}
+
+EntryType PosixFileSystem::type_of(const std::string& path) const {
+  struct stat info {};
+  if (path.empty() || ::stat(resolve(path).c_str(), &info) != 0) return EntryType::Missing;
+  if (S_ISREG(info.st_mode)) return EntryType::Regular;
+  if (S_ISDIR(info.st_mode)) return EntryType::Directory;
+  return EntryType::Other;
+}
+
+std::optional<std::vector<std::string>> PosixFileSystem::list_directory(const std::string& path) const {
+  DIR* dir = ::opendir(resolve(path).c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+  ::closedir(dir);
+  return names;
+}
+
+std::unique_ptr<InputFile> PosixFileSystem::open_read(const std::string& path, std::error_code& error) {
+  const int fd = ::open(resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = last_error();
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    error = std::make_error_code(std::errc::is_a_directory);
+    return nullptr;
+  }
+  return std::make_unique<PosixInputFile>(fd);
+}
+
+std::unique_ptr<OutputFile> PosixFileSystem::create_exclusive_temp(const std::string& path,
+                                                                   std::error_code& error) {
+  const int fd = ::open(resolve(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = last_error();
+    return nullptr;
+  }
+  return std::make_unique<PosixOutputFile>(fd);
+}
+
+std::unique_ptr<OutputFile> PosixFileSystem::open_append(const std::string& path, std::error_code& error) {
+  const int fd = ::open(resolve(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = last_error();
+    return nullptr;
+  }
+  return std::make_unique<PosixOutputFile>(fd);
+}
+
+bool PosixFileSystem::rename(const std::string& from, const std::string& to, std::error_code& error) {
+  if (std::rename(resolve(from).c_str(), resolve(to).c_str()) == 0) return true;
+  error = last_error();
+  return false;
+}
+
+bool PosixFileSystem::remove(const std::string& path, std::error_code& error) {
+  if (::unlink(resolve(path).c_str()) == 0) return true;
+  error = last_error();
+  return false;
+}
+
+std::optional<unsigned> PosixFileSystem::permissions(const std::string& path) const {
+  struct stat info {};
+  if (::stat(resolve(path).c_str(), &info) != 0) return std::nullopt;
+  return static_cast<unsigned>(info.st_mode & 07777);
+}
+
+bool PosixFileSystem::set_permissions(const std::string& path, unsigned mode, std::error_code& error) {
+  if (::chmod(resolve(path).c_str(), static_cast<mode_t>(mode)) == 0) return true;
+  error = last_error();
+  return false;
+}
+
+bool PosixFileSystem::sync_directory(const std::string& directory, std::error_code& error) {
+  const int fd = ::open(resolve(directory.empty() ? "." : directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error = last_error();
+    return false;
+  }
+  const bool ok = ::fsync(fd) == 0;
+  if (!ok) error = last_error();
+  ::close(fd);
+  return ok;
+}
+
+std::optional<std::string> read_whole_file(FileSystem& fs, const std::string& path, std::error_code& error) {
+  auto file = fs.open_read(path, error);
+  if (!file) return std::nullopt;
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    const std::size_t got = file->read(buffer, sizeof buffer, error);
+    if (error) return std::nullopt;
+    if (got == 0) break;
+    content.append(buffer, got);
+  }
+  return content;
+}
+
+}  // namespace qvl

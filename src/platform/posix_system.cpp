@@ -1,0 +1,65 @@
+// Clock, processes and environment of a POSIX system.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <ctime>
+
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/processes.h"
+
+namespace qvl {
+
+LocalTime SystemClock::now() const {
+  const std::time_t seconds = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                   local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+int PosixProcesses::run(const std::vector<std::string>& argv) {
+  if (argv.empty()) return -1;
+  std::vector<char*> raw;
+  for (const std::string& arg : argv) raw.push_back(const_cast<char*>(arg.c_str()));
+  raw.push_back(nullptr);
+
+  // qvl ignores SIGINT and SIGQUIT while the child owns the terminal, as a shell does.
+  struct sigaction ignore {}, old_int {}, old_quit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &old_int);
+  sigaction(SIGQUIT, &ignore, &old_quit);
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
+    ::execvp(raw[0], raw.data());
+    ::_exit(127);
+  }
+  int status = -1;
+  if (child > 0) {
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
+  if (child < 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Environment environment_from_process(int argc, char** argv, char** envp) {
+  Environment env;
+  for (int i = 1; i < argc; ++i) env.args.emplace_back(argv[i]);
+  for (char** entry = envp; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string pair = *entry;
+    const std::size_t equals = pair.find('=');
+    if (equals == std::string::npos) continue;
+    env.variables.emplace(pair.substr(0, equals), pair.substr(equals + 1));
+  }
+  return env;
+}
+
+}  // namespace qvl

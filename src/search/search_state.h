@@ -1,0 +1,13 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace qvl {
+
+struct SearchState {
+  std::array<std::string, 11> terms;  // 1..5 by category; 0 stays empty
+  int category = 0;                   // 0 until the search menu is first opened
+};
+
+}  // namespace qvl

@@ -1,0 +1,21 @@
+// The saves a user asks for, with their messages on row 24.
+#pragma once
+
+#include "session/session.h"
+
+namespace qvl {
+
+// Writes configuration section `section` (1..6) atomically. Above 6: three beeps, nothing else.
+// Shows (and speaks under option 7) "saving Configuration...", then clears row 24; on failure
+// row 24 shows and speaks a message naming the file and the reason. Returns true when saved.
+bool save_config_section(Session& session, int section);
+
+// Writes this catalogue's line of qvl.mrk atomically ("Saving book Marks:" stays on row 24;
+// a failure replaces it with the reason). Returns true when saved.
+bool save_bookmarks(Session& session);
+
+// Loads this catalogue's bookmarks from qvl.mrk in the configuration directory (all 0 when the
+// file or the line is missing).
+void load_bookmarks(Session& session);
+
+}  // namespace qvl

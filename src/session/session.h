@@ -1,0 +1,62 @@
+// One run of qvl: the platform services it talks to and the state of each subsystem.
+// Built by start-up and passed by reference to every screen and driver.
+#pragma once
+
+#include "browse/browse_state.h"
+#include "catalog/catalog.h"
+#include "console/console.h"
+#include "console/info_line.h"
+#include "output/output_state.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/filesystem.h"
+#include "platform/processes.h"
+#include "search/search_state.h"
+#include "settings/settings_state.h"
+#include "shell/file_names.h"
+#include "store/bookmarks.h"
+#include "store/config.h"
+
+namespace qvl {
+
+// What an action asks for next.
+enum class Next { Redraw, Wait, Exit };
+
+// Ends the run from deep inside (an unrecognised catalogue); caught once by start-up.
+struct ProgramExit {
+  int status = 0;
+};
+
+struct Session {
+  Session(Console& console_, FileSystem& fs_, const Clock& clock_, Processes& processes_,
+          const Environment& env_)
+      : console(console_), fs(fs_), clock(clock_), processes(processes_), env(env_) {}
+
+  Console& console;
+  FileSystem& fs;
+  const Clock& clock;
+  Processes& processes;
+  const Environment& env;
+
+  FileNames files;
+  Config config;
+  Bookmarks bookmarks;
+  CatalogState catalog;
+  BrowseState browse;
+  SearchState search;
+  OutputState output;
+  SettingsState settings;
+  InfoLine info;
+  int exit_status = 0;
+
+  bool option(int number) const { return config.option_on(number); }
+};
+
+// Rows 25 and 24 of the entry screen for this session.
+void draw_status_line(Session& session);
+// Row 24 alone.
+void draw_info_line(Session& session);
+// Posts a message on row 24 and draws it at once.
+void announce(Session& session, std::string message);
+
+}  // namespace qvl

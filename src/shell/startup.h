@@ -1,0 +1,26 @@
+// Start-up: the command line, the configuration search, loading, opening the catalogue, and
+// the hand-over to the command loop. Returns the exit status.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/filesystem.h"
+#include "platform/processes.h"
+#include "platform/speech.h"
+#include "platform/terminal.h"
+
+namespace qvl {
+
+struct Platform {
+  Terminal& terminal;
+  SpeechChannel& speech;
+  FileSystem& fs;
+  const Clock& clock;
+  Processes& processes;
+  const Environment& env;
+};
+
+// Exit status: 0 normal end, 2 usage refusal, 1 configuration or catalogue not found or unreadable.
+int run_qvl(Platform& platform);
+
+}  // namespace qvl

@@ -1,0 +1,31 @@
+#include "text/number_format.h"
+
+#include <limits>
+#include <string_view>
+
+namespace qvl::text {
+
+std::string signed_number(long long value) {
+  if (value < 0) return "-" + std::to_string(-(value + 1) + 1ULL);
+  return " " + std::to_string(value);
+}
+
+std::string screen_number(long long value) { return signed_number(value) + " "; }
+
+long long leading_number(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  constexpr long long kMax = std::numeric_limits<long long>::max() / 10 - 10;
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (value < kMax) value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace qvl::text
