@@ -1,13 +1,320 @@
 #include "platform/curses_terminal.h"
 
+#include <curses.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "text/cp437.h"
+
 namespace qvl {
-CursesTerminal::~CursesTerminal() = default;
-void CursesTerminal::present(const ScreenModel&) {}
-void CursesTerminal::bell() {}
-Key CursesTerminal::wait_key() { return Key::plain(27); }
-std::optional<Key> CursesTerminal::poll_key() { return std::nullopt; }
-void CursesTerminal::begin_full_screen() {}
-void CursesTerminal::suspend() {}
-void CursesTerminal::resume() {}
-void CursesTerminal::end(const ScreenModel&) {}
+namespace {
+
+// What a signal handler needs to put the terminal back: saved before curses starts, written with
+// async-signal-safe calls only.
+struct RestoreState {
+  termios saved{};
+  bool have_saved = false;
+  volatile sig_atomic_t active = 0;
+  std::array<char, 256> sequence{};  // leave alternate screen, normal attributes, cursor visible
+  std::size_t sequence_length = 0;
+};
+RestoreState g_restore;
+
+void append_capability(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return;
+  const std::size_t length = std::strlen(value);
+  if (g_restore.sequence_length + length >= g_restore.sequence.size()) return;
+  std::memcpy(g_restore.sequence.data() + g_restore.sequence_length, value, length);
+  g_restore.sequence_length += length;
+}
+
+void restore_from_signal() {
+  if (!g_restore.active) return;
+  g_restore.active = 0;
+  if (g_restore.sequence_length > 0) {
+    [[maybe_unused]] const ssize_t put =
+        ::write(STDOUT_FILENO, g_restore.sequence.data(), g_restore.sequence_length);
+  }
+  if (g_restore.have_saved) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_restore.saved);
+}
+
+extern "C" void on_fatal_signal(int signal_number) {
+  restore_from_signal();
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+void install_signal_handlers() {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+    struct sigaction action {};
+    action.sa_handler = on_fatal_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(signal_number, &action, nullptr);
+  }
+}
+
+// Function-key sequences of xterm-like terminals, for terminals whose description lacks them.
+// Modifier 2 is Shift, 5 Ctrl, 3 Alt; ncurses numbers them as F13-F24, F25-F36, F49-F60.
+void define_modified_function_keys() {
+  static constexpr std::array<const char*, 12> kFinal{"P", "Q", "R", "S", "15", "17",
+                                                      "18", "19", "20", "21", "23", "24"};
+  static constexpr std::array<std::pair<int, int>, 3> kModifiers{{{2, 12}, {5, 24}, {3, 48}}};
+  for (const auto& [modifier, offset] : kModifiers) {
+    for (int n = 1; n <= 12; ++n) {
+      const std::string tail = kFinal[n - 1];
+      const std::string sequence = n <= 4 ? "\033[1;" + std::to_string(modifier) + tail
+                                          : "\033[" + tail + ";" + std::to_string(modifier) + "~";
+      if (key_defined(sequence.c_str()) == 0) define_key(sequence.c_str(), KEY_F(offset + n));
+    }
+  }
+}
+
+// ncurses colour numbers of the text palette: DOS 1 is blue and 4 is red, unlike curses.
+constexpr std::array<short, 8> kCursesColor{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                            COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+constexpr std::string_view kTooSmall = "qvl needs a terminal of at least 80 columns and 25 rows";
+
+std::optional<std::uint8_t> function_key_scan(int n) {
+  if (n >= 1 && n <= 12) return scan::function_key(n);
+  switch (n) {
+    case 21: return scan::kShiftF9;
+    case 22: return scan::kShiftF10;
+    case 23: return scan::kShiftF11;
+    case 24: return scan::kShiftF12;
+    case 33: return scan::kCtrlF9;
+    case 34: return scan::kCtrlF10;
+    case 35: return scan::kCtrlF11;
+    case 36: return scan::kCtrlF12;
+    default: break;
+  }
+  if (n >= 49 && n <= 52) return static_cast<std::uint8_t>(scan::kAltF1 + n - 49);
+  return std::nullopt;
+}
+
+// The code page 437 byte for a typed character, if it has one.
+std::optional<std::uint8_t> cp437_byte_for(wchar_t ch) {
+  if (ch >= 32 && ch < 127) return static_cast<std::uint8_t>(ch);
+  for (int byte = 128; byte < 256; ++byte) {
+    if (text::cp437_code_point(static_cast<unsigned char>(byte)) == static_cast<char32_t>(ch)) {
+      return static_cast<std::uint8_t>(byte);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+CursesTerminal::~CursesTerminal() { leave(); }
+
+void CursesTerminal::begin_full_screen() {
+  if (active_) return;
+  if (::tcgetattr(STDIN_FILENO, &g_restore.saved) == 0) g_restore.have_saved = true;
+  ::setlocale(LC_ALL, "");
+  ::initscr();
+  ::raw();
+  ::noecho();
+  ::nonl();
+  ::keypad(stdscr, TRUE);
+  ::meta(stdscr, TRUE);
+  ::set_escdelay(25);
+  ::leaveok(stdscr, FALSE);
+  ::curs_set(1);
+  if (::has_colors()) {
+    ::start_color();
+  }
+  define_modified_function_keys();
+  g_restore.sequence_length = 0;
+  append_capability("sgr0");
+  append_capability("cnorm");
+  append_capability("rmcup");
+  g_restore.active = 1;
+  install_signal_handlers();
+  active_ = true;
+  have_screen_ = false;
+}
+
+void CursesTerminal::leave() {
+  if (!active_) return;
+  active_ = false;
+  g_restore.active = 0;
+  ::endwin();
+}
+
+void CursesTerminal::end(const ScreenModel& final_screen) {
+  leave();
+  // The last screen stays readable on the normal terminal: its rows up to the last non-empty one.
+  int last = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (!final_screen.row_text(row).empty()) last = row;
+  }
+  for (int row = 1; row <= last; ++row) std::printf("%s\n", final_screen.row_text(row).c_str());
+  std::fflush(stdout);
+}
+
+void CursesTerminal::suspend() {
+  if (!active_) return;
+  ::def_prog_mode();
+  ::endwin();
+  g_restore.active = 0;
+}
+
+void CursesTerminal::resume() {
+  if (!active_) return;
+  ::reset_prog_mode();
+  g_restore.active = 1;
+  ::clearok(curscr, TRUE);
+  if (have_screen_) draw(last_);
+}
+
+short CursesTerminal::color_pair(int fg, int bg) {
+  if (!::has_colors()) return 0;
+  const bool sixteen = COLORS >= 16;
+  const int fg_index = sixteen ? fg : fg & 7;
+  const int bg_index = bg & 7;
+  const int pair = bg_index * (sixteen ? 16 : 8) + fg_index + 1;
+  if (pair >= COLOR_PAIRS) return 0;
+  const short fg_color = static_cast<short>(kCursesColor[fg & 7] + ((sixteen && fg >= 8) ? 8 : 0));
+  ::init_pair(static_cast<short>(pair), fg_color, kCursesColor[bg_index]);
+  return static_cast<short>(pair);
+}
+
+bool CursesTerminal::ensure_size() {
+  if (LINES >= kScreenRows && COLS >= kScreenCols) return true;
+  if (!resize_requested_) {
+    resize_requested_ = true;
+    // The xterm window-size request; VTE and xterm honour it, others ignore it.
+    std::fputs("\033[8;25;80t", stdout);
+    std::fflush(stdout);
+  }
+  erase();
+  mvaddnstr(0, 0, kTooSmall.data(), static_cast<int>(kTooSmall.size()));
+  move(0, 0);
+  refresh();
+  notices_.speak(kTooSmall);
+  return false;
+}
+
+void CursesTerminal::draw(const ScreenModel& screen) {
+  if (screen.clear_generation() != drawn_generation_) {
+    drawn_generation_ = screen.clear_generation();
+    ::clearok(curscr, TRUE);  // a new screen is sent in full, so a screen reader hears it all
+  }
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col) {
+      const Cell& cell = screen.cell(row, col);
+      std::wstring glyph;
+      if (cell.utf8) {
+        std::string bytes(1, static_cast<char>(cell.ch));
+        for (int i = 0; i < cell.utf8_tail_length; ++i) bytes.push_back(static_cast<char>(cell.utf8_tail[i]));
+        wchar_t wide[4] = {};
+        std::mbstate_t state{};
+        const char* source = bytes.c_str();
+        const std::size_t n = std::mbsrtowcs(wide, &source, 3, &state);
+        glyph = n == static_cast<std::size_t>(-1) ? L"?" : std::wstring(wide, n);
+      } else {
+        glyph.push_back(static_cast<wchar_t>(text::cp437_code_point(cell.ch)));
+      }
+      attr_t attributes = (cell.fg >= 8 && COLORS < 16) ? A_BOLD : A_NORMAL;
+      cchar_t out{};
+      ::setcchar(&out, glyph.c_str(), attributes, color_pair(cell.fg, cell.bg), nullptr);
+      mvadd_wch(row - 1, col - 1, &out);
+    }
+  }
+  move(screen.row() - 1, screen.col() - 1);
+  refresh();
+}
+
+void CursesTerminal::present(const ScreenModel& screen) {
+  last_ = screen;
+  have_screen_ = true;
+  if (!active_) return;
+  if (!ensure_size()) return;
+  draw(screen);
+}
+
+void CursesTerminal::bell() {
+  if (active_) {
+    ::beep();
+  } else {
+    std::fputc('\a', stdout);
+    std::fflush(stdout);
+  }
+}
+
+std::optional<Key> CursesTerminal::translate(int status, unsigned int ch) {
+  if (status == KEY_CODE_YES) {
+    if (ch >= static_cast<unsigned>(KEY_F(1)) && ch <= static_cast<unsigned>(KEY_F(63))) {
+      if (auto code = function_key_scan(static_cast<int>(ch - KEY_F0))) return Key::scan(*code);
+      return std::nullopt;
+    }
+    switch (ch) {
+      case KEY_UP: return Key::scan(scan::kUp);
+      case KEY_DOWN: return Key::scan(scan::kDown);
+      case KEY_PPAGE: return Key::scan(scan::kPgUp);
+      case KEY_NPAGE: return Key::scan(scan::kPgDn);
+      case KEY_ENTER: return Key::plain(keys::kEnter);
+      case KEY_BACKSPACE: return Key::plain(keys::kBackspace);
+      default: return std::nullopt;
+    }
+  }
+  if (ch == '\r' || ch == '\n') return Key::plain(keys::kEnter);
+  if (ch == 127 || ch == 8) return Key::plain(keys::kBackspace);
+  if (ch < 32) return Key::plain(static_cast<std::uint8_t>(ch));
+  if (auto byte = cp437_byte_for(static_cast<wchar_t>(ch))) return Key::plain(*byte);
+  return std::nullopt;
+}
+
+std::optional<Key> CursesTerminal::read_key(bool block) {
+  for (;;) {
+    timeout(block ? -1 : 0);
+    wint_t ch = 0;
+    const int status = get_wch(&ch);
+    if (status == ERR) return std::nullopt;
+    if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
+      if (ensure_size() && have_screen_) {
+        ::clearok(curscr, TRUE);
+        draw(last_);
+      }
+      continue;
+    }
+    if (status == OK && ch == keys::kEsc) {
+      // Esc alone, or Esc followed at once by a key: Alt-E arrives as Esc e.
+      timeout(25);
+      wint_t next = 0;
+      const int next_status = get_wch(&next);
+      if (next_status == OK && (next == 'e' || next == 'E')) return Key::scan(scan::kAltE);
+      if (next_status != ERR) unget_wch(static_cast<wchar_t>(next));
+      return Key::plain(keys::kEsc);
+    }
+    if (auto key = translate(status, static_cast<unsigned>(ch))) return key;
+    if (!block) return std::nullopt;
+  }
+}
+
+Key CursesTerminal::wait_key() {
+  if (!active_) begin_full_screen();
+  for (;;) {
+    if (LINES >= kScreenRows && COLS >= kScreenCols) {
+      if (auto key = read_key(true)) return *key;
+    } else {
+      ensure_size();
+      read_key(true);  // waits for the resize (other keys are dropped meanwhile)
+    }
+  }
+}
+
+std::optional<Key> CursesTerminal::poll_key() {
+  if (!active_) return std::nullopt;
+  return read_key(false);
+}
+
 }  // namespace qvl

@@ -1,11 +1,104 @@
 #include "shell/startup.h"
 
+#include <cstring>
+
+#include "browse/command_loop.h"
+#include "session/saving.h"
+#include "session/session.h"
+#include "shell/config_search.h"
+#include "store/config_file.h"
+
 namespace qvl {
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kExitNotFound = 1;
+
+int show_usage(Console& console, int status) {
+  for (const char* line : {"You must use the following format or the program will not work!",
+                           "qvl [in-filename] [out.filename]", "Example:", "qvl textfile.txt outfile.txt"}) {
+    console.speak(line);
+    console.line_end();
+    console.line_end();
+  }
+  return status;
+}
+
+std::string base_name_of(const std::string& source) {
+  const std::size_t slash = source.rfind('/');
+  return slash == std::string::npos ? source : source.substr(slash + 1);
+}
+
+void fill_file_names(Session& s, const ConfigLocation& location) {
+  const auto& args = s.env.args;
+  s.files.source = args[0];
+  s.files.append = args[1];
+  s.files.export_file = args.size() == 3 ? args[2] : args[1];
+  s.files.base_name = base_name_of(s.files.source);
+  s.files.config_dir = location.directory;
+  s.files.config_file_name = location.file_name;
+}
+
+// Opens the catalogue; on failure says why and returns false.
+bool open_catalog(Session& s) {
+  const std::string& source = s.files.source;
+  if (s.fs.type_of(source) != EntryType::Regular) {
+    s.console.speak(source + " not found");
+    return false;
+  }
+  std::error_code error;
+  auto file = s.fs.open_read(source, error);
+  if (!file) {
+    s.console.speak(source + " can't be read: " + error.message());
+    return false;
+  }
+  s.catalog.reader = std::make_unique<LineReader>(std::move(file));
+  return true;
+}
+
+int start(Session& s, Terminal& terminal) {
+  if (s.env.args.empty()) return show_usage(s.console, kExitUsage);
+
+  const auto location = find_config(s.fs, s.env.get("PATH"));
+  if (!location) {
+    s.console.speak("could not find the configuration file");
+    return show_usage(s.console, kExitNotFound);
+  }
+  s.console.clear_screen();
+  if (s.env.args.size() < 2) {
+    s.console.speak("ARGUMENT Error");
+    return show_usage(s.console, kExitUsage);
+  }
+  fill_file_names(s, *location);
+
+  std::string error;
+  s.config = load_config(s.fs, s.files.config_dir + s.files.config_file_name, error);
+  if (!error.empty()) {
+    s.console.speak(error);
+    return kExitNotFound;
+  }
+  load_bookmarks(s);
+  if (!open_catalog(s)) return kExitNotFound;
+
+  if (const std::string notice = s.console.speech().notice(); !notice.empty()) s.info.post(notice);
+  s.browse.start_jump_pending = true;
+  terminal.begin_full_screen();
+  return run_command_loop(s);
+}
+
+}  // namespace
 
 int run_qvl(Platform& platform) {
-  ScreenModel screen;
-  platform.terminal.end(screen);
-  return 0;
+  Console console(platform.terminal, platform.speech);
+  Session session(console, platform.fs, platform.clock, platform.processes, platform.env);
+  int status = 0;
+  try {
+    status = start(session, platform.terminal);
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
+  }
+  platform.terminal.end(console.screen());
+  return status;
 }
 
 }  // namespace qvl

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/filesystem.h"
 #include "store/config.h"
 
 namespace qvl {
@@ -15,5 +16,8 @@ Config parse_config(std::string_view content);
 // replaced by the values in `config`; every other line copied unchanged, every line ending in
 // CR LF. A section whose tag line is missing leaves the content as it was (line ends aside).
 std::string rewrite_config_section(std::string_view content, const Config& config, int section);
+
+// Reads and parses the configuration file; on a read failure `error` says which file and why.
+Config load_config(FileSystem& fs, const std::string& path, std::string& error);
 
 }  // namespace qvl

@@ -1,0 +1,87 @@
+#include "browse/entry_display.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "text/utf8.h"
+
+namespace qvl {
+namespace {
+
+constexpr std::size_t kFieldWidth = 79;
+
+void shorten_field(std::string& value, bool utf8) {
+  if (!value.empty() && value.back() == '.') value.pop_back();
+  if (value.size() > kFieldWidth) value.resize(utf8 ? text::utf8_safe_cut(value, kFieldWidth) : kFieldWidth);
+}
+
+// One row of the parsed display: spoken piece by piece when its option is on, else written.
+void draw_pieces(Console& console, const std::vector<std::string_view>& pieces, bool speak) {
+  for (std::string_view piece : pieces) {
+    if (speak) {
+      console.speak(piece);
+    } else {
+      console.write(piece);
+    }
+  }
+  if (!speak) console.line_end();
+}
+
+void draw_line(Console& console, std::string_view line, bool speak) {
+  if (speak) {
+    console.speak(line);
+  } else {
+    console.write(line);
+  }
+  console.line_end();
+}
+
+}  // namespace
+
+void draw_parsed_entry(Session& s) {
+  Entry& entry = s.catalog.entry;
+  const std::string& appended = s.output.appended_numbers;
+  const bool marked = !appended.empty() && appended.find(entry.field(field::kNumber)) != std::string::npos;
+  const bool prefixes = s.option(option::kShowAuthorNarrator);
+  for (int i = 1; i <= 4; ++i) {
+    std::string& value = entry.field(i);
+    shorten_field(value, s.console.utf8_text());
+    s.console.move(i, 1);
+    std::vector<std::string_view> pieces;
+    if (marked) pieces.push_back("*");
+    if (prefixes && i == field::kAuthor) pieces.push_back("Author: ");
+    if (prefixes && i == field::kNarrator) pieces.push_back("Narrated: ");
+    pieces.push_back(value);
+    draw_pieces(s.console, pieces, s.option(i));
+  }
+  s.console.move(5, 1);
+  const bool speak_references = s.option(option::kSpeakReferences);
+  draw_line(s.console, entry.field(field::kPrequel), speak_references);
+  draw_line(s.console, entry.field(field::kSequel), speak_references);
+  s.console.move(9, 1);
+  for (int line = std::max(entry.annotation_start, 1); line <= entry.line_count; ++line) {
+    draw_line(s.console, entry.lines[line], s.option(option::kAnnotation));
+  }
+}
+
+void draw_raw_entry(Session& s) {
+  const Entry& entry = s.catalog.entry;
+  s.console.move(1, 1);
+  for (int line = 1; line <= entry.line_count; ++line) {
+    draw_line(s.console, entry.lines[line], s.option(option::kSpeakRawDisplay));
+  }
+}
+
+void show_entry(Session& s) {
+  s.console.normal_colors();
+  s.console.clear_screen();
+  draw_status_line(s);
+  s.console.move(1, 1);
+  if (s.option(option::kParseDisplay) && s.catalog.entry_parsed == 1) {
+    draw_parsed_entry(s);
+  } else {
+    draw_raw_entry(s);
+  }
+}
+
+}  // namespace qvl

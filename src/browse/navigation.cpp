@@ -1,0 +1,195 @@
+#include "browse/navigation.h"
+
+#include <cstdlib>
+
+#include "session/saving.h"
+#include "shell/exit_screen.h"
+#include "text/cp437.h"
+
+namespace qvl {
+namespace {
+
+constexpr std::string_view kEndOfFile = "END OF FILE: c=continue  r=restart  e=end";
+constexpr std::string_view kProcessComplete = "Process complete: End of file c=continue  e=end  r=restart";
+
+[[noreturn]] void refuse_catalog(Session& s) {
+  s.console.speak("Sorry:  I can't figure out what type of file this is!");
+  s.console.speak("I can normally parse braille book review, talking book topics and cassette");
+  s.console.speak("catalog files.");
+  throw ProgramExit{1};
+}
+
+bool escape_pressed(Session& s) {
+  const auto key = s.console.poll_key();
+  return key && key->is_plain(keys::kEsc);
+}
+
+int row_of_reference(int field_number) { return field_number == field::kPrequel ? 5 : 6; }
+
+}  // namespace
+
+Next start_catalog(Session& s) {
+  if (!begin_catalog(s.catalog)) refuse_catalog(s);
+  if (s.catalog.kind == CatalogKind::Cassette) next_category(s);
+  if (s.browse.start_jump_pending) {
+    s.browse.start_jump_pending = false;
+    const long long first_bookmark = s.bookmarks.value[1];
+    if (s.option(option::kStartAtBookmark1) && first_bookmark != 0) {
+      s.browse.jump_target = static_cast<double>(first_bookmark);
+      return jump_to_entry(s);
+    }
+  }
+  parse_next_entry(s.catalog, s.config);
+  return Next::Redraw;
+}
+
+Next jump_to_entry(Session& s) {
+  const double target = s.browse.jump_target;
+  auto& catalog = s.catalog;
+  if (target == static_cast<double>(catalog.entry_number) || target == 0) return Next::Wait;
+  s.browse.scan_in_progress = true;
+  if (static_cast<double>(catalog.entry_number) > target) start_catalog(s);
+  while (static_cast<double>(catalog.entry_number) != target) parse_next_entry(catalog, s.config);
+  s.browse.scan_in_progress = false;
+  return Next::Redraw;
+}
+
+void next_category(Session& s) {
+  for (;;) {
+    collect_entry(s.catalog, s.config);
+    if (s.catalog.heading_changed || escape_pressed(s)) break;
+  }
+  draw_status_line(s);
+}
+
+Next end_of_file_prompt(Session& s) {
+  s.info.post(std::string(s.browse.scan_in_progress ? kProcessComplete : kEndOfFile));
+  draw_info_line(s);
+  for (;;) {
+    const Key key = s.console.wait_key();
+    if (key.is_plain('r')) {
+      s.browse.scan_in_progress = false;
+      return start_catalog(s);
+    }
+    if (key.is_plain('e')) return show_exit_screen(s);
+    if (key.is_plain('c')) {
+      s.browse.scan_in_progress = false;
+      if (s.browse.search_origin > 0) {
+        s.browse.jump_target = static_cast<double>(s.browse.search_origin);
+        return jump_to_entry(s);
+      }
+      return start_catalog(s);
+    }
+  }
+}
+
+Next next_entry(Session& s) {
+  parse_next_entry(s.catalog, s.config);
+  return Next::Redraw;
+}
+
+Next skip_to_next_category(Session& s) {
+  next_category(s);
+  return next_entry(s);
+}
+
+Next previous_entry(Session& s) {
+  s.browse.jump_target = static_cast<double>(s.catalog.entry_number - 1);
+  return jump_to_entry(s);
+}
+
+double typed_number(std::string_view text) {
+  std::size_t i = text.find_first_not_of(' ');
+  if (i == std::string_view::npos) return 0;
+  const std::string rest(text.substr(i));
+  char* end = nullptr;
+  const double value = std::strtod(rest.c_str(), &end);
+  // Only plain decimal forms count (no hexadecimal, infinity or exponent surprises).
+  const std::size_t used = static_cast<std::size_t>(end - rest.c_str());
+  for (std::size_t k = 0; k < used; ++k) {
+    const char c = rest[k];
+    if (!(c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9'))) {
+      return std::strtod(rest.substr(0, k).c_str(), nullptr);
+    }
+  }
+  return value;
+}
+
+Next jump_prompt(Session& s) {
+  s.console.clear_row(24);
+  s.console.write("Jump to #:");
+  s.console.move(24, 12);
+  const std::string typed = s.console.read_line();
+  s.browse.jump_target = typed_number(typed);
+  if (typed.empty() || s.browse.jump_target == 0) {
+    s.console.clear_row(24);
+    return Next::Wait;
+  }
+  return jump_to_entry(s);
+}
+
+Next restart(Session& s) { return start_catalog(s); }
+
+Next jump_to_bookmark(Session& s, int number) {
+  s.browse.jump_target = static_cast<double>(s.bookmarks.value[number]);
+  return jump_to_entry(s);
+}
+
+Next set_bookmark(Session& s, int number) {
+  s.bookmarks.value[number] = s.catalog.entry_number;
+  draw_status_line(s);
+  return Next::Wait;
+}
+
+Next clear_bookmark(Session& s, int number) {
+  s.bookmarks.value[number] = 0;
+  draw_status_line(s);
+  return Next::Wait;
+}
+
+Next follow_reference(Session& s, int field_number) {
+  if (s.catalog.entry.field(field_number).empty()) return Next::Wait;
+  const std::string target = text::to_lower(s.catalog.entry.field(field_number));
+  s.browse.scan_in_progress = true;
+  s.info.post("PROCESSING");
+  s.browse.search_origin = s.catalog.entry_number;
+  start_catalog(s);
+  // Esc stops the search at the entry reached, which is then shown: no editor is offered.
+  while (text::to_lower(s.catalog.entry.field(field::kNumber)) != target && !escape_pressed(s)) {
+    parse_next_entry(s.catalog, s.config);
+  }
+  s.browse.scan_in_progress = false;
+  return Next::Redraw;
+}
+
+Next edit_reference(Session& s, int field_number) {
+  announce(s, "PREQUEL-SEQUEL ENTRY FIELD");
+  const int row = row_of_reference(field_number);
+  s.console.move(row, 1);
+  s.console.write(kBlankLine);
+  s.console.line_end();
+  s.console.move(row, 1);
+  const std::string typed = s.console.read_line();
+  std::string& value = s.catalog.entry.field(field_number);
+  if (typed != "=") value = typed;
+  value = text::to_upper(value);
+  return Next::Redraw;
+}
+
+Next toggle_reference(Session& s, int field_number) {
+  const Entry& entry = s.catalog.entry;
+  const int start = entry.reference_position == 0 ? 1 : entry.reference_position;
+  const std::string found = extract_reference(entry, start);
+  std::string& value = s.catalog.entry.field(field_number);
+  if (value.empty()) {
+    value = found;
+    return Next::Redraw;
+  }
+  if (value == found) {
+    value.clear();
+    return Next::Redraw;
+  }
+  return Next::Wait;
+}
+
+}  // namespace qvl

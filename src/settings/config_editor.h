@@ -1,0 +1,11 @@
+// The configuration editor (F2): the six sections, leading to the speech options menu, the
+// three list editors and the template editor.
+#pragma once
+
+#include "session/session.h"
+
+namespace qvl {
+
+Next open_config_editor(Session& session);
+
+}  // namespace qvl

@@ -1,0 +1,21 @@
+// Finding qvl.cfg: the working directory first, then each PATH directory in order.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/filesystem.h"
+
+namespace qvl {
+
+struct ConfigLocation {
+  std::string directory;  // ends in exactly one "/"
+  std::string file_name;  // as the directory listing spells it
+};
+
+// An element is used with its trailing slashes replaced by one; an empty element ends the
+// search; a directory counts when it can be listed; an exact "qvl.cfg" is taken before a
+// case-insensitive match, and only a regular file counts.
+std::optional<ConfigLocation> find_config(const FileSystem& fs, const std::optional<std::string>& path_variable);
+
+}  // namespace qvl

@@ -1,0 +1,147 @@
+#include "harness/headless.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/posix_filesystem.h"
+#include "shell/startup.h"
+
+namespace qvl::testing {
+namespace {
+
+std::optional<Key> named_key(std::string_view name) {
+  static const std::map<std::string, Key, std::less<>> kNames = [] {
+    std::map<std::string, Key, std::less<>> names{
+        {"Enter", Key::plain(keys::kEnter)},   {"Esc", Key::plain(keys::kEsc)},
+        {"Space", Key::plain(keys::kSpace)},   {"BS", Key::plain(keys::kBackspace)},
+        {"Up", Key::scan(scan::kUp)},          {"Down", Key::scan(scan::kDown)},
+        {"PgUp", Key::scan(scan::kPgUp)},      {"PgDn", Key::scan(scan::kPgDn)},
+        {"S-F9", Key::scan(scan::kShiftF9)},   {"S-F10", Key::scan(scan::kShiftF10)},
+        {"S-F11", Key::scan(scan::kShiftF11)}, {"S-F12", Key::scan(scan::kShiftF12)},
+        {"C-F9", Key::scan(scan::kCtrlF9)},    {"C-F10", Key::scan(scan::kCtrlF10)},
+        {"C-F11", Key::scan(scan::kCtrlF11)},  {"C-F12", Key::scan(scan::kCtrlF12)},
+        {"A-e", Key::scan(scan::kAltE)},       {"C-a", Key::plain(keys::kCtrlA)},
+        {"C-n", Key::plain(keys::kCtrlN)},     {"lt", Key::plain('<')},
+    };
+    for (int n = 1; n <= 12; ++n) names.emplace("F" + std::to_string(n), Key::scan(scan::function_key(n)));
+    for (int n = 1; n <= 4; ++n) {
+      names.emplace("A-F" + std::to_string(n), Key::scan(static_cast<std::uint8_t>(scan::kAltF1 + n - 1)));
+    }
+    return names;
+  }();
+  if (auto it = kNames.find(name); it != kNames.end()) return it->second;
+  auto number_after = [&](std::string_view prefix) -> std::optional<std::uint8_t> {
+    if (!name.starts_with(prefix)) return std::nullopt;
+    return static_cast<std::uint8_t>(std::stoi(std::string(name.substr(prefix.size()))));
+  };
+  if (auto code = number_after("chr:")) return Key::plain(*code);
+  if (auto code = number_after("scan:")) return Key::scan(*code);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<ScriptKey> parse_keys(std::string_view script) {
+  std::vector<ScriptKey> keys;
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    if (script[i] != '<') {
+      keys.push_back({Key::plain(static_cast<std::uint8_t>(script[i])), false});
+      continue;
+    }
+    const std::size_t close = script.find('>', i);
+    if (close == std::string_view::npos) throw std::invalid_argument("unclosed < in key script");
+    std::string_view name = script.substr(i + 1, close - i - 1);
+    const bool at_poll = name.starts_with('~');
+    if (at_poll) name.remove_prefix(1);
+    const auto key = named_key(name);
+    if (!key) throw std::invalid_argument("unknown key <" + std::string(name) + ">");
+    keys.push_back({*key, at_poll});
+    i = close;
+  }
+  return keys;
+}
+
+void HeadlessTerminal::present(const ScreenModel& screen) {
+  last = screen;
+  if (record_frames) frames.push_back(screen);
+}
+
+Key HeadlessTerminal::wait_key() {
+  if (next_ >= script_.size()) throw ScriptExhausted{};
+  return script_[next_++].key;
+}
+
+std::optional<Key> HeadlessTerminal::poll_key() {
+  if (next_ >= script_.size() || !script_[next_].at_poll) return std::nullopt;
+  return script_[next_++].key;
+}
+
+std::vector<std::string> SessionResult::spoken() const {
+  std::vector<std::string> texts;
+  for (const Heard& h : heard) {
+    if (!h.beep) texts.push_back(h.text);
+  }
+  return texts;
+}
+
+int SessionResult::beeps() const {
+  int count = 0;
+  for (const Heard& h : heard) count += h.beep ? 1 : 0;
+  return count;
+}
+
+std::string SessionResult::dump() const {
+  std::string out;
+  for (int r = 1; r <= kScreenRows; ++r) out += std::to_string(r) + "|" + row(r) + "\n";
+  return out;
+}
+
+SessionResult run_session(const SessionSpec& spec) {
+  HeadlessTerminal terminal(parse_keys(spec.keys));
+  terminal.record_frames = spec.record_frames;
+  RecordingSpeech speech;
+  PosixFileSystem real_fs(spec.dir.string());
+  FileSystem& fs = spec.fs != nullptr ? *spec.fs : real_fs;
+  FixedClock clock;
+  clock.time = spec.time;
+  RecordingProcesses recording;
+  Processes& processes = spec.processes != nullptr ? *spec.processes : recording;
+  Environment env;
+  env.args = spec.args;
+  for (const auto& [name, value] : spec.env) env.variables[name] = value;
+  Platform platform{terminal, speech, fs, clock, processes, env};
+
+  SessionResult result;
+  try {
+    result.exit_status = run_qvl(platform);
+    result.ended = true;
+    result.screen = terminal.last;
+  } catch (const ScriptExhausted&) {
+    result.screen = terminal.last;
+  }
+  result.keys_left = terminal.keys_left();
+  result.frames = std::move(terminal.frames);
+  result.heard = std::move(speech.heard);
+  result.bells = terminal.bells;
+  result.runs = std::move(recording.runs);
+  result.suspends = terminal.suspends;
+  return result;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void write_file(const std::filesystem::path& path, std::string_view content) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace qvl::testing

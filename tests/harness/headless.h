@@ -1,0 +1,141 @@
+// The headless session harness: runs qvl in-process with a working directory, files,
+// environment, arguments and a key script, until it waits for a key with the script used up or
+// until it ends; then every screen cell, the cursor, the spoken texts and beeps, and the files
+// it wrote can be read back.
+//
+// Key scripts: plain characters stand for themselves; named keys are written in angle brackets:
+// <Enter> <Esc> <Space> <BS> <Up> <Down> <PgUp> <PgDn> <F1>..<F12> <S-F9>..<S-F12>
+// <C-F9>..<C-F12> <A-F1>..<A-F4> <A-e> <C-a> <C-n> <lt> (a "<"), <chr:N>, <scan:N>.
+// Keys are delivered to key waits and line input. A key written <~X> (for example <~Esc>) is
+// one the user presses while a search or skip runs: a driver's keyboard poll takes it.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/filesystem.h"
+#include "platform/processes.h"
+#include "platform/screen_model.h"
+#include "platform/speech.h"
+#include "platform/terminal.h"
+
+namespace qvl::testing {
+
+struct ScriptKey {
+  Key key;
+  bool at_poll = false;
+};
+
+// Parses a key script; throws std::invalid_argument on an unknown name.
+std::vector<ScriptKey> parse_keys(std::string_view script);
+
+// One thing the user heard: a spoken text or a beep.
+struct Heard {
+  bool beep = false;
+  std::string text;  // UTF-8
+  friend bool operator==(const Heard&, const Heard&) = default;
+};
+
+class RecordingSpeech final : public SpeechChannel {
+ public:
+  void speak(std::string_view utf8) override { heard.push_back({false, std::string(utf8)}); }
+  void beep() override { heard.push_back({true, {}}); }
+  std::vector<Heard> heard;
+};
+
+class FixedClock final : public Clock {
+ public:
+  LocalTime now() const override { return time; }
+  LocalTime time{2026, 3, 7, 9, 5, 4};
+};
+
+// Records each command run; `on_run` may act for it (write a file, say).
+class RecordingProcesses final : public Processes {
+ public:
+  int run(const std::vector<std::string>& argv) override {
+    runs.push_back(argv);
+    return on_run ? on_run(argv) : 0;
+  }
+  std::vector<std::vector<std::string>> runs;
+  std::function<int(const std::vector<std::string>&)> on_run;
+};
+
+// Thrown by the headless terminal when the program waits for a key and the script is used up.
+struct ScriptExhausted {};
+
+class HeadlessTerminal final : public Terminal {
+ public:
+  explicit HeadlessTerminal(std::vector<ScriptKey> script) : script_(std::move(script)) {}
+
+  void present(const ScreenModel& screen) override;
+  void bell() override { ++bells; }
+  Key wait_key() override;
+  std::optional<Key> poll_key() override;
+  void begin_full_screen() override { full_screen = true; }
+  void suspend() override { ++suspends; }
+  void resume() override { ++resumes; }
+  void end(const ScreenModel& final_screen) override {
+    last = final_screen;
+    ended = true;
+  }
+
+  ScreenModel last;              // the screen as last presented
+  std::vector<ScreenModel> frames;  // every presented screen, when recording
+  bool record_frames = false;
+  bool full_screen = false;
+  bool ended = false;
+  int bells = 0;
+  int suspends = 0;
+  int resumes = 0;
+  std::size_t keys_left() const { return script_.size() - next_; }
+
+ private:
+  std::vector<ScriptKey> script_;
+  std::size_t next_ = 0;
+};
+
+struct SessionSpec {
+  std::filesystem::path dir;  // the working directory
+  std::vector<std::string> args;
+  std::map<std::string, std::string> env;  // PATH is "" (unset) unless given here
+  std::string keys;
+  FileSystem* fs = nullptr;                // defaults to the real file system rooted at dir
+  Processes* processes = nullptr;          // defaults to a RecordingProcesses
+  bool record_frames = false;
+  LocalTime time{2026, 3, 7, 9, 5, 4};
+};
+
+struct SessionResult {
+  int exit_status = -1;
+  bool ended = false;       // the program ended (rather than waiting for a key)
+  std::size_t keys_left = 0;
+  ScreenModel screen;
+  std::vector<ScreenModel> frames;
+  std::vector<Heard> heard;
+  int bells = 0;
+  std::vector<std::vector<std::string>> runs;  // commands run through the default processes
+  int suspends = 0;
+
+  // Row text (UTF-8, trailing spaces removed).
+  std::string row(int r) const { return screen.row_text(r); }
+  const Cell& cell(int r, int c) const { return screen.cell(r, c); }
+  // The spoken texts in order, beeps left out.
+  std::vector<std::string> spoken() const;
+  int beeps() const;
+  // Rows 1..25 joined with '\n' (for failure messages).
+  std::string dump() const;
+};
+
+SessionResult run_session(const SessionSpec& spec);
+
+// Reads a file of the session's directory (throws when it is missing).
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, std::string_view content);
+
+}  // namespace qvl::testing

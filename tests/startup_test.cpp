@@ -1,0 +1,164 @@
+// Start-up: the usage text, the refusals, and the search for qvl.cfg.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "harness/headless.h"
+#include "harness/temp_dir.h"
+#include "platform/posix_filesystem.h"
+#include "shell/config_search.h"
+
+namespace fs = std::filesystem;
+using qvl::testing::run_session;
+using qvl::testing::SessionSpec;
+using qvl::testing::TempDir;
+using qvl::testing::write_file;
+
+namespace {
+
+const std::vector<std::string> kUsage = {
+    "You must use the following format or the program will not work!",
+    "qvl [in-filename] [out.filename]", "Example:", "qvl textfile.txt outfile.txt"};
+
+constexpr std::string_view kCatalog =
+    "Talking Book Topics, May-June 2026\r\n\r\nVolume 1\r\nIssue line two\r\nIssue line three\r\n\r\n"
+    "A Title RC 101\r\nby Some Author\r\nread by A Narrator\r\nLine after.\r\nAnnotation.\r\n\r\n";
+
+std::vector<std::string> with_first(std::string first, const std::vector<std::string>& rest) {
+  std::vector<std::string> all{std::move(first)};
+  all.insert(all.end(), rest.begin(), rest.end());
+  return all;
+}
+
+TEST(StartUp, NoArgumentsShowsTheUsageAndNothingElse) {
+  TempDir dir;
+  const auto result = run_session({.dir = dir.path()});
+  EXPECT_TRUE(result.ended);
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_EQ(result.spoken(), kUsage);
+  // Each usage line is followed by two line ends: rows 1, 3, 5, 7.
+  EXPECT_EQ(result.row(1), kUsage[0]);
+  EXPECT_EQ(result.row(3), kUsage[1]);
+  EXPECT_EQ(result.row(5), kUsage[2]);
+  EXPECT_EQ(result.row(7), kUsage[3]);
+}
+
+TEST(StartUp, MissingConfigurationIsNamedBeforeTheUsageOnTheSameRow) {
+  TempDir dir;
+  const auto result = run_session({.dir = dir.path(), .args = {"cat.txt", "out.txt"}});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.spoken(), with_first("could not find the configuration file", kUsage));
+  const std::string first = "could not find the configuration file" + kUsage[0];
+  EXPECT_EQ(result.row(1) + result.row(2), first);
+}
+
+TEST(StartUp, OneArgumentClearsTheScreenAndRefuses) {
+  TempDir dir;
+  write_file(dir.path() / "qvl.cfg", "[config] 1\r\n");
+  const auto result = run_session({.dir = dir.path(), .args = {"cat.txt"}});
+  EXPECT_EQ(result.exit_status, 2);
+  EXPECT_EQ(result.spoken(), with_first("ARGUMENT Error", kUsage));
+  EXPECT_EQ((result.row(1) + result.row(2)).substr(0, 14 + kUsage[0].size()), "ARGUMENT Error" + kUsage[0]);
+}
+
+TEST(StartUp, MissingCatalogueIsNamedAsTyped) {
+  struct Case {
+    std::string source;
+    bool make_directory;
+  };
+  for (const Case& c : {Case{"nothere.txt", false}, Case{"\"quoted.txt\"", false}, Case{"adir", true}}) {
+    TempDir dir;
+    write_file(dir.path() / "qvl.cfg", "[config] 1\r\n");
+    if (c.make_directory) fs::create_directory(dir.path() / c.source);
+    const auto result = run_session({.dir = dir.path(), .args = {c.source, "out.txt"}});
+    EXPECT_EQ(result.exit_status, 1) << c.source;
+    EXPECT_EQ(result.spoken(), std::vector<std::string>{c.source + " not found"}) << c.source;
+    EXPECT_EQ(result.row(1), c.source + " not found");
+  }
+}
+
+TEST(StartUp, AnUnrecognisedCatalogueIsRefusedWithThreeLines) {
+  TempDir dir;
+  write_file(dir.path() / "qvl.cfg", "[config] 1\r\n");
+  write_file(dir.path() / "cat.txt", "talking book topics, 1997\r\n\r\nText RC 1\r\nby X\r\n\r\n");
+  const auto result = run_session({.dir = dir.path(), .args = {"cat.txt", "out.txt"}});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.spoken(), (std::vector<std::string>{
+                                 "Sorry:  I can't figure out what type of file this is!",
+                                 "I can normally parse braille book review, talking book topics and cassette",
+                                 "catalog files."}));
+}
+
+TEST(StartUp, ARecognisedCatalogueOpensOnItsFirstEntry) {
+  TempDir dir;
+  write_file(dir.path() / "qvl.cfg", "[config] 00000000010000000\r\n");
+  write_file(dir.path() / "cat.txt", kCatalog);
+  const auto result = run_session({.dir = dir.path(), .args = {"cat.txt", "out.txt"}});
+  EXPECT_FALSE(result.ended);
+  EXPECT_EQ(result.row(1), "RC 101");
+  EXPECT_EQ(result.row(2), "A Title");
+}
+
+// The configuration search, over real directories.
+class ConfigSearch : public ::testing::Test {
+ protected:
+  fs::path make_dir(const std::string& name, bool with_config) {
+    const fs::path path = root_.path() / name;
+    fs::create_directories(path);
+    if (with_config) write_file(path / "qvl.cfg", "");
+    return path;
+  }
+  std::optional<qvl::ConfigLocation> find(const fs::path& cwd, std::optional<std::string> path_variable) {
+    qvl::PosixFileSystem file_system(cwd.string());
+    return qvl::find_config(file_system, path_variable);
+  }
+  TempDir root_;
+};
+
+TEST_F(ConfigSearch, WorkingDirectoryComesBeforePath) {
+  const auto cwd = make_dir("cwd", true);
+  const auto on_path = make_dir("bin", true);
+  const auto found = find(cwd, on_path.string());
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->directory, cwd.string() + "/");
+  EXPECT_EQ(found->file_name, "qvl.cfg");
+}
+
+TEST_F(ConfigSearch, PathElementsAreTriedInOrder) {
+  const auto cwd = make_dir("cwd", false);
+  const auto empty = make_dir("empty", false);
+  const auto second = make_dir("second", true);
+  const std::string missing = (root_.path() / "missing").string();
+  struct Case {
+    std::string path;
+    std::optional<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {empty.string() + "///:" + second.string() + "//", second.string() + "/"},  // trailing slashes
+      {missing + ":" + second.string(), second.string() + "/"},                  // a missing directory is skipped
+      {empty.string() + "::" + second.string(), std::nullopt},                   // an empty element ends the search
+      {":" + second.string(), std::nullopt},                                     // a leading empty element too
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto found = find(cwd, c.path);
+    ASSERT_EQ(found.has_value(), c.expected.has_value()) << c.path;
+    if (found) EXPECT_EQ(found->directory, *c.expected) << c.path;
+  }
+  EXPECT_FALSE(find(cwd, std::nullopt)) << "PATH unset: only the working directory";
+}
+
+TEST_F(ConfigSearch, OnlyARegularFileCountsAndItsSpellingIsKept) {
+  const auto cwd = make_dir("cwd", false);
+  fs::create_directory(cwd / "qvl.cfg");
+  EXPECT_FALSE(find(cwd, std::nullopt)) << "a directory named qvl.cfg";
+  const auto other = make_dir("other", false);
+  write_file(other / "QVL.Cfg", "");
+  const auto found = find(cwd, other.string());
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->file_name, "QVL.Cfg");
+  write_file(other / "qvl.cfg", "");
+  EXPECT_EQ(find(cwd, other.string())->file_name, "qvl.cfg") << "the exact name comes first";
+}
+
+}  // namespace
