@@ -1,0 +1,230 @@
+// Browsing sessions: the entry screen, the key map, navigation, the end-of-file prompt and the
+// bookmark keys, run headless on a five-entry catalogue.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "harness/headless.h"
+#include "harness/temp_dir.h"
+
+namespace fs = std::filesystem;
+using qvl::testing::read_file;
+using qvl::testing::run_session;
+using qvl::testing::SessionResult;
+using qvl::testing::TempDir;
+using qvl::testing::write_file;
+
+namespace {
+
+const fs::path kFixtures = fs::path(QVL_FIXTURE_DIR) / "browse";
+constexpr std::string_view kEndOfFile = "END OF FILE: c=continue  r=restart  e=end";
+constexpr std::string_view kProcessComplete = "Process complete: End of file c=continue  e=end  r=restart";
+
+// Options as 17 digits, option 1 first.
+constexpr std::string_view kSpeakAll = "11111111110000000";
+
+class Browse : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy_file(kFixtures / "five.txt", dir_.path() / "five.txt");
+    set_options(kSpeakAll);
+  }
+  void set_options(std::string_view digits) {
+    std::string config = read_file(kFixtures / "qvl.cfg");
+    config.replace(config.find("[config] ") + 9, 17, digits);
+    write_file(dir_.path() / "qvl.cfg", config);
+  }
+  SessionResult run(std::string keys, bool frames = false) {
+    return run_session({.dir = dir_.path(), .args = {"five.txt", "out.txt"}, .keys = std::move(keys),
+                        .record_frames = frames});
+  }
+  TempDir dir_;
+};
+
+TEST_F(Browse, FirstScreenSpeaksHeadingThenEntryRowsInOrder) {
+  const auto r = run("");
+  EXPECT_EQ(r.spoken(), (std::vector<std::string>{
+                            "Volume 12, Number 2  FICTION Mysteries", "RC 1001", "The First Book",
+                            "Ann Author", "Nora Narrator", "RC 1002", "Annotation of the first book.",
+                            "Prequel to The Second Book (rc 1002)."}));
+  EXPECT_EQ(r.row(1), "RC 1001");
+  EXPECT_EQ(r.row(2), "The First Book");
+  EXPECT_EQ(r.row(5), "RC 1002");
+  EXPECT_EQ(r.row(6), "");
+  EXPECT_EQ(r.row(9), "Annotation of the first book.");
+  EXPECT_EQ(r.row(10), "Prequel to The Second Book (rc 1002).");
+  EXPECT_EQ(r.row(25), "Volume 12, Number 2  FICTION Mysteries                              M1 M2 M3 M4");
+}
+
+TEST_F(Browse, HeadingIsSpokenOnceAndOnlyWithItsOption) {
+  auto r = run("<Enter>");
+  EXPECT_EQ(r.spoken().front(), "RC 1002") << "the heading was spoken on the first screen only";
+  set_options("11111011110000000");  // option 6 off
+  r = run("<Enter><Enter>");
+  for (const auto& text : r.spoken()) EXPECT_EQ(text.find("FICTION"), std::string::npos) << text;
+  EXPECT_EQ(r.row(25).substr(0, 32), "Volume 12, Number 2  NONFICTION ");
+}
+
+TEST_F(Browse, ParsedDisplayPrefixesAndRawDisplay) {
+  set_options("00000000010100000");  // parsed display, prefixes, nothing spoken
+  auto r = run("");
+  EXPECT_TRUE(r.spoken().empty());
+  EXPECT_EQ(r.row(3), "Author: Ann Author");
+  EXPECT_EQ(r.row(4), "Narrated: Nora Narrator");
+  set_options("00000000000000000");  // raw display
+  r = run("");
+  EXPECT_EQ(r.row(1), "The First Book RC 1001");
+  EXPECT_EQ(r.row(2), "by Ann Author");
+  EXPECT_EQ(r.row(6), "Prequel to The Second Book (rc 1002).");
+}
+
+TEST_F(Browse, ATrailingPeriodGoesOnePerDrawing) {
+  set_options("00000000010000000");
+  // Entry 4's title ends in three periods; "/" is not bound yet, so redraw by paging back and
+  // forth would reparse. F7 "=" redraws the same entry without reparsing.
+  const auto r = run("<Enter><Enter><Enter>");
+  EXPECT_EQ(r.row(2), "Title Ending In Dots..");
+  const auto again = run("<Enter><Enter><Enter><F7>=<Enter><F7>=<Enter>");
+  EXPECT_EQ(again.row(2), "Title Ending In Dots");
+}
+
+TEST_F(Browse, PagingBackAndJumping) {
+  struct Case {
+    std::string keys;
+    std::string row1;
+  };
+  const std::vector<Case> cases = {
+      {"<Enter>", "RC 1002"},          {"<Space><Space>", "RC 1003"},
+      {"<Enter><PgUp>", "RC 1001"},    {"j4<Enter>", "RC 1004"},
+      {"j4<Enter>j2<Enter>", "RC 1002"}, {"<Enter><Enter>r", "RC 1001"},
+      {"j 3xyz<Enter>", "RC 1003"},
+  };
+  for (const Case& c : cases) {
+    const auto r = run(c.keys);
+    EXPECT_EQ(r.row(1), c.row1) << c.keys << "\n" << r.dump();
+  }
+}
+
+TEST_F(Browse, KeysThatDoNothingDrawNothing) {
+  struct Case {
+    std::string before;
+    std::string ignored;
+  };
+  const std::vector<Case> cases = {
+      {"", "<PgUp>"}, {"", "<F9>"}, {"<C-F9>", "<F9>"}, {"", "R"}, {"", "J"}, {"", "x"}, {"", "<F6>"},
+      {"<Enter>", "P"}, {"", "<scan:200>"}};
+  for (const Case& c : cases) {
+    const auto base = run(c.before);
+    const auto after = run(c.before + c.ignored);
+    EXPECT_EQ(after.dump(), base.dump()) << c.ignored;
+    EXPECT_EQ(after.heard, base.heard) << c.ignored;
+    EXPECT_EQ(after.screen.row(), base.screen.row()) << c.ignored;
+    EXPECT_EQ(after.screen.col(), base.screen.col()) << c.ignored;
+  }
+}
+
+TEST_F(Browse, JumpPromptRefusals) {
+  for (const std::string typed : {"", "0", "abc"}) {
+    const auto r = run("j" + typed + "<Enter>");
+    EXPECT_EQ(r.row(24), "") << typed;
+    EXPECT_EQ(r.row(1), "RC 1001") << typed;
+  }
+  const auto current = run("j1<Enter>");
+  EXPECT_EQ(current.row(24), "Jump to #: 1") << "the prompt stays when the target is the current entry";
+}
+
+TEST_F(Browse, JumpsThatNoEntryHasEndInTheProcessCompletePrompt) {
+  for (const std::string typed : {"9", "-3", "2.5"}) {
+    const auto r = run("<Enter>j" + typed + "<Enter>");
+    EXPECT_EQ(r.row(24), kProcessComplete) << typed;
+    EXPECT_EQ(r.spoken().back(), kProcessComplete) << typed;
+  }
+  // "c" with no search in this run starts the catalogue again.
+  EXPECT_EQ(run("j9<Enter>c").row(1), "RC 1001");
+}
+
+TEST_F(Browse, EndOfFilePromptChoices) {
+  const std::string to_end = "j5<Enter><Enter>";
+  auto r = run(to_end);
+  EXPECT_EQ(r.row(24), kEndOfFile);
+  EXPECT_EQ(r.row(1), "RC 1005") << "the rest of the screen stays";
+  r = run(to_end + "R<Space><F1>");
+  EXPECT_EQ(r.row(24), kEndOfFile) << "other keys leave the prompt waiting";
+  EXPECT_EQ(r.keys_left, 0u);
+  r = run(to_end + "r");
+  EXPECT_EQ(r.row(1), "RC 1001");
+  r = run(to_end + "e");
+  EXPECT_TRUE(r.ended);
+  EXPECT_EQ(r.exit_status, 0);
+}
+
+TEST_F(Browse, FollowingPrequelAndSequel) {
+  // Entry 1's prequel is RC 1002; entry 2's sequel is RC 1001.
+  auto r = run("<F5>");
+  EXPECT_EQ(r.row(1), "RC 1002");
+  EXPECT_EQ(r.row(24), "PROCESSING");
+  r = run("<Enter><F6>");
+  EXPECT_EQ(r.row(1), "RC 1001");
+  // A reference that is not in the catalogue reads to the end; "c" returns to where it began.
+  r = run("<Enter><Enter><F7>rc 999<Enter><F5>");
+  EXPECT_EQ(r.row(24), kProcessComplete);
+  r = run("<Enter><Enter><F7>rc 999<Enter><F5>c");
+  EXPECT_EQ(r.row(1), "RC 1003");
+}
+
+TEST_F(Browse, EscStopsAFollowAtTheEntryReached) {
+  const auto r = run("<Enter><Enter><Enter><F7>RC 1005<Enter><F5><~Esc>");
+  EXPECT_EQ(r.row(1), "RC 1001") << "stopped right after the rewind";
+}
+
+TEST_F(Browse, EditingAndTogglingReferences) {
+  auto r = run("<F7>=<Enter>");
+  EXPECT_EQ(r.row(5), "RC 1002");
+  r = run("<F7><Enter>");
+  EXPECT_EQ(r.row(5), "");
+  r = run("<F7>rc 123<Enter>");
+  EXPECT_EQ(r.row(5), "RC 123");
+  EXPECT_EQ(r.spoken().front(), "PREQUEL-SEQUEL ENTRY FIELD");
+  // Entry 2 has the parsed sequel RC 1001: "s" empties it, a second "s" fills it again.
+  r = run("<Enter>s");
+  EXPECT_EQ(r.row(6), "");
+  r = run("<Enter>ss");
+  EXPECT_EQ(r.row(6), "RC 1001");
+}
+
+TEST_F(Browse, NextCategorySkipsToTheHeading) {
+  const auto r = run("c");
+  EXPECT_EQ(r.row(1), "RC 1003");
+  EXPECT_EQ(r.row(25).substr(0, 32), "Volume 12, Number 2  NONFICTION ");
+}
+
+TEST_F(Browse, BookmarkMarksAndTheirColours) {
+  auto r = run("");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(r.cell(25, 69 + 3 * i).fg, 9);
+  r = run("<Enter><C-F10>");
+  EXPECT_EQ(r.cell(25, 72).fg, 15);
+  EXPECT_EQ(r.cell(25, 69).fg, 9);
+  r = run("<Enter><C-F10><S-F10>");
+  EXPECT_EQ(r.cell(25, 72).fg, 9);
+  r = run("<Enter><C-F10><Enter><Enter><F10>");
+  EXPECT_EQ(r.row(1), "RC 1002");
+}
+
+TEST_F(Browse, BookmarksAreSavedAndLoaded) {
+  run("<Enter><Enter><C-F11>b");
+  EXPECT_EQ(read_file(dir_.path() / "qvl.mrk"), "five.txt  0 0 3 0\r\n");
+  const auto r = run("<F11>");
+  EXPECT_EQ(r.cell(25, 75).fg, 15);
+  EXPECT_EQ(r.row(1), "RC 1003");
+  EXPECT_EQ(r.row(24), "");
+}
+
+TEST_F(Browse, StartingAtBookmarkOneOnlyAtTheFirstStart) {
+  set_options("11111111110001000");  // option 14
+  write_file(dir_.path() / "qvl.mrk", "five.txt  4 0 0 0\r\n");
+  EXPECT_EQ(run("").row(1), "RC 1004");
+  EXPECT_EQ(run("r").row(1), "RC 1001");
+  EXPECT_EQ(run("j5<Enter><Enter>r").row(1), "RC 1001");
+}
+
+}  // namespace
