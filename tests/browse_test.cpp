@@ -111,7 +111,7 @@ TEST_F(Browse, KeysThatDoNothingDrawNothing) {
     std::string ignored;
   };
   const std::vector<Case> cases = {
-      {"", "<PgUp>"}, {"", "<F9>"}, {"<C-F9>", "<F9>"}, {"", "R"}, {"", "J"}, {"", "x"}, {"", "<F6>"},
+      {"", "<PgUp>"}, {"", "<F9>"}, {"<C-F9>", "<F9>"}, {"", "R"}, {"", "J"}, {"", "z"}, {"", "<F6>"},
       {"<Enter>", "P"}, {"", "<scan:200>"}};
   for (const Case& c : cases) {
     const auto base = run(c.before);
@@ -225,6 +225,41 @@ TEST_F(Browse, StartingAtBookmarkOneOnlyAtTheFirstStart) {
   EXPECT_EQ(run("").row(1), "RC 1004");
   EXPECT_EQ(run("r").row(1), "RC 1001");
   EXPECT_EQ(run("j5<Enter><Enter>r").row(1), "RC 1001");
+}
+
+}  // namespace
+
+namespace {
+
+// The keys that stand in for function keys the console and the desktop take.
+TEST_F(Browse, AlternativeKeysActAsTheFunctionKeysTheyReplace) {
+  struct Case {
+    std::string alternative;
+    std::string function_keys;
+  };
+  const std::vector<Case> cases = {
+      {"<Enter>m2<Enter><Enter>2", "<Enter><C-F10><Enter><Enter><F10>"},
+      {"<Enter><Enter>m4", "<Enter><Enter><C-F12>"},
+      {"m1m3u3", "<C-F9><C-F11><S-F11>"},
+      {"<Enter>m3j5<Enter>3", "<Enter><C-F11>j5<Enter><F11>"},
+      {"m1<Enter>1", "<C-F9><Enter><F9>"},
+  };
+  for (const Case& c : cases) {
+    const auto with_alternative = run(c.alternative);
+    const auto with_function_keys = run(c.function_keys);
+    EXPECT_EQ(with_alternative.row(1), with_function_keys.row(1)) << c.alternative;
+    EXPECT_EQ(with_alternative.row(25), with_function_keys.row(25)) << c.alternative;
+    for (int col = 69; col <= 80; ++col) {
+      EXPECT_EQ(with_alternative.cell(25, col).fg, with_function_keys.cell(25, col).fg) << c.alternative;
+    }
+  }
+  // A prefix is announced; a second key that is not 1 to 4 cancels it (Esc does not end qvl).
+  auto r = run("m");
+  EXPECT_EQ(r.row(24), "Set book mark 1 to 4");
+  r = run("m<Esc>");
+  EXPECT_FALSE(r.ended);
+  EXPECT_EQ(r.row(24), "");
+  EXPECT_EQ(r.cell(25, 69).fg, 9);
 }
 
 }  // namespace

@@ -23,6 +23,25 @@ Next clear_mark(Session& s) { return clear_bookmark(s, N); }
 template <int N>
 Next batch(Session& s) { return run_batch_file(s, N); }
 
+// Keys that reach qvl on every keyboard, for actions whose function keys the Linux console,
+// GNOME Terminal or the desktop take: digits 1-4 go to a bookmark (F9-F12); "m", "u" and "x"
+// followed by a digit 1-4 set a bookmark (Ctrl-F9-F12), clear one (Shift-F9-F12) or run a batch
+// file (Alt-F1-F4). The prefix is announced on row 24; any other second key cancels it.
+Next with_bookmark_digit(Session& s, std::string prompt, Next (*action)(Session&, int)) {
+  announce(s, std::move(prompt));
+  const Key key = s.console.wait_key();
+  if (key.extended || key.code < '1' || key.code > '4') {
+    s.console.clear_row(24);
+    return Next::Wait;
+  }
+  s.console.clear_row(24);
+  return action(s, key.code - '0');
+}
+
+Next mark_prefix(Session& s) { return with_bookmark_digit(s, "Set book mark 1 to 4", set_bookmark); }
+Next unmark_prefix(Session& s) { return with_bookmark_digit(s, "Clear book mark 1 to 4", clear_bookmark); }
+Next batch_prefix(Session& s) { return with_bookmark_digit(s, "Run batch file 1 to 4", run_batch_file); }
+
 Next save_marks(Session& s) {
   save_bookmarks(s);
   return Next::Wait;
@@ -81,6 +100,13 @@ constexpr std::array kBindings{
     KeyBinding{Key::scan(scan::kAltF1 + 2), "Alt-F3", "run qvl-f3.bat", batch<3>},
     KeyBinding{Key::scan(scan::kAltF1 + 3), "Alt-F4", "run qvl-f4.bat", batch<4>},
     KeyBinding{plain(27), "Esc", "end qvl", show_exit_screen},
+    KeyBinding{plain('1'), "1", "go to bookmark 1 (as F9)", jump_bookmark<1>},
+    KeyBinding{plain('2'), "2", "go to bookmark 2 (as F10)", jump_bookmark<2>},
+    KeyBinding{plain('3'), "3", "go to bookmark 3 (as F11)", jump_bookmark<3>},
+    KeyBinding{plain('4'), "4", "go to bookmark 4 (as F12)", jump_bookmark<4>},
+    KeyBinding{plain('m'), "m 1-4", "set bookmark 1 to 4 here (as Ctrl-F9 to Ctrl-F12)", mark_prefix},
+    KeyBinding{plain('u'), "u 1-4", "clear bookmark 1 to 4 (as Shift-F9 to Shift-F12)", unmark_prefix},
+    KeyBinding{plain('x'), "x 1-4", "run qvl-f1.bat to qvl-f4.bat (as Alt-F1 to Alt-F4)", batch_prefix},
 };
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <climits>
+#include <cwchar>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -269,11 +271,24 @@ std::optional<Key> CursesTerminal::translate(int status, unsigned int ch) {
   if (ch == '\r' || ch == '\n') return Key::plain(keys::kEnter);
   if (ch == 127 || ch == 8) return Key::plain(keys::kBackspace);
   if (ch < 32) return Key::plain(static_cast<std::uint8_t>(ch));
+  if (utf8_input_ && ch >= 128) {
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(ch), &state);
+    if (length == static_cast<std::size_t>(-1) || length == 0) return std::nullopt;
+    for (std::size_t i = 1; i < length; ++i) pending_.push_back(Key::plain(static_cast<std::uint8_t>(bytes[i])));
+    return Key::plain(static_cast<std::uint8_t>(bytes[0]));
+  }
   if (auto byte = cp437_byte_for(static_cast<wchar_t>(ch))) return Key::plain(*byte);
   return std::nullopt;
 }
 
 std::optional<Key> CursesTerminal::read_key(bool block) {
+  if (!pending_.empty()) {
+    const Key key = pending_.front();
+    pending_.pop_front();
+    return key;
+  }
   for (;;) {
     timeout(block ? -1 : 0);
     wint_t ch = 0;

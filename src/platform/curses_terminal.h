@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 
 #include "platform/speech.h"
@@ -26,6 +27,7 @@ class CursesTerminal final : public Terminal {
   void suspend() override;
   void resume() override;
   void end(const ScreenModel& final_screen) override;
+  void set_utf8_input(bool on) override { utf8_input_ = on; }
 
  private:
   std::optional<Key> read_key(bool block);
@@ -37,6 +39,8 @@ class CursesTerminal final : public Terminal {
 
   SpeechChannel& notices_;
   bool active_ = false;
+  bool utf8_input_ = false;
+  std::deque<Key> pending_;  // the remaining bytes of a typed UTF-8 character
   bool resize_requested_ = false;
   bool have_screen_ = false;
   std::uint64_t drawn_generation_ = 0;

@@ -31,6 +31,8 @@ class Terminal {
   // Ends the run: leaves the full-screen view and leaves `final_screen` readable on the normal
   // terminal (usage texts, refusals, the exit screen).
   virtual void end(const ScreenModel& final_screen) = 0;
+  // Typed characters arrive as UTF-8 bytes (one plain key each) rather than code page 437.
+  virtual void set_utf8_input(bool) {}
 };
 
 }  // namespace qvl

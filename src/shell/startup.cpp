@@ -7,6 +7,7 @@
 #include "session/session.h"
 #include "shell/config_search.h"
 #include "store/config_file.h"
+#include "text/utf8.h"
 
 namespace qvl {
 namespace {
@@ -56,6 +57,31 @@ bool open_catalog(Session& s) {
   return true;
 }
 
+// A catalogue whose opening megabyte is valid UTF-8 with multi-byte characters is shown, spoken
+// and typed into as UTF-8; every rule stays byte-based. Anything else is code page 437.
+bool looks_like_utf8(Session& s) {
+  std::error_code error;
+  auto file = s.fs.open_read(s.files.source, error);
+  if (!file) return false;
+  std::string head(1 << 20, '\0');
+  std::size_t got = 0;
+  while (got < head.size()) {
+    const std::size_t n = file->read(head.data() + got, head.size() - got, error);
+    if (n == 0) break;
+    got += n;
+  }
+  head.resize(got);
+  if (got == (1u << 20)) {
+    // The last character may be cut by the end of the probe: leave it out.
+    std::size_t start = head.size() - 1;
+    while (start > 0 && head.size() - start < 4 && (static_cast<unsigned char>(head[start]) & 0xC0) == 0x80) {
+      --start;
+    }
+    if (text::utf8_sequence_length(head, start) != head.size() - start) head.resize(start);
+  }
+  return text::is_multibyte_utf8(head);
+}
+
 int start(Session& s, Terminal& terminal) {
   if (s.env.args.empty()) return show_usage(s.console, kExitUsage);
 
@@ -79,6 +105,10 @@ int start(Session& s, Terminal& terminal) {
   }
   load_bookmarks(s);
   if (!open_catalog(s)) return kExitNotFound;
+  if (looks_like_utf8(s)) {
+    s.console.set_utf8_text(true);
+    terminal.set_utf8_input(true);
+  }
 
   if (const std::string notice = s.console.speech().notice(); !notice.empty()) s.info.post(notice);
   s.browse.start_jump_pending = true;
