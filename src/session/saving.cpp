@@ -43,9 +43,8 @@ bool save_config_section(Session& session, int section) {
   if (!old_content) return report(session, "could not save " + path + ": " + error.message());
 
   const std::string content = rewrite_config_section(*old_content, session.config, section);
-  if (!report(session, replace_file(session.fs, files.config_dir, files.config_file_name, content))) {
-    return false;
-  }
+  const auto failure = replace_file(session.fs, files.config_dir, files.config_file_name, content);
+  if (!report(session, failure)) return false;
   draw_info_line(session);  // the message was used up, so row 24 is cleared
   return true;
 }
@@ -65,8 +64,8 @@ bool save_bookmarks(Session& session) {
   }
   const std::string content =
       rewrite_bookmarks(old_content, session.files.base_name, session.bookmarks);
-  return report(session,
-                replace_file(session.fs, session.files.config_dir, session.files.bookmark, content));
+  const FileNames& files = session.files;
+  return report(session, replace_file(session.fs, files.config_dir, files.bookmark, content));
 }
 
 void load_bookmarks(Session& session) {
