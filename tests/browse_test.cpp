@@ -26,13 +26,13 @@ constexpr std::string_view kSpeakAll = "11111111110000000";
 class Browse : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::copy_file(kFixtures / "five.txt", dir_.path() / "five.txt");
+    fs::copy_file(kFixtures / "five.txt", dir_.file("five.txt"));
     set_options(kSpeakAll);
   }
   void set_options(std::string_view digits) {
     std::string config = read_file(kFixtures / "qvl.cfg");
     config.replace(config.find("[config] ") + 9, 17, digits);
-    write_file(dir_.path() / "qvl.cfg", config);
+    write_file(dir_.file("qvl.cfg"), config);
   }
   SessionResult run(std::string keys, bool frames = false) {
     return run_session({.dir = dir_.path(), .args = {"five.txt", "out.txt"}, .keys = std::move(keys),
@@ -212,7 +212,7 @@ TEST_F(Browse, BookmarkMarksAndTheirColours) {
 
 TEST_F(Browse, BookmarksAreSavedAndLoaded) {
   run("<Enter><Enter><C-F11>b");
-  EXPECT_EQ(read_file(dir_.path() / "qvl.mrk"), "five.txt  0 0 3 0\r\n");
+  EXPECT_EQ(read_file(dir_.file("qvl.mrk")), "five.txt  0 0 3 0\r\n");
   const auto r = run("<F11>");
   EXPECT_EQ(r.cell(25, 75).fg, 15);
   EXPECT_EQ(r.row(1), "RC 1003");
@@ -221,7 +221,7 @@ TEST_F(Browse, BookmarksAreSavedAndLoaded) {
 
 TEST_F(Browse, StartingAtBookmarkOneOnlyAtTheFirstStart) {
   set_options("11111111110001000");  // option 14
-  write_file(dir_.path() / "qvl.mrk", "five.txt  4 0 0 0\r\n");
+  write_file(dir_.file("qvl.mrk"), "five.txt  4 0 0 0\r\n");
   EXPECT_EQ(run("").row(1), "RC 1004");
   EXPECT_EQ(run("r").row(1), "RC 1001");
   EXPECT_EQ(run("j5<Enter><Enter>r").row(1), "RC 1001");

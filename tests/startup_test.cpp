@@ -54,7 +54,7 @@ TEST(StartUp, MissingConfigurationIsNamedBeforeTheUsageOnTheSameRow) {
 
 TEST(StartUp, OneArgumentClearsTheScreenAndRefuses) {
   TempDir dir;
-  write_file(dir.path() / "qvl.cfg", "[config] 1\r\n");
+  write_file(dir.file("qvl.cfg"), "[config] 1\r\n");
   const auto result = run_session({.dir = dir.path(), .args = {"cat.txt"}});
   EXPECT_EQ(result.exit_status, 2);
   EXPECT_EQ(result.spoken(), with_first("ARGUMENT Error", kUsage));
@@ -68,8 +68,8 @@ TEST(StartUp, MissingCatalogueIsNamedAsTyped) {
   };
   for (const Case& c : {Case{"nothere.txt", false}, Case{"\"quoted.txt\"", false}, Case{"adir", true}}) {
     TempDir dir;
-    write_file(dir.path() / "qvl.cfg", "[config] 1\r\n");
-    if (c.make_directory) fs::create_directory(dir.path() / c.source);
+    write_file(dir.file("qvl.cfg"), "[config] 1\r\n");
+    if (c.make_directory) fs::create_directory(dir.file(c.source));
     const auto result = run_session({.dir = dir.path(), .args = {c.source, "out.txt"}});
     EXPECT_EQ(result.exit_status, 1) << c.source;
     EXPECT_EQ(result.spoken(), std::vector<std::string>{c.source + " not found"}) << c.source;
@@ -79,8 +79,8 @@ TEST(StartUp, MissingCatalogueIsNamedAsTyped) {
 
 TEST(StartUp, AnUnrecognisedCatalogueIsRefusedWithThreeLines) {
   TempDir dir;
-  write_file(dir.path() / "qvl.cfg", "[config] 1\r\n");
-  write_file(dir.path() / "cat.txt", "talking book topics, 1997\r\n\r\nText RC 1\r\nby X\r\n\r\n");
+  write_file(dir.file("qvl.cfg"), "[config] 1\r\n");
+  write_file(dir.file("cat.txt"), "talking book topics, 1997\r\n\r\nText RC 1\r\nby X\r\n\r\n");
   const auto result = run_session({.dir = dir.path(), .args = {"cat.txt", "out.txt"}});
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.spoken(), (std::vector<std::string>{
@@ -91,8 +91,8 @@ TEST(StartUp, AnUnrecognisedCatalogueIsRefusedWithThreeLines) {
 
 TEST(StartUp, ARecognisedCatalogueOpensOnItsFirstEntry) {
   TempDir dir;
-  write_file(dir.path() / "qvl.cfg", "[config] 00000000010000000\r\n");
-  write_file(dir.path() / "cat.txt", kCatalog);
+  write_file(dir.file("qvl.cfg"), "[config] 00000000010000000\r\n");
+  write_file(dir.file("cat.txt"), kCatalog);
   const auto result = run_session({.dir = dir.path(), .args = {"cat.txt", "out.txt"}});
   EXPECT_FALSE(result.ended);
   EXPECT_EQ(result.row(1), "RC 101");
@@ -103,7 +103,7 @@ TEST(StartUp, ARecognisedCatalogueOpensOnItsFirstEntry) {
 class ConfigSearch : public ::testing::Test {
  protected:
   fs::path make_dir(const std::string& name, bool with_config) {
-    const fs::path path = root_.path() / name;
+    const fs::path path = fs::path(root_.path()) / name;
     fs::create_directories(path);
     if (with_config) write_file(path / "qvl.cfg", "");
     return path;
@@ -128,7 +128,7 @@ TEST_F(ConfigSearch, PathElementsAreTriedInOrder) {
   const auto cwd = make_dir("cwd", false);
   const auto empty = make_dir("empty", false);
   const auto second = make_dir("second", true);
-  const std::string missing = (root_.path() / "missing").string();
+  const std::string missing = (fs::path(root_.path()) / "missing").string();
   struct Case {
     std::string path;
     std::optional<std::string> expected;

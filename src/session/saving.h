@@ -7,7 +7,9 @@ namespace qvl {
 
 // Writes configuration section `section` (1..6) atomically. Above 6: three beeps, nothing else.
 // Shows (and speaks under option 7) "saving Configuration...", then clears row 24; on failure
-// row 24 shows and speaks a message naming the file and the reason. Returns true when saved.
+// row 24 shows and speaks a message naming the file and the reason. Returns true when saved
+// (false also when the new file is in place but its directory could not be synced; row 24 then
+// says so).
 bool save_config_section(Session& session, int section);
 
 // Writes this catalogue's line of qvl.mrk atomically ("Saving book Marks:" stays on row 24;
@@ -15,7 +17,8 @@ bool save_config_section(Session& session, int section);
 bool save_bookmarks(Session& session);
 
 // Loads this catalogue's bookmarks from qvl.mrk in the configuration directory (all 0 when the
-// file or the line is missing).
+// file or the line is missing). A file that exists but cannot be read leaves them 0 and posts
+// the reason for row 24.
 void load_bookmarks(Session& session);
 
 }  // namespace qvl

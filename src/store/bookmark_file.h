@@ -9,10 +9,12 @@
 namespace qvl {
 
 // Whether a bookmark file line belongs to the catalogue `base_name`: the name followed by a
-// space, or the name alone.
+// space, or the name alone. Letter case matters.
 bool is_bookmark_line_of(std::string_view line, std::string_view base_name);
 
-// The bookmarks of the first line that belongs to `base_name`; all 0 when there is none.
+// The bookmarks of the first line that belongs to `base_name`: words 1 to 4 of the rest of the
+// line, each its leading decimal number (0 when missing or not a number). All 0 when there is no
+// such line.
 Bookmarks parse_bookmarks(std::string_view content, std::string_view base_name);
 
 // The line written for a catalogue: name, one space, then " N" for each bookmark.

@@ -1,7 +1,5 @@
 #include "harness/headless.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/posix_filesystem.h"
@@ -127,21 +125,6 @@ SessionResult run_session(const SessionSpec& spec) {
   result.runs = std::move(recording.runs);
   result.suspends = terminal.suspends;
   return result;
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void write_file(const std::filesystem::path& path, std::string_view content) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 }  // namespace qvl::testing

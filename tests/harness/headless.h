@@ -134,8 +134,4 @@ struct SessionResult {
 
 SessionResult run_session(const SessionSpec& spec);
 
-// Reads a file of the session's directory (throws when it is missing).
-std::string read_file(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, std::string_view content);
-
 }  // namespace qvl::testing

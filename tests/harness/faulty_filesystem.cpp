@@ -1,0 +1,122 @@
+#include "harness/faulty_filesystem.h"
+
+#include <algorithm>
+
+namespace qvl::testing {
+namespace {
+
+// Passes each step to the real file unless the file system says it fails. A failed close still
+// closes the real file, so no descriptor is left open.
+class FaultyOutputFile final : public OutputFile {
+ public:
+  FaultyOutputFile(FaultyFileSystem& owner, std::unique_ptr<OutputFile> real)
+      : owner_(owner), real_(std::move(real)) {}
+
+  bool write(std::string_view bytes, std::error_code& error) override {
+    return !owner_.strike(FaultStep::Write, error) && real_->write(bytes, error);
+  }
+  bool flush(std::error_code& error) override {
+    return !owner_.strike(FaultStep::Flush, error) && real_->flush(error);
+  }
+  bool sync(std::error_code& error) override {
+    return !owner_.strike(FaultStep::Sync, error) && real_->sync(error);
+  }
+  bool close(std::error_code& error) override {
+    if (owner_.strike(FaultStep::Close, error)) {
+      std::error_code ignored;
+      real_->close(ignored);
+      return false;
+    }
+    return real_->close(error);
+  }
+
+ private:
+  FaultyFileSystem& owner_;
+  std::unique_ptr<OutputFile> real_;
+};
+
+}  // namespace
+
+const char* fault_step_name(FaultStep step) {
+  switch (step) {
+    case FaultStep::OpenRead: return "open_read";
+    case FaultStep::CreateTemp: return "create_exclusive_temp";
+    case FaultStep::OpenAppend: return "open_append";
+    case FaultStep::Write: return "write";
+    case FaultStep::Flush: return "flush";
+    case FaultStep::Sync: return "sync";
+    case FaultStep::Close: return "close";
+    case FaultStep::Rename: return "rename";
+    case FaultStep::Remove: return "remove";
+    case FaultStep::SetPermissions: return "set_permissions";
+    case FaultStep::SyncDirectory: return "sync_directory";
+  }
+  return "?";
+}
+
+std::vector<FaultStep> all_fault_steps() {
+  std::vector<FaultStep> steps;
+  for (std::size_t i = 0; i < kFaultStepCount; ++i) steps.push_back(static_cast<FaultStep>(i));
+  return steps;
+}
+
+FaultyFileSystem::FaultyFileSystem(std::string root) : real_(std::move(root)) {}
+
+void FaultyFileSystem::fail(FaultStep step, int nth, int error_number) {
+  faults_.push_back({step, nth < 1 ? 1 : nth, error_number});
+}
+
+bool FaultyFileSystem::strike(FaultStep step, std::error_code& error) {
+  ++calls_[index(step)];
+  bool struck = false;
+  for (Fault& fault : faults_) {
+    if (fault.step != step || --fault.remaining != 0) continue;
+    if (!struck) error = std::error_code(fault.error_number, std::generic_category());
+    struck = true;
+  }
+  std::erase_if(faults_, [](const Fault& fault) { return fault.remaining <= 0; });
+  return struck;
+}
+
+std::unique_ptr<OutputFile> FaultyFileSystem::wrap(std::unique_ptr<OutputFile> file) {
+  if (!file) return nullptr;
+  return std::make_unique<FaultyOutputFile>(*this, std::move(file));
+}
+
+std::unique_ptr<InputFile> FaultyFileSystem::open_read(const std::string& path,
+                                                       std::error_code& error) {
+  if (strike(FaultStep::OpenRead, error)) return nullptr;
+  return real_.open_read(path, error);
+}
+
+std::unique_ptr<OutputFile> FaultyFileSystem::create_exclusive_temp(const std::string& path,
+                                                                    std::error_code& error) {
+  if (strike(FaultStep::CreateTemp, error)) return nullptr;
+  return wrap(real_.create_exclusive_temp(path, error));
+}
+
+std::unique_ptr<OutputFile> FaultyFileSystem::open_append(const std::string& path,
+                                                          std::error_code& error) {
+  if (strike(FaultStep::OpenAppend, error)) return nullptr;
+  return wrap(real_.open_append(path, error));
+}
+
+bool FaultyFileSystem::rename(const std::string& from, const std::string& to,
+                              std::error_code& error) {
+  return !strike(FaultStep::Rename, error) && real_.rename(from, to, error);
+}
+
+bool FaultyFileSystem::remove(const std::string& path, std::error_code& error) {
+  return !strike(FaultStep::Remove, error) && real_.remove(path, error);
+}
+
+bool FaultyFileSystem::set_permissions(const std::string& path, unsigned mode,
+                                       std::error_code& error) {
+  return !strike(FaultStep::SetPermissions, error) && real_.set_permissions(path, mode, error);
+}
+
+bool FaultyFileSystem::sync_directory(const std::string& directory, std::error_code& error) {
+  return !strike(FaultStep::SyncDirectory, error) && real_.sync_directory(directory, error);
+}
+
+}  // namespace qvl::testing

@@ -1,0 +1,79 @@
+// A real file system rooted at a directory, whose steps a test can make fail: the nth call of a
+// chosen step (counted from when the fault is armed) fails with a chosen errno and does nothing.
+// It also counts every call of every step, so a test can first run an operation cleanly, learn
+// how many calls of each step it makes, and then fail each one in turn.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/posix_filesystem.h"
+
+namespace qvl::testing {
+
+enum class FaultStep {
+  OpenRead,
+  CreateTemp,
+  OpenAppend,
+  Write,
+  Flush,
+  Sync,
+  Close,
+  Rename,
+  Remove,
+  SetPermissions,
+  SyncDirectory,
+};
+inline constexpr std::size_t kFaultStepCount = 11;
+const char* fault_step_name(FaultStep step);
+// Every step, for tests that go through all of them.
+std::vector<FaultStep> all_fault_steps();
+
+class FaultyFileSystem final : public FileSystem {
+ public:
+  explicit FaultyFileSystem(std::string root);
+
+  // The `nth` call of `step` from now on (1 = the next one) fails with `error_number`.
+  void fail(FaultStep step, int nth, int error_number);
+  void clear_faults() { faults_.clear(); }
+  // Calls of `step` so far (failed ones included).
+  int calls(FaultStep step) const { return calls_[index(step)]; }
+  void reset_counts() { calls_.fill(0); }
+
+  std::string current_directory() const override { return real_.current_directory(); }
+  EntryType type_of(const std::string& path) const override { return real_.type_of(path); }
+  std::optional<std::vector<std::string>> list_directory(const std::string& path) const override {
+    return real_.list_directory(path);
+  }
+  std::unique_ptr<InputFile> open_read(const std::string& path, std::error_code& error) override;
+  std::unique_ptr<OutputFile> create_exclusive_temp(const std::string& path,
+                                                    std::error_code& error) override;
+  std::unique_ptr<OutputFile> open_append(const std::string& path, std::error_code& error) override;
+  bool rename(const std::string& from, const std::string& to, std::error_code& error) override;
+  bool remove(const std::string& path, std::error_code& error) override;
+  std::optional<unsigned> permissions(const std::string& path) const override {
+    return real_.permissions(path);
+  }
+  bool set_permissions(const std::string& path, unsigned mode, std::error_code& error) override;
+  bool sync_directory(const std::string& directory, std::error_code& error) override;
+
+  // Counts a call of `step`; true (with `error` set) when an armed fault hits it. Public for the
+  // output files this file system hands out.
+  bool strike(FaultStep step, std::error_code& error);
+
+ private:
+  struct Fault {
+    FaultStep step;
+    int remaining;
+    int error_number;
+  };
+  static std::size_t index(FaultStep step) { return static_cast<std::size_t>(step); }
+  std::unique_ptr<OutputFile> wrap(std::unique_ptr<OutputFile> file);
+
+  PosixFileSystem real_;
+  std::vector<Fault> faults_;
+  std::array<int, kFaultStepCount> calls_{};
+};
+
+}  // namespace qvl::testing

@@ -1,0 +1,267 @@
+#include "session/saving.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "harness/faulty_filesystem.h"
+#include "harness/temp_dir.h"
+#include "store/config_file.h"
+
+namespace qvl {
+namespace {
+
+using testing::FaultStep;
+using testing::file_exists;
+using testing::read_file;
+using testing::write_file;
+
+// Remembers row 24 as it stood each time the screen reached the terminal.
+class RecordingTerminal final : public Terminal {
+ public:
+  void present(const ScreenModel& screen) override { shown_row_24.push_back(screen.row_text(24)); }
+  void bell() override { ++bells; }
+  Key wait_key() override {
+    ADD_FAILURE() << "a save waited for a key";
+    return Key::plain(keys::kEsc);
+  }
+  std::optional<Key> poll_key() override { return std::nullopt; }
+  void begin_full_screen() override {}
+  void suspend() override {}
+  void resume() override {}
+  void end(const ScreenModel&) override {}
+
+  std::vector<std::string> shown_row_24;
+  int bells = 0;
+};
+
+class RecordingSpeech final : public SpeechChannel {
+ public:
+  void speak(std::string_view utf8) override { heard.emplace_back(utf8); }
+  void beep() override { heard.emplace_back("<beep>"); }
+  std::vector<std::string> heard;
+};
+
+class FixedClock final : public Clock {
+ public:
+  LocalTime now() const override { return {}; }
+};
+
+class NoProcesses final : public Processes {
+ public:
+  int run(const std::vector<std::string>&) override { return -1; }
+};
+
+using Texts = std::vector<std::string>;
+
+const std::string kConfig = "[config] 00000010000000000\r\n\r\n[headings]\r\nFICTION\r\n\r\n";
+
+class Saving : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session.files.config_dir = dir.path();
+    session.files.config_file_name = "QVL.CFG";
+    session.files.base_name = "my catalogue.txt";
+  }
+
+  // A session whose configuration is loaded from `content`, the file written as QVL.CFG.
+  void use_config(const std::string& content) {
+    write_file(config_path(), content);
+    session.config = parse_config(content);
+  }
+  void set_speak_info(bool on) { session.config.options[option::kSpeakInfoLine] = on ? 1 : 0; }
+
+  std::string config_path() const { return dir.file("QVL.CFG"); }
+  std::string marks_path() const { return dir.file("qvl.mrk"); }
+  std::string row_24() const { return console.screen().row_text(24); }
+  bool row_24_was_shown(const std::string& text) const {
+    for (const std::string& row : terminal.shown_row_24) {
+      if (row == text) return true;
+    }
+    return false;
+  }
+
+  testing::TempDir dir;
+  testing::FaultyFileSystem fs{dir.path()};
+  RecordingTerminal terminal;
+  RecordingSpeech speech;
+  Console console{terminal, speech};
+  FixedClock clock;
+  NoProcesses processes;
+  Environment env;
+  Session session{console, fs, clock, processes, env};
+};
+
+TEST_F(Saving, AConfigurationSaveAnnouncesItselfWritesTheSectionAndClearsRow24) {
+  use_config(kConfig);
+  session.config.headings.push_back("POETRY");
+  EXPECT_TRUE(save_config_section(session, section::kHeadings));
+
+  EXPECT_EQ(read_file(config_path()),
+            "[config] 00000010000000000\r\n\r\n[headings]\r\nFICTION\r\nPOETRY\r\n\r\n");
+  EXPECT_FALSE(file_exists(dir.file("qvl.cfg")));
+  EXPECT_FALSE(file_exists(dir.file("qvl-tmp.$$$")));
+  EXPECT_EQ(speech.heard, Texts{"saving Configuration..."});
+  EXPECT_TRUE(row_24_was_shown("saving Configuration..."));
+  EXPECT_EQ(row_24(), "");
+}
+
+TEST_F(Saving, WithoutOption7TheMessageIsShownButNotSpoken) {
+  use_config(kConfig);
+  set_speak_info(false);
+  session.config.options[1] = 1;
+  EXPECT_TRUE(save_config_section(session, section::kConfig));
+
+  EXPECT_EQ(read_file(config_path()),
+            "[config] 10000000000000000\r\n\r\n[headings]\r\nFICTION\r\n\r\n");
+  EXPECT_EQ(speech.heard, Texts{});
+  EXPECT_TRUE(row_24_was_shown("saving Configuration..."));
+  EXPECT_EQ(row_24(), "");
+}
+
+TEST_F(Saving, ASectionAbove6BeepsThreeTimesAndTouchesNothing) {
+  use_config(kConfig);
+  session.config.options[1] = 1;
+  for (int section : {7, 9}) {
+    SCOPED_TRACE(section);
+    terminal.bells = 0;
+    speech.heard.clear();
+    EXPECT_FALSE(save_config_section(session, section));
+    EXPECT_EQ(terminal.bells, 3);
+    EXPECT_EQ(speech.heard, (Texts{"<beep>", "<beep>", "<beep>"}));
+  }
+  EXPECT_EQ(read_file(config_path()), kConfig);
+  EXPECT_EQ(fs.calls(FaultStep::OpenRead), 0);
+  EXPECT_EQ(fs.calls(FaultStep::CreateTemp), 0);
+  EXPECT_EQ(row_24(), "");
+  EXPECT_TRUE(terminal.shown_row_24.empty());
+}
+
+TEST_F(Saving, AFailedConfigurationSaveIsShownAndSpokenAndKeepsTheOldFile) {
+  struct Case {
+    FaultStep step;
+    int error_number;
+    std::string reason;
+  };
+  for (const Case& c : {Case{FaultStep::CreateTemp, EACCES, "Permission denied"},
+                        Case{FaultStep::Write, ENOSPC, "No space left on device"},
+                        Case{FaultStep::Rename, EIO, "Input/output error"},
+                        Case{FaultStep::OpenRead, EACCES, "Permission denied"}}) {
+    SCOPED_TRACE(testing::fault_step_name(c.step));
+    use_config(kConfig);
+    session.config.headings = {"CHANGED"};
+    speech.heard.clear();
+    fs.fail(c.step, 1, c.error_number);
+
+    EXPECT_FALSE(save_config_section(session, section::kHeadings));
+    const std::string message = "could not save " + config_path() + ": " + c.reason;
+    EXPECT_EQ(read_file(config_path()), kConfig);
+    EXPECT_FALSE(file_exists(dir.file("qvl-tmp.$$$")));
+    EXPECT_EQ(row_24(), message);
+    EXPECT_EQ(speech.heard, (Texts{"saving Configuration...", message}));
+  }
+}
+
+TEST_F(Saving, AMissingConfigurationFileIsReportedAndNotCreated) {
+  EXPECT_FALSE(save_config_section(session, section::kHeadings));
+  const std::string message = "could not save " + config_path() + ": No such file or directory";
+  EXPECT_EQ(row_24(), message);
+  EXPECT_FALSE(file_exists(config_path()));
+  EXPECT_EQ(fs.calls(FaultStep::CreateTemp), 0);
+}
+
+TEST_F(Saving, TheFirstBookmarkSaveCreatesTheFileAndTheMessageStays) {
+  set_speak_info(true);
+  session.bookmarks.value = {0, 0, 35, 0, 0};
+  EXPECT_TRUE(save_bookmarks(session));
+  EXPECT_EQ(read_file(marks_path()), "my catalogue.txt  0 35 0 0\r\n");
+  EXPECT_FALSE(file_exists(dir.file("qvl-tmp.$$$")));
+  EXPECT_EQ(row_24(), "Saving book Marks:");
+  EXPECT_EQ(speech.heard, Texts{"Saving book Marks:"});
+}
+
+TEST_F(Saving, ABookmarkSaveKeepsTheOtherCataloguesAndGivesTheSameFileTwice) {
+  write_file(marks_path(),
+             read_file(std::string(QVL_FIXTURE_DIR) + "/store/several.mrk"));
+  session.bookmarks.value = {0, 1, 0, 0, 2};
+  EXPECT_TRUE(save_bookmarks(session));
+  const std::string once = read_file(marks_path());
+  EXPECT_EQ(once, "TBT.TXT  12 0 35 0\r\nBBR.TXT  1 2 3 4\r\nmy catalogue.txt  1 0 0 2\r\n");
+  EXPECT_TRUE(save_bookmarks(session));
+  EXPECT_EQ(read_file(marks_path()), once);
+  EXPECT_TRUE(speech.heard.empty());  // option 7 is off
+  EXPECT_EQ(row_24(), "Saving book Marks:");
+}
+
+TEST_F(Saving, AFailedBookmarkSaveKeepsTheOldFileAndSaysWhy) {
+  const std::string old_content = "BBR.TXT  1 2 3 4\r\nmy catalogue.txt  5 0 0 0\r\n";
+  set_speak_info(true);
+  struct Case {
+    FaultStep step;
+    int error_number;
+    std::string reason;
+  };
+  for (const Case& c : {Case{FaultStep::Write, EIO, "Input/output error"},
+                        Case{FaultStep::Sync, EIO, "Input/output error"},
+                        Case{FaultStep::Rename, EACCES, "Permission denied"}}) {
+    SCOPED_TRACE(testing::fault_step_name(c.step));
+    write_file(marks_path(), old_content);
+    speech.heard.clear();
+    session.bookmarks.value = {0, 9, 9, 9, 9};
+    fs.fail(c.step, 1, c.error_number);
+
+    EXPECT_FALSE(save_bookmarks(session));
+    const std::string message = "could not save " + marks_path() + ": " + c.reason;
+    EXPECT_EQ(read_file(marks_path()), old_content);
+    EXPECT_FALSE(file_exists(dir.file("qvl-tmp.$$$")));
+    EXPECT_EQ(row_24(), message);
+    EXPECT_EQ(speech.heard, (Texts{"Saving book Marks:", message}));
+  }
+}
+
+TEST_F(Saving, AnUnreadableBookmarkFileIsNotOverwritten) {
+  // The other catalogues' lines would be lost with it.
+  const std::string old_content = "BBR.TXT  1 2 3 4\r\n";
+  write_file(marks_path(), old_content);
+  fs.fail(FaultStep::OpenRead, 1, EACCES);
+  EXPECT_FALSE(save_bookmarks(session));
+  EXPECT_EQ(read_file(marks_path()), old_content);
+  EXPECT_EQ(fs.calls(FaultStep::CreateTemp), 0);
+  EXPECT_EQ(row_24(), "could not save " + marks_path() + ": Permission denied");
+}
+
+TEST_F(Saving, BookmarksLoadForThisCatalogueOnly) {
+  load_bookmarks(session);  // no file yet
+  EXPECT_EQ(session.bookmarks.value, (std::array<long long, 5>{0, 0, 0, 0, 0}));
+  EXPECT_FALSE(session.info.pending);
+
+  write_file(marks_path(), read_file(std::string(QVL_FIXTURE_DIR) + "/store/several.mrk"));
+  load_bookmarks(session);
+  EXPECT_EQ(session.bookmarks.value, (std::array<long long, 5>{0, 7, 0, 0, 9}));
+
+  session.files.base_name = "unknown.txt";
+  load_bookmarks(session);
+  EXPECT_EQ(session.bookmarks.value, (std::array<long long, 5>{0, 0, 0, 0, 0}));
+}
+
+TEST_F(Saving, AnUnreadableBookmarkFileLoadsNothingAndSaysWhyOnTheNextRedraw) {
+  write_file(marks_path(), "my catalogue.txt  1 2 3 4\r\n");
+  fs.fail(FaultStep::OpenRead, 1, EACCES);
+  load_bookmarks(session);
+  EXPECT_EQ(session.bookmarks.value, (std::array<long long, 5>{0, 0, 0, 0, 0}));
+  EXPECT_TRUE(session.info.pending);
+  EXPECT_EQ(session.info.message, "could not read " + marks_path() + ": Permission denied");
+}
+
+TEST_F(Saving, SavedBookmarksLoadBack) {
+  session.bookmarks.value = {0, 3, 0, 120, 4};
+  ASSERT_TRUE(save_bookmarks(session));
+  session.bookmarks = Bookmarks{};
+  load_bookmarks(session);
+  EXPECT_EQ(session.bookmarks.value, (std::array<long long, 5>{0, 3, 0, 120, 4}));
+}
+
+}  // namespace
+}  // namespace qvl
