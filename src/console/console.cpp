@@ -36,6 +36,24 @@ void Console::speak(std::string_view text) {
   if (!text.empty()) speech_.speak(to_utf8(text));
 }
 
+std::string_view Console::clip_to_row(std::string_view text) const {
+  const std::size_t room = static_cast<std::size_t>(kScreenCols - col() + 1);
+  if (!utf8_text_) return text.substr(0, room);
+  std::size_t bytes = 0;
+  for (std::size_t cells = 0; bytes < text.size() && cells < room; ++cells) {
+    bytes += text::utf8_sequence_length(text, bytes);
+  }
+  return text.substr(0, bytes);
+}
+
+void Console::speak_within_row(std::string_view text) {
+  draw(clip_to_row(text));
+  present();
+  if (!text.empty()) speech_.speak(to_utf8(text));
+}
+
+void Console::write_within_row(std::string_view text) { draw(clip_to_row(text)); }
+
 void Console::clear_row(int row) {
   move(row, 1);
   screen_.write(kBlankLine);

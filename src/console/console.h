@@ -33,6 +33,10 @@ class Console {
   void line_end() { screen_.line_end(); }
   // SpeakText: draws and speaks `text` at the cursor, no line end.
   void speak(std::string_view text);
+  // As speak, but draws no further than the end of the cursor's row (rows 24 and 25 must not
+  // spill or scroll); the whole text is still heard.
+  void speak_within_row(std::string_view text);
+  void write_within_row(std::string_view text);
   // Clears one row with spaces and leaves the cursor at its column 1.
   void clear_row(int row);
   void beep();
@@ -58,6 +62,7 @@ class Console {
 
  private:
   void draw(std::string_view text);
+  std::string_view clip_to_row(std::string_view text) const;
   std::string to_utf8(std::string_view text) const;
 
   Terminal& terminal_;

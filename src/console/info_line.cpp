@@ -1,15 +1,14 @@
 #include "console/info_line.h"
 
-#include "text/utf8.h"
 
 namespace qvl {
 
 void draw_info_line(Console& console, InfoLine& info, bool speak) {
   console.clear_row(24);
   if (info.pending && speak) {
-    console.speak(info.message);
+    console.speak_within_row(info.message);
   } else {
-    console.write(info.message);
+    console.write_within_row(info.message);
   }
   info.pending = false;
   info.message.clear();
@@ -22,11 +21,10 @@ void draw_status_line(Console& console, const StatusLine& status, bool& heading_
   text += "  ";
   text += status.status_text;
   // Row 25 is the last row: a longer text would scroll the screen, so it is cut to the row.
-  if (text.size() > kScreenCols) text.resize(text::utf8_safe_cut(text, kScreenCols));
   if (heading_changed && speak_status) {
-    console.speak(text);
+    console.speak_within_row(text);
   } else {
-    console.write(text);
+    console.write_within_row(text);
   }
   heading_changed = false;
   console.move(25, 69);
