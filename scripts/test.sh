@@ -18,3 +18,5 @@ echo "== plain build"
 build_and_test "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 echo "== sanitizer build (address, undefined behaviour)"
 build_and_test "$top/build/asan" -DCMAKE_BUILD_TYPE=Debug -DQVL_SANITIZE=ON -DQVL_BUILD_BENCH=OFF
+echo "== fuzz targets (libFuzzer with clang, address and undefined-behaviour sanitizers)"
+bash "$top/tests/fuzz/run.sh" 30

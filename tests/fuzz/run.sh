@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers) and runs
+# each for a bounded time, all at once, starting from its seed corpus in tests/fuzz/corpus.
+# Fails when any target finds a crash, a sanitizer report, a broken property, a leak, a hang or
+# memory growth; the input that did it is left in build/fuzz/runs/<target>/.
+#
+#   bash tests/fuzz/run.sh [seconds per target]     (default 30)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+seconds=${1:-30}
+build=$top/build/fuzz
+work=$build/runs
+
+cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DQVL_FUZZ=ON -DQVL_BUILD_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target qvl_fuzz -j "$(nproc)" >/dev/null
+
+# Longest input each target is given: catalogues and configuration files of a few pages,
+# bookmark files and lines of words shorter.
+declare -A max_len=([catalog]=16384 [config]=16384 [template]=4096 [bookmarks]=4096 [words]=4096)
+
+targets=()
+for source in "$top"/tests/fuzz/fuzz_*.cpp; do
+  name=$(basename "$source" .cpp)
+  targets+=("${name#fuzz_}")
+done
+
+rm -rf "$work"
+pids=()
+for target in "${targets[@]}"; do
+  mkdir -p "$work/$target/found"
+  "$build/tests/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
+    -max_len="${max_len[$target]:-4096}" -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$work/$target/" "$work/$target/found" "$top/tests/fuzz/corpus/$target" \
+    >"$work/$target/log" 2>&1 &
+  pids+=($!)
+done
+
+status=0
+for i in "${!targets[@]}"; do
+  target=${targets[$i]}
+  if wait "${pids[$i]}"; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$target/log")
+    echo "fuzz $target: ${runs:-?} executions, no finding"
+  else
+    status=1
+    echo "FAIL: fuzz $target found a fault; input and log in $work/$target/"
+    grep -E -A30 'property broken|ERROR: |SUMMARY: ' "$work/$target/log" | head -60 | sed 's/^/  | /'
+  fi
+done
+exit $status
