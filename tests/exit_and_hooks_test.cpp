@@ -118,8 +118,8 @@ TEST_F(Hooks, EscShowsTheExitScreenAndEndsWithStatusZero) {
   }
   const auto spoken = r.spoken();
   ASSERT_GE(spoken.size(), expected.size());
-  EXPECT_EQ(std::vector<std::string>(spoken.end() - static_cast<long>(expected.size()), spoken.end()),
-            expected);
+  const auto tail_start = spoken.end() - static_cast<long>(expected.size());
+  EXPECT_EQ(std::vector<std::string>(tail_start, spoken.end()), expected);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -169,7 +169,7 @@ TEST_F(Hooks, AnInterpreterThatCannotBeStartedIsNamedOnTheInfoLine) {
   fs::permissions(dir_.file("plain file"), fs::perms::owner_read | fs::perms::owner_write);
   fs::create_directory(dir_.file("a directory"));
   make_executable(dir_.file("qvl-f1.bat"), "true\n");
-  for (const std::string shell :
+  for (const std::string& shell :
        {std::string("/nonexistent/sh"), dir_.file("plain file"), dir_.file("a directory"),
         std::string("no-such-shell-anywhere")}) {
     env_["SHELL"] = shell;

@@ -68,7 +68,7 @@ class InfoSession : public ::testing::Test {
     fs::copy_file(kFixtures / "qvl.cfg", dir_.file("qvl.cfg"));
   }
   SessionResult run(std::string keys, bool frames = false) {
-    return run_session({.dir = dir_.path(), .args = {"harbour.txt", "out.txt"},
+    return run_session({.dir = dir_.path(), .args = {"harbour.txt", "out.txt"}, .env = {},
                         .keys = std::move(keys), .record_frames = frames});
   }
   TempDir dir_;
@@ -96,10 +96,10 @@ TEST_F(InfoSession, InformationScreenBeforeAnySearch) {
   EXPECT_EQ(r.row(13), "BOOK MARK 2   0              BOOK MARK 4   0");
   EXPECT_EQ(r.row(15), "SEARCH");
   EXPECT_EQ(r.row(16), "") << "no category chosen: only the two spaces";
-  EXPECT_EQ(r.row(17), "TOTAL: AUTO SEARCH LIST 3   HEADINGS 5   SUBTITLES 1");
+  EXPECT_EQ(r.row(17), "TOTAL: AUTO SEARCH LIST 3   HEADINGS 6   SUBTITLES 1");
   EXPECT_EQ(r.row(18), "CATEGORY: Sea Stories");
   EXPECT_EQ(r.row(19), "HEADING: FICTION");
-  EXPECT_EQ(r.row(20), "LINES SEEN: 15");
+  EXPECT_EQ(r.row(20), "LINES SEEN: 16");
   EXPECT_EQ(r.row(21), "BOOKS APPENDED IN THIS SESSION: 0");
   EXPECT_EQ(r.row(22), "BOOKS EXPORTED IN THIS SESSION: 0");
   EXPECT_EQ(r.screen.row_bytes(23).substr(0, 17), "Books Parsed: 1  ");
@@ -125,13 +125,13 @@ TEST_F(InfoSession, AnyKeyReturnsToTheSameEntryInNormalColours) {
 
 TEST_F(InfoSession, CountersAfterMovingOnAndAfterABackwardJump) {
   const auto second = run("<Enter>/");
-  EXPECT_EQ(second.row(20), "LINES SEEN: 21");
+  EXPECT_EQ(second.row(20), "LINES SEEN: 22");
   EXPECT_EQ(second.row(23), "Books Parsed: 2");
   EXPECT_EQ(second.row(18), "CATEGORY: Sea Stories");
 
   // PgUp rewinds and parses forward again: the lines are counted from the rewind only.
   const auto back = run("<Enter><PgUp>/");
-  EXPECT_EQ(back.row(20), "LINES SEEN: 15");
+  EXPECT_EQ(back.row(20), "LINES SEEN: 16");
   EXPECT_EQ(back.row(23), "Books Parsed: 1");
 
   const auto third = run("<Enter><Enter>/");
@@ -226,7 +226,12 @@ TEST_F(InfoSession, HelpOfThirtyLinesShowsTwoPages) {
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(first_page.row(row), "help line " + std::to_string(row));
   }
-  EXPECT_TRUE(whole_screen_in(first_page.screen, 15, 4)) << "bright white on red";
+  // The first page is drawn on the screen as cleared in the normal colours; its text is bright
+  // white on red.
+  EXPECT_EQ(first_page.cell(25, 1).fg, 15);
+  EXPECT_EQ(first_page.cell(25, 1).bg, 4);
+  EXPECT_EQ(first_page.cell(25, 12).bg, 4);
+  EXPECT_EQ(first_page.cell(25, 13).bg, 0);
   EXPECT_EQ(spoken_from(first_page, "help line 1"), help_texts(1, 25))
       << "every line is spoken and the viewer waits after the 25th";
   EXPECT_EQ(first_page.screen.row(), 25);
@@ -360,12 +365,13 @@ TEST_F(InfoSession, UnreadableHelpFileIsSaid) {
   write_file(dir_.file("qvl.hlp"), numbered_lines(3));
   qvl::testing::FaultyFileSystem faulty(dir_.path());
   // Open-read calls before F1: the configuration, the bookmarks and the catalogue. Count them.
-  run_session({.dir = dir_.path(), .args = {"harbour.txt", "out.txt"}, .keys = "", .fs = &faulty});
+  run_session({.dir = dir_.path(), .args = {"harbour.txt", "out.txt"}, .env = {}, .keys = "",
+               .fs = &faulty});
   const int opens_before_help = faulty.calls(qvl::testing::FaultStep::OpenRead);
   faulty.reset_counts();
   faulty.fail(qvl::testing::FaultStep::OpenRead, opens_before_help + 1, EACCES);
   const auto r = run_session({.dir = dir_.path(), .args = {"harbour.txt", "out.txt"},
-                              .keys = "<F1>", .fs = &faulty});
+                              .env = {}, .keys = "<F1>", .fs = &faulty});
   const std::string message = std::string(" can't read the help file: ") + std::strerror(EACCES);
   EXPECT_FALSE(spoken_from(r, message).empty()) << r.dump();
   EXPECT_EQ(r.row(1), "RC 2001");

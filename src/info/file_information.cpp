@@ -17,6 +17,7 @@ constexpr std::array<std::string_view, 5> kFileKindLabels{"", "SOURCE FILE", "AP
 constexpr int kNameColumn = 30;
 
 std::string number(long long value) { return text::screen_number(value); }
+std::string count(std::size_t size) { return number(static_cast<long long>(size)); }
 
 void write_line(Console& console, std::string_view text) {
   console.write(text);
@@ -62,11 +63,12 @@ void write_search_and_counters(Session& s) {
   // Before a search category is first chosen the row holds only the two spaces.
   const int category = s.search.category;
   const bool chosen = category >= 1 && category <= 5;
-  write_line(console, chosen ? std::string(kOptionNames[category]) + "  " + s.search.terms[category]
-                             : std::string("  "));
-  write_line(console, "TOTAL: AUTO SEARCH LIST" + number(static_cast<long long>(s.config.auto_search.size())) +
-                          "  HEADINGS" + number(static_cast<long long>(s.config.headings.size())) +
-                          "  SUBTITLES" + number(static_cast<long long>(s.config.subtitles.size())));
+  const std::string search =
+      chosen ? std::string(kOptionNames[category]) + "  " + s.search.terms[category] : "  ";
+  write_line(console, search);
+  write_line(console, "TOTAL: AUTO SEARCH LIST" + count(s.config.auto_search.size()) +
+                          "  HEADINGS" + count(s.config.headings.size()) + "  SUBTITLES" +
+                          count(s.config.subtitles.size()));
   write_line(console, "CATEGORY: " + s.catalog.current_category);
   write_line(console, "HEADING: " + s.catalog.current_heading);
   write_line(console, "LINES SEEN:" + number(s.catalog.lines_seen()));

@@ -53,7 +53,9 @@ Next show_help(Session& session) {
     }
   }
   // A file that cannot be read on to its end stops the help where it failed, and says why.
-  if (lines.error()) return leave_with_message(console, " can't read the help file: " + lines.error().message());
+  if (lines.error()) {
+    return leave_with_message(console, " can't read the help file: " + lines.error().message());
+  }
   console.normal_colors();
   return Next::Redraw;
 }
