@@ -122,6 +122,15 @@ TEST_F(Hooks, EscShowsTheExitScreenAndEndsWithStatusZero) {
   EXPECT_EQ(std::vector<std::string>(tail_start, spoken.end()), expected);
 }
 
+TEST_F(Hooks, EscEndsAtOnceAndSavesNothing) {
+  const std::string config_before = read_file(dir_.file("qvl.cfg"));
+  const auto r = run("<Enter><C-F9><Esc>");
+  ASSERT_TRUE(r.ended);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_FALSE(fs::exists(dir_.file("qvl.mrk"))) << "an unsaved bookmark stays unsaved";
+  EXPECT_EQ(read_file(dir_.file("qvl.cfg")), config_before);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Command interpreter
 

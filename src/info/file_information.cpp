@@ -2,11 +2,12 @@
 // page. Nothing here is spoken; a screen reader user reads it with the reader's review keys.
 // Rows 1, 5 to 9, 11 and 15 are placed by number; every other row follows the one before it, so
 // a long text wraps and pushes the rows after it down until the next placed row.
+#include "info/info_screens.h"
+
 #include <array>
 #include <string>
 #include <string_view>
 
-#include "info/info_screens.h"
 #include "text/number_format.h"
 
 namespace qvl {
