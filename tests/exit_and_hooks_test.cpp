@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 using qvl::testing::read_file;
 using qvl::testing::run_session;
 using qvl::testing::SessionResult;
-using qvl::testing::SessionSpec;
 using qvl::testing::TempDir;
 using qvl::testing::write_file;
 
