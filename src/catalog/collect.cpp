@@ -57,10 +57,10 @@ std::string heading_and_category(const CatalogState& catalog) {
 
 // What a recognised line does to the paragraph and the status texts.
 void update_after_match(CatalogState& catalog, Place place, Match match) {
-  Entry& entry = catalog.paragraph;
+  Entry& paragraph = catalog.paragraph;
   if (place == Place::LastLine) {
-    entry.lines[entry.line_count].clear();
-    --entry.line_count;
+    paragraph.lines[paragraph.line_count].clear();
+    --paragraph.line_count;
     catalog.pending_status_text = heading_and_category(catalog);
     return;
   }
@@ -69,9 +69,9 @@ void update_after_match(CatalogState& catalog, Place place, Match match) {
     catalog.status_text = heading_and_category(catalog);
     return;
   }
-  std::rotate(entry.lines.begin() + 1, entry.lines.begin() + 2,
-              entry.lines.begin() + entry.line_count + 1);
-  --entry.line_count;
+  std::rotate(paragraph.lines.begin() + 1, paragraph.lines.begin() + 2,
+              paragraph.lines.begin() + paragraph.line_count + 1);
+  --paragraph.line_count;
   if (!catalog.pending_status_text.empty()) {
     catalog.status_text.swap(catalog.pending_status_text);
     catalog.pending_status_text.clear();
@@ -84,8 +84,8 @@ void update_after_match(CatalogState& catalog, Place place, Match match) {
 // items 1 to 5 (headings) and 6 and above (categories). A line that is a single underscore is
 // compared as it stands.
 bool classify_topic_line(CatalogState& catalog, Place place) {
-  const Entry& entry = catalog.paragraph;
-  std::string_view test = entry.lines[place == Place::FirstLine ? 1 : entry.line_count];
+  const Entry& paragraph = catalog.paragraph;
+  std::string_view test = paragraph.lines[place == Place::FirstLine ? 1 : paragraph.line_count];
   if (test.size() >= 2 && test.front() == '_' && test.back() == '_') {
     test = test.substr(1, test.size() - 2);
   }
@@ -103,8 +103,9 @@ bool classify_topic_line(CatalogState& catalog, Place place) {
 // Cassette catalogues: the line as it stands is compared with heading items 1 and 2, then looked
 // for inside the subtitle text. A subtitle on the first line stays part of the paragraph.
 bool classify_cassette_line(CatalogState& catalog, Place place) {
-  const Entry& entry = catalog.paragraph;
-  const std::string_view test = entry.lines[place == Place::FirstLine ? 1 : entry.line_count];
+  const Entry& paragraph = catalog.paragraph;
+  const std::string_view test =
+      paragraph.lines[place == Place::FirstLine ? 1 : paragraph.line_count];
   if (catalog.matcher.is_cassette_heading(test)) {
     catalog.current_heading.assign(test);
     update_after_match(catalog, place, Match::Removed);
