@@ -23,7 +23,8 @@ struct RestoreState {
   termios saved{};
   bool have_saved = false;
   volatile sig_atomic_t active = 0;
-  std::array<char, 256> sequence{};  // leave alternate screen, normal attributes, cursor visible
+  // normal attributes, cursor visible, keypad back in its normal mode, leave alternate screen
+  std::array<char, 256> sequence{};
   std::size_t sequence_length = 0;
 };
 RestoreState g_restore;
@@ -137,6 +138,7 @@ void CursesTerminal::begin_full_screen() {
   g_restore.sequence_length = 0;
   append_capability("sgr0");
   append_capability("cnorm");
+  append_capability("rmkx");  // keypad(TRUE) switched the keypad to application mode
   append_capability("rmcup");
   g_restore.active = 1;
   install_signal_handlers();
