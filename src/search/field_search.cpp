@@ -1,0 +1,41 @@
+// The forward field search (F4): from the entry after the current one to the first entry whose
+// chosen field holds the term. The catalogue's end is met as CatalogEnd, which the command loop
+// turns into the end-of-file prompt; "c" there returns to where the search began.
+#include "search/field_search.h"
+
+#include "search/matchers.h"
+
+namespace qvl {
+namespace {
+
+bool escape_pressed(Session& s) {
+  const auto key = s.console.poll_key();
+  return key && key->is_plain(keys::kEsc);
+}
+
+}  // namespace
+
+Next run_field_search(Session& s) {
+  const int category = s.search.category;
+  const std::string& term = s.search.terms[category];  // slot 0 stays empty: no category yet
+  if (term.empty()) {
+    s.console.beep();
+    s.browse.scan_in_progress = false;
+    return Next::Wait;
+  }
+  s.browse.scan_in_progress = true;
+  announce(s, "Searching");
+  s.browse.search_origin = s.catalog.entry_number;
+  FieldMatcher matcher(category, term);
+  CatalogState& catalog = s.catalog;
+  for (;;) {
+    parse_next_entry(catalog, s.config);
+    // The match result takes the place of the parse result: an entry reached by Esc is shown raw.
+    catalog.entry_parsed = matcher.matches(catalog.entry) ? 1 : 0;
+    if (catalog.entry_parsed == 1 || escape_pressed(s)) break;
+  }
+  s.browse.scan_in_progress = false;
+  return Next::Redraw;
+}
+
+}  // namespace qvl
