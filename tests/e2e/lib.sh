@@ -36,6 +36,7 @@ e2e_setup_samples() {
 e2e_start() {
   mkdir -p "$E2E_DIR/work"
   : >"$E2E_DIR/spoken.txt"
+  rm -f "$E2E_DIR/stty.before" "$E2E_DIR/stty.after"
   local args=""
   for arg in "$@"; do args+=" $(printf '%q' "$arg")"; done
   tmux -S "$E2E_SOCK" -f "$E2E_DIR/tmux.conf" new-session -d -x 80 -y 25 -s qvl \
