@@ -1,6 +1,10 @@
 // The search menu (F3) and the forward field search (F4), run as sessions on the search fixture.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "search/escape_watch.h"
 #include "search_session.h"
 
 namespace qvl::testing {
@@ -28,6 +32,9 @@ std::vector<int> highlighted_rows(const SessionResult& r) {
   return rows;
 }
 
+const std::vector<std::string> kCategoryNames = {"BOOK NUMBER", "TITLE", "AUTHOR", "NARRATED",
+                                               "ANNOTATION"};
+
 bool heard_text(const SessionResult& r, std::string_view text) {
   for (const std::string& spoken : r.spoken()) {
     if (spoken == text) return true;
@@ -40,8 +47,7 @@ using FieldSearch = SearchSession;
 TEST_F(FieldSearch, MenuListsTheCategoriesAndSpeaksTheHighlightedOne) {
   const auto r = run("<F3>");
   EXPECT_EQ(r.row(1), "    SEARCH MENU");
-  const std::vector<std::string> names = {"BOOK NUMBER", "TITLE", "AUTHOR", "NARRATED", "ANNOTATION"};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(r.row(5 + i), names[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(r.row(5 + i), kCategoryNames[static_cast<std::size_t>(i)]);
   EXPECT_EQ(highlighted_rows(r), std::vector<int>{5});
   EXPECT_EQ(r.cell(5, 11).fg, 15) << "the whole name is highlighted";
   EXPECT_EQ(r.cell(5, 12).fg, 7);
@@ -61,11 +67,10 @@ TEST_F(FieldSearch, MenuCursorMovesAndWraps) {
       {"P", 6},             {"PPH", 6},           {"h", 5},
       {"p", 5},             {"x<F1><PgDn>", 5},   {"<scan:80><scan:80>", 7},
   };
-  const std::vector<std::string> names = {"BOOK NUMBER", "TITLE", "AUTHOR", "NARRATED", "ANNOTATION"};
   for (const Case& c : cases) {
     const auto r = run("<F3>" + c.keys);
     EXPECT_EQ(highlighted_rows(r), std::vector<int>{c.row}) << c.keys << "\n" << r.dump();
-    EXPECT_EQ(r.spoken().back(), names[static_cast<std::size_t>(c.row - 5)]) << c.keys;
+    EXPECT_EQ(r.spoken().back(), kCategoryNames[static_cast<std::size_t>(c.row - 5)]) << c.keys;
   }
 }
 
@@ -208,7 +213,7 @@ TEST_F(FieldSearch, EscStopsTheSearchAtTheEntryReachedShownRaw) {
   EXPECT_EQ(r.row(1), "Smithson Tales RC 3120 large print");
   EXPECT_EQ(r.row(2), "by SMITHSON, JANE");
   // Other keys pressed during a search are dropped and the search goes on.
-  const auto dropped = run(set_term(3, "nobody") + "<F4><~chr:120><~chr:106>");
+  const auto dropped = run(set_term(3, "nobody") + "<F4><~chr:120>");
   EXPECT_EQ(dropped.row(24), kProcessComplete);
   EXPECT_EQ(dropped.keys_left, 0u);
 }
@@ -225,6 +230,19 @@ TEST_F(FieldSearch, EndOfCatalogueOffersToReturnToWhereTheSearchBegan) {
   // The terms live on: F4 again from entry 2 reaches the end again.
   r = run(search + "c<F4>");
   EXPECT_EQ(r.row(24), kProcessComplete);
+}
+
+TEST(EscapeWatch, AsksAfterTheFirstEntryAndThenEveryFewMilliseconds) {
+  TempDir dir;
+  BareSession bare(dir.path(), "<~chr:120><~Esc>");
+  EscapeWatch escape(bare.console);
+  EXPECT_FALSE(escape.pressed()) << "the first entry takes the x and drops it";
+  EXPECT_EQ(bare.terminal.keys_left(), 1u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  bool stopped = false;
+  for (int entry = 0; entry < 64 && !stopped; ++entry) stopped = escape.pressed();
+  EXPECT_TRUE(stopped) << "Esc is seen within a few entries once the interval has passed";
+  EXPECT_EQ(bare.terminal.keys_left(), 0u);
 }
 
 }  // namespace

@@ -64,6 +64,10 @@ TEST(FieldMatcher, SubstringAnywhereIgnoringCaseByCodePage437) {
       {"Caf\x82", "CAF\x90", true},              // é / É
       {"\x85" "la", "\xB7" "LA", false},         // à has no capital in the rule
       {"Stra\xE1" "e", "STRASSE", false},        // ß stays ß
+      {"aAab", "AAB", true},                     // the first places to look fail
+      {"xAyab", "ab", true},                     // a capital comes before the small letter
+      {"abaXab", "abx", false},
+      {"Tolkien", "TOLKIEN", true},              // the whole text
       {"", "a", false},                          // an empty field holds no term
       {"ab", "abc", false},                      // a term longer than the text
   };
@@ -99,7 +103,8 @@ TEST(AutoSearchMatcher, FirstLineWithAnyTermWinsThenListOrder) {
   };
   for (const Case& c : cases) {
     AutoSearchMatcher matcher(terms);
-    EXPECT_EQ(matcher.first_hit(entry_of_lines(c.lines)), c.hit) << ::testing::PrintToString(c.lines);
+    EXPECT_EQ(matcher.first_hit(entry_of_lines(c.lines)), c.hit)
+        << ::testing::PrintToString(c.lines);
   }
 }
 

@@ -54,10 +54,13 @@ inline constexpr std::string_view kProcessComplete =
 // A session that is not run: for calling a key's function directly and reading the state it
 // leaves. Files live in `dir`; `fs` can be told to fail.
 struct BareSession {
-  explicit BareSession(const std::string& dir)
-      : fs(dir), console(terminal, speech), session(console, fs, clock, processes, env) {}
+  explicit BareSession(const std::string& dir, std::string_view keys = "")
+      : terminal(parse_keys(keys)),
+        fs(dir),
+        console(terminal, speech),
+        session(console, fs, clock, processes, env) {}
 
-  HeadlessTerminal terminal{{}};
+  HeadlessTerminal terminal;
   RecordingSpeech speech;
   FaultyFileSystem fs;
   FixedClock clock;

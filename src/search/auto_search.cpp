@@ -2,19 +2,12 @@
 // "a" moves forward to the next entry in which any term occurs and counts the hit.
 #include "search/auto_search.h"
 
+#include "search/escape_watch.h"
 #include "search/matchers.h"
 #include "session/saving.h"
 #include "store/user_lists.h"
 
 namespace qvl {
-namespace {
-
-bool escape_pressed(Session& s) {
-  const auto key = s.console.poll_key();
-  return key && key->is_plain(keys::kEsc);
-}
-
-}  // namespace
 
 Next add_auto_search_term(Session& s, int field_number) {
   Config& config = s.config;
@@ -50,7 +43,10 @@ Next run_auto_search(Session& s) {
   // Recorded like the field search's, so "c" at the end-of-file prompt comes back here.
   s.browse.search_origin = s.catalog.entry_number;
   announce(s, "Auto Searching");
+  // Seen at once also when it is not spoken: nothing else is drawn until the search ends.
+  s.console.present();
   AutoSearchMatcher matcher(config.auto_search);
+  EscapeWatch escape(s.console);
   CatalogState& catalog = s.catalog;
   for (;;) {
     parse_next_entry(catalog, s.config);
@@ -61,7 +57,7 @@ Next run_auto_search(Session& s) {
       ++config.auto_search_hits[*hit];
       break;
     }
-    if (escape_pressed(s)) break;
+    if (escape.pressed()) break;
   }
   s.browse.scan_in_progress = false;
   return Next::Redraw;

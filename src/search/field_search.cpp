@@ -3,17 +3,10 @@
 // turns into the end-of-file prompt; "c" there returns to where the search began.
 #include "search/field_search.h"
 
+#include "search/escape_watch.h"
 #include "search/matchers.h"
 
 namespace qvl {
-namespace {
-
-bool escape_pressed(Session& s) {
-  const auto key = s.console.poll_key();
-  return key && key->is_plain(keys::kEsc);
-}
-
-}  // namespace
 
 Next run_field_search(Session& s) {
   const int category = s.search.category;
@@ -25,14 +18,17 @@ Next run_field_search(Session& s) {
   }
   s.browse.scan_in_progress = true;
   announce(s, "Searching");
+  // Seen at once also when it is not spoken: nothing else is drawn until the search ends.
+  s.console.present();
   s.browse.search_origin = s.catalog.entry_number;
   FieldMatcher matcher(category, term);
+  EscapeWatch escape(s.console);
   CatalogState& catalog = s.catalog;
   for (;;) {
     parse_next_entry(catalog, s.config);
     // The match result takes the place of the parse result: an entry reached by Esc is shown raw.
     catalog.entry_parsed = matcher.matches(catalog.entry) ? 1 : 0;
-    if (catalog.entry_parsed == 1 || escape_pressed(s)) break;
+    if (catalog.entry_parsed == 1 || escape.pressed()) break;
   }
   s.browse.scan_in_progress = false;
   return Next::Redraw;

@@ -19,7 +19,8 @@ e2e_keys lighthouse Enter
 e2e_check "the term stands beside TITLE" e2e_wait_for "^TITLE {9}lighthouse$"
 e2e_keys Escape
 e2e_check "Esc shows the chosen term on row 24" e2e_wait_for "^TITLE: lighthouse$"
-e2e_check "the chosen term is not spoken" bash -c "! grep -q 'TITLE: lighthouse' '$E2E_DIR/spoken.txt'"
+e2e_check "the chosen term is not spoken" \
+  bash -c "! grep -q 'TITLE: lighthouse' '$E2E_DIR/spoken.txt'"
 
 e2e_keys F4
 e2e_check "F4 finds the entry whose title holds the term" e2e_wait_for "^RC 40140$"
@@ -30,8 +31,9 @@ e2e_check "Searching is spoken" e2e_wait_spoken "^Searching$"
 e2e_keys w
 e2e_check "w says appended" e2e_wait_for "^appended$"
 today=$(date +%m-%d-%Y)
-printf '\r\nRC 40140\r\nThe Remarkable Account of the Lighthouse at Gannet Point\r\nAUTHOR: Ida Fairbrook\r\nNARRATOR: Patrick Hollis\r\n2 cassettes TBT January-February 1998\r\nMARK: 4\r\nDATE: %s\r\n' \
-  "$today" >"$E2E_DIR/expected.txt"
+printf '%s\r\n' "" "RC 40140" "The Remarkable Account of the Lighthouse at Gannet Point" \
+  "AUTHOR: Ida Fairbrook" "NARRATOR: Patrick Hollis" "2 cassettes TBT January-February 1998" \
+  "MARK: 4" "DATE: $today" >"$E2E_DIR/expected.txt"
 e2e_check "the append file holds the entry through the sample template" \
   cmp "$E2E_DIR/expected.txt" "$E2E_DIR/work/out.txt"
 
