@@ -30,7 +30,7 @@ e2e_check "b says it saves" e2e_wait_for "Saving book Marks:"
 e2e_check "qvl.mrk written" bash -c "for i in \$(seq 50); do grep -q \$'^tbt-comma.txt  2 0 0 0\\r\$' '$E2E_DIR/work/qvl.mrk' 2>/dev/null && exit 0; sleep 0.1; done; exit 1"
 e2e_keys Escape
 e2e_check "Esc ends" e2e_wait_for "QVL-EXITED:0"
-tmux -S "$E2E_SOCK" kill-server
+e2e_stop
 
 e2e_start tbt-comma.txt out.txt
 e2e_check "started again" e2e_wait_for "^RC 40101"

@@ -44,6 +44,13 @@ e2e_start() {
   tmux -S "$E2E_SOCK" resize-window -t qvl -x 80 -y 25 2>/dev/null || true
 }
 
+# Ends the tmux server of the current pane so the next e2e_start gets a fresh one.
+e2e_stop() {
+  tmux -S "$E2E_SOCK" kill-server 2>/dev/null || true
+  for _ in $(seq 50); do tmux -S "$E2E_SOCK" has-session 2>/dev/null || break; sleep 0.05; done
+  rm -f "$E2E_SOCK"
+}
+
 e2e_keys() { tmux -S "$E2E_SOCK" send-keys -t qvl "$@"; }
 e2e_capture() { tmux -S "$E2E_SOCK" capture-pane -p -t qvl; }
 e2e_capture_colors() { tmux -S "$E2E_SOCK" capture-pane -p -e -t qvl; }
