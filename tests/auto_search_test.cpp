@@ -212,5 +212,24 @@ TEST(AutoSearchList, HitCountsStayBesideTheirTerms) {
   EXPECT_EQ(bare.speech.heard, (std::vector<Heard>{{true, {}}})) << "one beep, for the duplicate";
 }
 
+TEST(AutoSearchList, AnAutoSaveLeavesTheSettingsCursorOnTheAutoSearchSection) {
+  TempDir dir;
+  write_file(dir.file("qvl.cfg"), ConfigText{}.render());
+  BareSession bare(dir.path());
+  Session& s = bare.session;
+  s.files.config_dir = dir.path();
+  s.files.config_file_name = "qvl.cfg";
+  s.config.options[option::kCheckDuplicates] = 1;
+  s.config.options[option::kAutoSave] = 1;
+  s.config.auto_search = {"Tolstoy, Leo"};
+  s.config.auto_search_hits = {0};
+  s.settings.section_cursor = 2;
+  s.catalog.entry.field(field::kAuthor) = "Tolstoy, Leo.";
+  add_auto_search_term(s, field::kAuthor);  // dropped as a duplicate, saved all the same
+  EXPECT_EQ(s.settings.section_cursor, section::kAutoSearch);
+  EXPECT_NE(read_file(dir.file("qvl.cfg")).find("[auto-search]\r\nTolstoy, Leo\r\n\r\n"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace qvl::testing

@@ -243,6 +243,16 @@ TEST_F(Writer, AFailedAppendEndsLAndAFailedExportIsTheLastWord) {
   EXPECT_FALSE(exists("exp.txt"));
 }
 
+TEST_F(Writer, TheInformationScreenCountsOnlyTheEntriesWritten) {
+  FaultyFileSystem faulty(dir_.path());
+  faulty.fail(FaultStep::OpenAppend, 3, ENOSPC);  // the third file opened: the second "i"
+  faulty.fail(FaultStep::Write, 4, ENOSPC);       // the fourth write: the third "w"
+  const auto r = write_with("wwiiw/", kThreeNames, &faulty);
+  const std::string screen = r.dump();
+  EXPECT_NE(screen.find("BOOKS APPENDED IN THIS SESSION: 2"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("BOOKS EXPORTED IN THIS SESSION: 1"), std::string::npos) << screen;
+}
+
 // Permission bits do not stop root, so these run only for other users; the fault-injecting
 // file system above covers the same paths for everyone.
 TEST_F(Writer, AReadOnlyDirectoryOrFileIsReported) {
