@@ -82,14 +82,14 @@ class SearchSession : public ::testing::Test {
   }
   std::string config_file() const { return read_file(dir_.file("qvl.cfg")); }
 
-  SessionSpec spec(std::string keys) const {
+  SessionSpec session_for(std::string keys) const {
     SessionSpec s;
     s.dir = dir_.path();
     s.args = {"search.txt", "out.txt"};
     s.keys = std::move(keys);
     return s;
   }
-  SessionResult run(std::string keys) const { return run_session(spec(std::move(keys))); }
+  SessionResult run(std::string keys) const { return run_session(session_for(std::move(keys))); }
 
   TempDir dir_;
 };
