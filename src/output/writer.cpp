@@ -16,31 +16,35 @@ struct Destination {
   std::string_view failure_prefix;  // "Not appended" or "Not exported"
 };
 
+constexpr std::string_view kPartWritten = " (the end of the file may hold part of the entry)";
+constexpr std::string_view kMayBeIncomplete = " (the entry may be incomplete in the file)";
+
+void close_quietly(OutputFile& file) {
+  std::error_code ignored;
+  file.close(ignored);
+}
+
 // Appends `lines` to the file; on failure returns what row 24 should say. Nothing already in the
 // file is rewritten: the file is only ever opened for appending.
 std::optional<std::string> append_to_file(FileSystem& fs, const Destination& to,
                                           std::string_view lines) {
-  const std::string about = std::string(to.failure_prefix) + ": ";
   std::error_code error;
+  auto failure = [&](std::string_view step, std::string_view aftermath) {
+    return std::string(to.failure_prefix) + ": could not " + std::string(step) + " " + to.path +
+           ": " + error.message() + std::string(aftermath);
+  };
   std::unique_ptr<OutputFile> file = fs.open_append(to.path, error);
-  if (!file) return about + "could not open " + to.path + ": " + error.message();
+  if (!file) return failure("open", "");
   if (!file->write(lines, error)) {
-    std::error_code ignored;
-    file->close(ignored);
-    return about + "could not write " + to.path + ": " + error.message() +
-           " (the end of the file may hold part of the entry)";
+    close_quietly(*file);
+    return failure("write", kPartWritten);
   }
   // A full disk may only show when the data is forced out or the file is closed.
   if (!file->flush(error) || !file->sync(error)) {
-    std::error_code ignored;
-    file->close(ignored);
-    return about + "could not finish writing " + to.path + ": " + error.message() +
-           " (the entry may be incomplete in the file)";
+    close_quietly(*file);
+    return failure("finish writing", kMayBeIncomplete);
   }
-  if (!file->close(error)) {
-    return about + "could not finish writing " + to.path + ": " + error.message() +
-           " (the entry may be incomplete in the file)";
-  }
+  if (!file->close(error)) return failure("finish writing", kMayBeIncomplete);
   return std::nullopt;
 }
 
