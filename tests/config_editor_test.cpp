@@ -51,7 +51,9 @@ TEST_F(ConfigEditor, UpAndDownMoveTheHighlightAndWrap) {
     EXPECT_TRUE(cursor_at(r, row, 1));
     EXPECT_TRUE(colours_are(r, row, 1, static_cast<int>(tag.size()), 15, 0));
     for (int other = 4; other <= 9; ++other) {
-      if (other != row) EXPECT_TRUE(colours_are(r, other, 1, 80, 7, 0));
+      if (other != row) {
+        EXPECT_TRUE(colours_are(r, other, 1, 80, 7, 0));
+      }
     }
     const auto heard = heard_since(before, r);
     if (c.keys == "P") {

@@ -462,6 +462,11 @@ TEST_F(ListEditor, AnAddedHeadingChangesTheNextClassification) {
   const auto r = run(open_section(kHeadings) + "aSCIENCE<Enter><Esc><Esc><Enter>");
   EXPECT_EQ(r.row(25).substr(0, 30), "Volume 13, Number 3  SCIENCE  ");
   EXPECT_EQ(r.row(1), "The Second Book RC 1002");
+  // An edit that keeps the list's length acts at once too.
+  parts_.headings = {"FICTION", "NONFICTION"};
+  use(parts_);
+  const auto edited = run(open_section(kHeadings) + "<Down>eSCIENCE<Enter><Esc><Esc><Enter>");
+  EXPECT_EQ(edited.row(25).substr(0, 30), "Volume 13, Number 3  SCIENCE  ");
 }
 
 TEST_F(ListEditor, AnAddedSubtitleChangesTheNextCassetteCategory) {

@@ -51,7 +51,7 @@ TEST_F(SpeechOptions, MovingTheHighlightWrapsAndHAndPMoveToo) {
   const std::vector<Case> cases{
       {"<Down>", 2}, {"<Up>", 17},          {"P", 2},
       {"H", 17},     {repeat("<Down>", 17), 1}, {"<Up><Up><Down>", 17},
-      {"<Down>PHh", 3},  // a lower-case h is no key here
+      {"<Down>PHh", 2},  // a lower-case h is no key here
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -65,7 +65,9 @@ TEST_F(SpeechOptions, MovingTheHighlightWrapsAndHAndPMoveToo) {
     EXPECT_TRUE(colours_are(r, 3 + c.option, 1, static_cast<int>(name.size()), 15, 0));
     EXPECT_TRUE(colours_are(r, 3 + c.option, 40, 39 + static_cast<int>(value.size()), 15, 0));
     for (int n = 1; n <= kOptionCount; ++n) {
-      if (n != c.option) EXPECT_TRUE(colours_are(r, 3 + n, 1, 80, 7, 0)) << n;
+      if (n != c.option) {
+        EXPECT_TRUE(colours_are(r, 3 + n, 1, 80, 7, 0)) << n;
+      }
     }
     EXPECT_TRUE(cursor_at(r, 3 + c.option, 1));
   }
