@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-          tmux mandoc speech-dispatcher libspeechd-dev clang libclang-rt-14-dev)
+          tmux mandoc speech-dispatcher speech-dispatcher-audio-plugins libao4 libspeechd-dev clang libclang-rt-14-dev)
 
 missing=()
 for package in "${packages[@]}"; do

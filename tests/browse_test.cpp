@@ -2,6 +2,7 @@
 // bookmark keys, run headless on a five-entry catalogue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "harness/headless.h"
@@ -58,7 +59,9 @@ TEST_F(Browse, FirstScreenSpeaksHeadingThenEntryRowsInOrder) {
 
 TEST_F(Browse, HeadingIsSpokenOnceAndOnlyWithItsOption) {
   auto r = run("<Enter>");
-  EXPECT_EQ(r.spoken().front(), "RC 1002") << "the heading was spoken on the first screen only";
+  const auto spoken = r.spoken();
+  EXPECT_EQ(std::count(spoken.begin(), spoken.end(), "Volume 12, Number 2  FICTION Mysteries"), 1);
+  EXPECT_EQ(spoken.at(8), "RC 1002") << "the second screen starts with the entry";
   set_options("11111011110000000");  // option 6 off
   r = run("<Enter><Enter>");
   for (const auto& text : r.spoken()) EXPECT_EQ(text.find("FICTION"), std::string::npos) << text;
@@ -184,7 +187,7 @@ TEST_F(Browse, EditingAndTogglingReferences) {
   EXPECT_EQ(r.row(5), "");
   r = run("<F7>rc 123<Enter>");
   EXPECT_EQ(r.row(5), "RC 123");
-  EXPECT_EQ(r.spoken().front(), "PREQUEL-SEQUEL ENTRY FIELD");
+  EXPECT_EQ(r.spoken().at(8), "PREQUEL-SEQUEL ENTRY FIELD") << "after the eight texts of the first screen";
   // Entry 2 has the parsed sequel RC 1001: "s" empties it, a second "s" fills it again.
   r = run("<Enter>s");
   EXPECT_EQ(r.row(6), "");

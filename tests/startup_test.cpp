@@ -143,7 +143,9 @@ TEST_F(ConfigSearch, PathElementsAreTriedInOrder) {
   for (const Case& c : cases) {
     const auto found = find(cwd, c.path);
     ASSERT_EQ(found.has_value(), c.expected.has_value()) << c.path;
-    if (found) EXPECT_EQ(found->directory, *c.expected) << c.path;
+    if (found) {
+      EXPECT_EQ(found->directory, *c.expected) << c.path;
+    }
   }
   EXPECT_FALSE(find(cwd, std::nullopt)) << "PATH unset: only the working directory";
 }

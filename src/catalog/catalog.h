@@ -32,20 +32,30 @@ struct CatalogState {
   int entry_parsed = 0;
   long long entry_number = 0;
   HeadingMatcher matcher;  // upper-cased lookups of the heading list and subtitle text
+  // The paragraph being read. It reaches entry.lines only once it is complete, so an end of the
+  // catalogue met inside a paragraph leaves the current entry as it was.
+  std::array<std::string, kMaxEntryLines + 1> paragraph;
 
   long long lines_seen() const { return reader ? reader->lines_seen() : 0; }
 };
 
-// Rewinds to the first byte, resets the per-start values, recognises the layout from the first
-// non-blank line and reads the three issue header lines. Returns false for an unrecognised file.
-// Throws CatalogEnd when the file ends first.
+// The catalogue start up to the first entry: rewinds `catalog.reader` (which must be set) to
+// the first byte; resets entry_number, status_text, pending_status_text, the lines seen and the
+// kind; recognises the layout from the first non-blank line alone; reads the three issue header
+// lines; and sets the record marker ("  BR" for Braille Book Review) and uses_topic_headings.
+// Returns false, with kind Unrecognised, for a file of no known layout. Throws CatalogEnd when
+// the file ends before the header is complete. Draws nothing and parses no entry: the caller
+// refuses the file, skips a cassette catalogue's front matter, or goes on to the first entry.
 bool begin_catalog(CatalogState& catalog);
 
-// Reads one paragraph, classifies its first (or else last) line, and extracts the fields when
-// two or more lines are left.
+// Reads one paragraph, classifies its first (or else last) line against the heading list (and,
+// in cassette catalogues, the subtitle text), and extracts the fields when two or more lines are
+// left. Throws CatalogEnd when the file ends inside or before the paragraph; the current entry
+// is then left as it was.
 void collect_entry(CatalogState& catalog, const Config& config);
 
-// Collects paragraphs until one is an entry: the single forward step of every movement.
+// Collects paragraphs until one is an entry: the single forward step of every movement. Draws
+// nothing; the caller decides whether to show the entry.
 void parse_next_entry(CatalogState& catalog, const Config& config);
 
 // Splits the paragraph in catalog.entry into fields; sets entry_parsed and counts the entry.

@@ -1,24 +1,75 @@
-// Upper-cased lookups of the heading list and subtitle text, rebuilt when the lists change.
+// Upper-cased lookups of the heading list and subtitle text, rebuilt when the lists change, so
+// that recognising a heading or category line costs the same with 2 list items as with 200.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "store/config.h"
 
 namespace qvl {
 
-class HeadingMatcher {
+// Answers "does this text occur anywhere inside T?" in time proportional to the text's length,
+// whatever the length of T (a suffix automaton of T).
+class SubstringIndex {
  public:
-  void refresh(const Config& config);  // cheap when config.lists_revision is unchanged
-  std::uint64_t revision() const { return revision_; }
+  void build(std::string_view text);
+  bool contains(std::string_view needle) const;
 
  private:
+  struct Edge {
+    unsigned char byte;
+    std::int32_t target;
+  };
+  // State s has the edges edges_[first_edge_[s], first_edge_[s + 1]), sorted by byte.
+  std::vector<std::int32_t> first_edge_;
+  std::vector<Edge> edges_;
+  std::int32_t root_edges_[256] = {};  // the start state's edges by byte, -1 for none
+};
+
+class HeadingMatcher {
+ public:
+  // Topic catalogues always compare heading items 1 to 5, missing ones as empty texts.
+  static constexpr int kTopicHeadingItems = 5;
+  // Cassette catalogues use heading items 1 and 2 only.
+  static constexpr int kCassetteHeadingItems = 2;
+
+  // Rebuilds the lookups when the lists changed (config.lists_revision, or another Config);
+  // otherwise costs a few comparisons.
+  void refresh(const Config& config);
+  std::uint64_t revision() const { return revision_; }
+
+  // Number (from 1) of the first heading list item equal to `line` ignoring case, items 1 to 5
+  // counted even when missing (as empty texts); 0 when none is.
+  int topic_item(std::string_view line) const;
+  // Whether `line` equals heading item 1 or 2 ignoring case.
+  bool is_cassette_heading(std::string_view line) const;
+  // Whether `line` occurs anywhere inside the subtitle text, ignoring case.
+  bool in_subtitle_text(std::string_view line) const;
+
+ private:
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::string_view upper(std::string_view line) const;
+
   std::uint64_t revision_ = ~std::uint64_t{0};
-  std::vector<std::string> upper_headings_;
-  std::string upper_subtitle_text_;
-  friend class HeadingMatcherAccess;
+  const Config* source_ = nullptr;
+  std::size_t heading_count_ = 0;
+  std::size_t subtitle_text_size_ = 0;
+
+  std::unordered_map<std::string, int, TextHash, std::equal_to<>> first_item_by_upper_text_;
+  std::size_t longest_topic_item_ = 0;  // a longer line cannot be a topic item
+  std::string upper_cassette_headings_[kCassetteHeadingItems];
+  SubstringIndex subtitle_index_;
+  mutable std::string upper_buffer_;
 };
 
 }  // namespace qvl

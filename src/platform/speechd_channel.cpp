@@ -4,6 +4,7 @@
 // reader.
 #include <libspeechd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform/speech.h"
@@ -49,14 +50,9 @@ std::unique_ptr<SpeechChannel> make_speechd_channel(std::string&) {
   char* error = nullptr;
   SPDConnection* connection =
       spd_open2("qvl", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
+  free(error);  // the daemon's own explanation is long; the notice below says what matters
   if (connection == nullptr) {
-    std::string why = "speech-dispatcher cannot be reached";
-    if (error != nullptr) {
-      why += ": ";
-      why += error;
-      free(error);
-    }
-    return std::make_unique<UnreachableSpeech>(why + "; qvl goes on with the screen alone");
+    return std::make_unique<UnreachableSpeech>("speech-dispatcher cannot be reached; qvl goes on with the screen alone");
   }
   return std::make_unique<SpeechdChannel>(connection);
 }

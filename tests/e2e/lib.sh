@@ -36,11 +36,19 @@ e2e_setup_samples() {
 e2e_start() {
   mkdir -p "$E2E_DIR/work"
   : >"$E2E_DIR/spoken.txt"
+  rm -f "$E2E_DIR/stty.before" "$E2E_DIR/stty.after"
   local args=""
   for arg in "$@"; do args+=" $(printf '%q' "$arg")"; done
   tmux -S "$E2E_SOCK" -f "$E2E_DIR/tmux.conf" new-session -d -x 80 -y 25 -s qvl \
     "cd $(printf '%q' "$E2E_DIR/work") && stty -g >../stty.before && QVL_SPEECH=file:$(printf '%q' "$E2E_DIR/spoken.txt") PATH=/usr/bin:/bin $(printf '%q' "$QVL_BIN")$args; echo QVL-EXITED:\$?; stty -g >../stty.after; sleep 600"
   tmux -S "$E2E_SOCK" resize-window -t qvl -x 80 -y 25 2>/dev/null || true
+}
+
+# Ends the tmux server of the current pane so the next e2e_start gets a fresh one.
+e2e_stop() {
+  tmux -S "$E2E_SOCK" kill-server 2>/dev/null || true
+  for _ in $(seq 50); do tmux -S "$E2E_SOCK" has-session 2>/dev/null || break; sleep 0.05; done
+  rm -f "$E2E_SOCK"
 }
 
 e2e_keys() { tmux -S "$E2E_SOCK" send-keys -t qvl "$@"; }

@@ -5,13 +5,13 @@ source "$(dirname "$0")/lib.sh"
 e2e_start
 e2e_check "usage text without arguments" e2e_wait_for "QVL-EXITED:2"
 e2e_check "usage text stays on the terminal" e2e_wait_for "qvl textfile.txt outfile.txt"
-tmux -S "$E2E_SOCK" kill-server
+e2e_stop
 
 e2e_setup_samples tbt-comma.txt
 e2e_start missing.txt out.txt
 e2e_check "missing catalogue is named" e2e_wait_for "missing.txt not found"
 e2e_check "missing catalogue exits with 1" e2e_wait_for "QVL-EXITED:1"
-tmux -S "$E2E_SOCK" kill-server
+e2e_stop
 
 e2e_start tbt-comma.txt out.txt
 e2e_check "first entry shown" e2e_wait_for "RC [0-9]+"

@@ -1,0 +1,146 @@
+#include "catalog/catalog.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "text/cp437.h"
+
+namespace qvl {
+namespace {
+
+constexpr int kMarkerSearchLines = 3;
+constexpr std::string_view kAuthorPrefix = "by ";
+// Removed in this order, each from what the one before left.
+constexpr std::array<std::string_view, 3> kNarratorPrefixes{"narrated by ", "narrated ",
+                                                            "read by "};
+constexpr std::string_view kTopicIssueSuffix = " TBT ";
+constexpr std::string_view kPrequelWords = "prequel to";
+constexpr std::string_view kSequelWords = "sequel to";
+constexpr std::string_view kReferenceOpening = "(rc ";
+
+// Line i of the paragraph; lines past its end count as empty.
+std::string_view line_at(const Entry& entry, int i) {
+  return i <= entry.line_count ? std::string_view(entry.lines[i]) : std::string_view();
+}
+
+std::string_view without_leading_spaces(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view lower_prefix) {
+  if (text.size() < lower_prefix.size()) return false;
+  for (std::size_t i = 0; i < lower_prefix.size(); ++i) {
+    if (text::lower_char(text[i]) != lower_prefix[i]) return false;
+  }
+  return true;
+}
+
+std::string_view without_narrator_prefixes(std::string_view line) {
+  for (const std::string_view prefix : kNarratorPrefixes) {
+    if (starts_with_ignoring_case(line, prefix)) line.remove_prefix(prefix.size());
+  }
+  return line;
+}
+
+void append_lower(std::string& out, std::string_view text) {
+  const std::size_t from = out.size();
+  out += text;
+  std::transform(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(),
+                 out.begin() + static_cast<std::ptrdiff_t>(from), text::lower_char);
+}
+
+// Joins lines 1 to 3, each after one space, into entry.text until the marker shows up. Returns
+// the number line (0 when the marker is not within three lines) and the marker's 0-based
+// position.
+int find_number_line(Entry& entry, std::string_view marker, std::size_t& marker_at) {
+  for (int k = 1; k <= kMarkerSearchLines; ++k) {
+    // Only an occurrence that reaches into the newly joined text can be new.
+    const std::size_t joined = entry.text.size();
+    const std::size_t from = joined + 1 > marker.size() ? joined + 1 - marker.size() : 0;
+    entry.text += ' ';
+    entry.text += line_at(entry, k);
+    marker_at = entry.text.find(marker, from);
+    if (marker_at != std::string::npos) return k;
+  }
+  return 0;
+}
+
+void extract_references(Entry& entry) {
+  entry.reference_position = 0;
+  if (const std::size_t at = entry.text.find(kPrequelWords); at != std::string::npos) {
+    entry.field(field::kPrequel) = extract_reference(entry, static_cast<int>(at) + 1);
+  }
+  if (const std::size_t at = entry.text.find(kSequelWords); at != std::string::npos) {
+    entry.field(field::kSequel) = extract_reference(entry, static_cast<int>(at) + 1);
+    entry.reference_position = static_cast<int>(at) + 1;
+  }
+}
+
+}  // namespace
+
+void extract_fields(CatalogState& catalog, const Config& config) {
+  Entry& entry = catalog.entry;
+  catalog.entry_parsed = 0;
+  entry.text.clear();
+  entry.field(field::kPrequel).clear();
+  entry.field(field::kSequel).clear();
+
+  std::size_t marker_at = 0;
+  const int number_line = find_number_line(entry, catalog.record_marker, marker_at);
+  if (number_line == 0) return;
+
+  const std::string_view joined = entry.text;
+  entry.field(field::kNumber).assign(without_leading_spaces(joined.substr(marker_at + 1)));
+  entry.field(field::kTitle).assign(without_leading_spaces(joined.substr(0, marker_at)));
+
+  int next_line = number_line + 1;
+  const std::string_view author_line = line_at(entry, next_line);
+  if (author_line.starts_with(kAuthorPrefix)) {
+    entry.field(field::kAuthor).assign(author_line.substr(kAuthorPrefix.size()));
+    ++next_line;
+  } else {
+    entry.field(field::kAuthor).clear();
+  }
+  entry.field(field::kNarrator).assign(without_narrator_prefixes(line_at(entry, next_line)));
+  ++next_line;
+
+  std::string& cassette = entry.field(field::kCassette);
+  cassette.assign(line_at(entry, next_line));
+  if (catalog.uses_topic_headings) {
+    cassette += kTopicIssueSuffix;
+    cassette += catalog.issue_header[2];
+  } else {
+    cassette += ' ';
+    cassette += catalog.issue_header[1];
+  }
+  entry.annotation_start = next_line + 1;
+
+  if (config.option_on(option::kParseReferences)) {
+    entry.text.clear();
+    for (int i = entry.annotation_start; i <= entry.line_count; ++i) {
+      append_lower(entry.text, entry.lines[i]);
+      entry.text += ' ';
+    }
+    extract_references(entry);
+  } else {
+    entry.reference_position = static_cast<int>(marker_at) + 1;
+  }
+
+  catalog.entry_parsed = 1;
+  ++catalog.entry_number;
+}
+
+std::string extract_reference(const Entry& entry, int start) {
+  const std::string& text = entry.text;
+  const std::size_t from = start > 1 ? static_cast<std::size_t>(start - 1) : 0;
+  if (from >= text.size()) return {};
+  const std::size_t opening = text.find(kReferenceOpening, from);
+  if (opening == std::string::npos) return {};
+  const std::size_t closing = text.find(')', opening);
+  if (closing == std::string::npos) return {};
+  return text::to_upper(std::string_view(text).substr(opening + 1, closing - opening - 1));
+}
+
+}  // namespace qvl

@@ -1,0 +1,332 @@
+// Paragraph collection and heading classification: blank lines, "##" and "###", the 50-line
+// cap, headings and categories on the first and last lines, the held-back status text, and the
+// cassette subtitle search.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "catalog/heading_matcher.h"
+#include "catalog_support.h"
+
+namespace qvl {
+namespace {
+
+// Cases print as their names in test output.
+template <class Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+using testing::begun_catalog;
+using testing::config_with;
+using testing::entry_lines;
+using testing::kCassetteHeader;
+using testing::kTopicHeader;
+
+using Lines = std::vector<std::string>;
+
+struct ParagraphCase {
+  const char* name;
+  std::string body;
+  std::vector<Lines> paragraphs;  // entry lines after each collect_entry
+};
+
+class ParagraphCases : public ::testing::TestWithParam<ParagraphCase> {};
+
+TEST_P(ParagraphCases, CollectsParagraphsUpToTheirEnd) {
+  const ParagraphCase& c = GetParam();
+  CatalogState catalog = begun_catalog(kTopicHeader + c.body);
+  const Config config = config_with({});
+  for (const Lines& expected : c.paragraphs) {
+    collect_entry(catalog, config);
+    EXPECT_EQ(entry_lines(catalog.entry), expected);
+  }
+  EXPECT_THROW(collect_entry(catalog, config), CatalogEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParagraphCases,
+    ::testing::Values(
+        ParagraphCase{"BlankLinesBetweenAreOne", "\n\n\nA\nB\n\n\n\nC\n\n", {{"A", "B"}, {"C"}}},
+        ParagraphCase{"HashHashFirstGivesEmptyParagraph", "##\nA\nB\n\n", {{}, {"A", "B"}}},
+        ParagraphCase{"HashHashWithTextFirst", "## note\nA\n\n", {{}, {"A"}}},
+        ParagraphCase{"HashHashInsideEndsTheParagraph", "A\n##\nB\nC\n\n", {{"A"}, {"B", "C"}}},
+        ParagraphCase{"TripleHashTakesBackOneLine", "A\nB\nC\n###\nD\n\n",
+                      {{"A", "B"}, {"D"}}},
+        ParagraphCase{"TripleHashAfterOneLineLeavesNone", "A\n###\nB\n\n", {{}, {"B"}}},
+        ParagraphCase{"TripleHashFirst", "### x\nA\nB\n\n", {{}, {"A", "B"}}},
+        ParagraphCase{"IndentedHashesAreTrimmedFirst", "A\n  ## x\nB\n\n", {{"A"}, {"B"}}},
+        ParagraphCase{"SingleHashIsText", "A\n# x\n\n", {{"A", "# x"}}}),
+    testing::CaseName());
+
+TEST(CollectEntry, BlankLinesBeforeAParagraphAreCountedButNotStored) {
+  CatalogState catalog = begun_catalog(kTopicHeader + "\n\n\nA\nB\n\n");
+  collect_entry(catalog, config_with({}));
+  EXPECT_EQ(catalog.lines_seen(), 5 + 4 + 3);
+  EXPECT_EQ(entry_lines(catalog.entry), (Lines{"A", "B"}));
+}
+
+TEST(CollectEntry, SixtyLineParagraphKeepsFiftyAndEndsAtItsBlankLine) {
+  CatalogState catalog = begun_catalog(testing::fixture_bytes("long_paragraph.txt"));
+  const Config config = config_with({});
+  parse_next_entry(catalog, config);
+  ASSERT_EQ(catalog.entry.line_count, kMaxEntryLines);
+  EXPECT_EQ(catalog.entry.lines[1], "Line 1 of a long paragraph RC 70001");
+  EXPECT_EQ(catalog.entry.lines[50], "Line 50 of a long paragraph");
+  EXPECT_EQ(catalog.entry.field(field::kNumber), "RC 70001");
+  parse_next_entry(catalog, config);
+  EXPECT_EQ(catalog.entry.field(field::kTitle), "After the Long One");
+  EXPECT_EQ(catalog.entry_number, 2);
+}
+
+TEST(CollectEntry, EndMarksFixtureSplitsAndShortensParagraphs) {
+  CatalogState catalog = begun_catalog(testing::fixture_bytes("end_marks.txt"));
+  const Config config = config_with({});
+  parse_next_entry(catalog, config);
+  EXPECT_EQ(entry_lines(catalog.entry), (Lines{"Cut Short RC 80001", "by Mark Hash"}));
+  parse_next_entry(catalog, config);
+  EXPECT_EQ(catalog.entry.field(field::kTitle), "Read by Nobody Here Kept Apart");
+  parse_next_entry(catalog, config);
+  EXPECT_EQ(entry_lines(catalog.entry), (Lines{"Three Lines RC 80003", "by Tri Author"}));
+  EXPECT_EQ(catalog.entry.field(field::kNarrator), "");
+  EXPECT_EQ(catalog.entry_number, 3);
+  EXPECT_THROW(parse_next_entry(catalog, config), CatalogEnd);
+}
+
+// The end of the catalogue met inside a paragraph leaves the entry shown before it whole.
+TEST(CollectEntry, LastEntryWithoutBlankLineIsNeverShownAndLeavesTheEntryWhole) {
+  CatalogState catalog = begun_catalog(testing::fixture_bytes("last_entry_unterminated.txt"));
+  const Config config = config_with({});
+  parse_next_entry(catalog, config);
+  const Lines shown = entry_lines(catalog.entry);
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_THROW(parse_next_entry(catalog, config), CatalogEnd);
+  EXPECT_EQ(entry_lines(catalog.entry), shown);
+  EXPECT_EQ(catalog.entry.lines[6], "");
+  EXPECT_EQ(catalog.entry.field(field::kNumber), "RC 60001");
+  EXPECT_EQ(catalog.entry_number, 1);
+}
+
+TEST(CollectEntry, CtrlZInTheMiddleEndsTheCatalogue) {
+  CatalogState catalog = begun_catalog(testing::fixture_bytes("ctrl_z_middle.txt"));
+  const Config config = config_with({});
+  parse_next_entry(catalog, config);
+  EXPECT_EQ(catalog.entry.field(field::kNumber), "RC 50001");
+  EXPECT_THROW(parse_next_entry(catalog, config), CatalogEnd);
+  EXPECT_EQ(catalog.entry.field(field::kNumber), "RC 50001");
+  EXPECT_EQ(entry_lines(catalog.entry),
+            (Lines{"Before the End RC 50001", "by Early Bird", "Read by Dawn", "1 cassette"}));
+}
+
+// What one classified paragraph leaves behind.
+struct Outcome {
+  std::string heading, category, status, pending;
+  bool heading_changed;
+  Lines lines;
+};
+
+void expect_outcome(const CatalogState& catalog, const Outcome& expected) {
+  EXPECT_EQ(catalog.current_heading, expected.heading);
+  EXPECT_EQ(catalog.current_category, expected.category);
+  EXPECT_EQ(catalog.status_text, expected.status);
+  EXPECT_EQ(catalog.pending_status_text, expected.pending);
+  EXPECT_EQ(catalog.heading_changed, expected.heading_changed);
+  EXPECT_EQ(entry_lines(catalog.entry), expected.lines);
+}
+
+struct ClassifyCase {
+  const char* name;
+  bool cassette;
+  Lines headings;
+  Lines subtitles;
+  std::string paragraph;  // lines, without the closing blank line
+  Outcome outcome;
+};
+
+class ClassifyCases : public ::testing::TestWithParam<ClassifyCase> {};
+
+TEST_P(ClassifyCases, RecognisesHeadingAndCategoryLines) {
+  const ClassifyCase& c = GetParam();
+  CatalogState catalog =
+      begun_catalog((c.cassette ? kCassetteHeader : kTopicHeader) + c.paragraph + "\n\n");
+  catalog.current_heading = "Old Heading";
+  catalog.current_category = "Old Category";
+  const Config config = config_with(c.headings, c.subtitles);
+  collect_entry(catalog, config);
+  expect_outcome(catalog, c.outcome);
+}
+
+const Lines kTopicList{"Fiction", "Nonfiction", "Biography", "Poetry", "Reference", "Mysteries",
+                       "Westerns"};
+const Lines kCassetteList{"FICTION", "NONFICTION", "Mystery"};
+const Lines kSubtitles{"Mystery", "Romance"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Topic, ClassifyCases,
+    ::testing::Values(
+        ClassifyCase{"UnderscoredHeadingAlone", false, kTopicList, {}, "_FICTION_",
+                     {"FICTION", "Old Category", "FICTION Old Category", "", true, {}}},
+        ClassifyCase{"HeadingWithoutUnderscores", false, kTopicList, {}, "nonfiction",
+                     {"nonfiction", "Old Category", "nonfiction Old Category", "", true, {}}},
+        ClassifyCase{"ItemFiveIsAHeading", false, kTopicList, {}, "Reference",
+                     {"Reference", "Old Category", "Reference Old Category", "", true, {}}},
+        ClassifyCase{"ItemSixIsACategory", false, kTopicList, {}, "_Mysteries_",
+                     {"Old Heading", "Mysteries", "Old Heading Mysteries", "", true, {}}},
+        ClassifyCase{"HeadingOnFirstLineIsRemoved", false, kTopicList, {},
+                     "Fiction\nA Book RC 1\nby X\nRead by Y\nnote",
+                     {"Fiction", "Old Category", "Fiction Old Category", "", true,
+                      {"A Book RC 1", "by X", "Read by Y", "note"}}},
+        ClassifyCase{"CategoryOnLastLineIsHeldBack", false, kTopicList, {},
+                     "A Book RC 1\nby X\nWesterns",
+                     {"Old Heading", "Westerns", "", "Old Heading Westerns", false,
+                      {"A Book RC 1", "by X"}}},
+        ClassifyCase{"HeadingOnLastLineIsHeldBack", false, kTopicList, {},
+                     "A Book RC 1\nby X\n_Poetry_",
+                     {"Poetry", "Old Category", "", "Poetry Old Category", false,
+                      {"A Book RC 1", "by X"}}},
+        ClassifyCase{"FirstLineWinsOverLastLine", false, kTopicList, {},
+                     "Fiction\nA Book RC 1\nby X\nWesterns",
+                     {"Fiction", "Old Category", "Fiction Old Category", "", true,
+                      {"A Book RC 1", "by X", "Westerns"}}},
+        ClassifyCase{"OneSidedUnderscoreIsNotRemoved", false, kTopicList, {}, "_Fiction\nx",
+                     {"Old Heading", "Old Category", "", "", false, {"_Fiction", "x"}}},
+        ClassifyCase{"CaseIgnoredForCodePage437Letters", false, {"\x82tudes"}, {}, "_\x90TUDES_",
+                     {"\x90TUDES", "Old Category", "\x90TUDES Old Category", "", true, {}}},
+        ClassifyCase{"OtherAccentsAreNotFolded", false, {"\xa0tudes"}, {}, "\xb5TUDES",
+                     {"Old Heading", "Old Category", "", "", false, {"\xb5TUDES"}}},
+        ClassifyCase{"DoubleUnderscoreMatchesAMissingItem", false, {"Fiction", "Poetry", "Art"},
+                     {}, "__", {"", "Old Category", " Old Category", "", true, {}}},
+        ClassifyCase{"DoubleUnderscoreWithFiveItemsIsText", false,
+                     {"Fiction", "Poetry", "Art", "Music", "Drama"}, {}, "__\nx",
+                     {"Old Heading", "Old Category", "", "", false, {"__", "x"}}},
+        ClassifyCase{"SingleUnderscoreIsComparedAsItStands", false, {"_", "Poetry"}, {}, "_",
+                     {"_", "Old Category", "_ Old Category", "", true, {}}},
+        ClassifyCase{"SingleUnderscoreDoesNotMatchMissingItem", false, {"Fiction"}, {}, "_\nx",
+                     {"Old Heading", "Old Category", "", "", false, {"_", "x"}}},
+        ClassifyCase{"LastItemIsCompared", false, {"a", "b", "c", "d", "e", "f", "Poetry"}, {},
+                     "Poetry", {"Old Heading", "Poetry", "Old Heading Poetry", "", true, {}}},
+        ClassifyCase{"EarlierHeadingItemWinsOverLaterCategory", false,
+                     {"a", "Westerns", "c", "d", "e", "Westerns"}, {}, "WESTERNS",
+                     {"WESTERNS", "Old Category", "WESTERNS Old Category", "", true, {}}},
+        ClassifyCase{"CassetteSubtitlesAreNotUsedInTopicCatalogues", false, kTopicList,
+                     kSubtitles, "Romance\nx",
+                     {"Old Heading", "Old Category", "", "", false, {"Romance", "x"}}}),
+    testing::CaseName());
+
+INSTANTIATE_TEST_SUITE_P(
+    Cassette, ClassifyCases,
+    ::testing::Values(
+        ClassifyCase{"HeadingItemOneOrTwo", true, kCassetteList, kSubtitles, "nonfiction",
+                     {"nonfiction", "Old Category", "nonfiction Old Category", "", true, {}}},
+        ClassifyCase{"HeadingItemThreeIsNotAHeading", true, {"FICTION", "NONFICTION", "POETRY"},
+                     {}, "POETRY\nx",
+                     {"Old Heading", "Old Category", "", "", false, {"POETRY", "x"}}},
+        ClassifyCase{"UnderscoresAreKept", true, kCassetteList, kSubtitles, "_FICTION_",
+                     {"Old Heading", "Old Category", "", "", false, {"_FICTION_"}}},
+        ClassifyCase{"SubtitleAloneStaysInPlace", true, kCassetteList, kSubtitles, "Mystery",
+                     {"Old Heading", "Mystery", "Old Heading Mystery", "", true, {"Mystery"}}},
+        ClassifyCase{"SubtitleSpanningTwoSubtitles", true, kCassetteList, kSubtitles, "yrom",
+                     {"Old Heading", "yrom", "Old Heading yrom", "", true, {"yrom"}}},
+        ClassifyCase{"SubtitleOnFirstLineStaysInTheEntry", true, kCassetteList, kSubtitles,
+                     "ROMANCE\nLove RC 5\nby Z",
+                     {"Old Heading", "ROMANCE", "Old Heading ROMANCE", "", true,
+                      {"ROMANCE", "Love RC 5", "by Z"}}},
+        ClassifyCase{"SubtitleOnLastLineIsRemoved", true, kCassetteList, kSubtitles,
+                     "Love RC 5\nby Z\nmance",
+                     {"Old Heading", "mance", "", "Old Heading mance", false,
+                      {"Love RC 5", "by Z"}}},
+        ClassifyCase{"NoSubtitlesNoCategory", true, kCassetteList, {}, "Mystery\nx",
+                     {"Old Heading", "Old Category", "", "", false, {"Mystery", "x"}}},
+        ClassifyCase{"LongerThanTheSubtitles", true, kCassetteList, kSubtitles,
+                     "MysteryRomanceX\nx",
+                     {"Old Heading", "Old Category", "", "", false, {"MysteryRomanceX", "x"}}}),
+    testing::CaseName());
+
+// The held-back status text reaches the status line at the next heading on a first line.
+TEST(Classify, HeldBackStatusTextIsShownAtTheNextFirstLineHeading) {
+  CatalogState catalog = begun_catalog(testing::fixture_bytes("topics_comma_lf.txt"));
+  const Config config = config_with(kTopicList);
+  parse_next_entry(catalog, config);
+  EXPECT_EQ(catalog.status_text, "Fiction Mysteries");
+  catalog.heading_changed = false;  // the status line was drawn
+  parse_next_entry(catalog, config);
+  EXPECT_EQ(catalog.entry.field(field::kTitle), "The Thief");
+  EXPECT_EQ(catalog.current_category, "Westerns");
+  EXPECT_EQ(catalog.status_text, "Fiction Mysteries");
+  EXPECT_EQ(catalog.pending_status_text, "Fiction Westerns");
+  EXPECT_FALSE(catalog.heading_changed);
+  parse_next_entry(catalog, config);
+  EXPECT_EQ(catalog.current_heading, "Nonfiction");
+  EXPECT_EQ(catalog.status_text, "Fiction Westerns");
+  EXPECT_EQ(catalog.pending_status_text, "");
+  EXPECT_TRUE(catalog.heading_changed);
+}
+
+// A subtitle kept in place neither uses nor clears the held-back text.
+TEST(Classify, CassetteSubtitleLeavesTheHeldBackTextForTheNextHeading) {
+  CatalogState catalog = begun_catalog(kCassetteHeader +
+                                       "A RC 1\nby Z\nMystery\n\nRomance\n\nFICTION\n\n");
+  const Config config = config_with(kCassetteList, kSubtitles);
+  collect_entry(catalog, config);
+  EXPECT_EQ(catalog.pending_status_text, " Mystery");
+  collect_entry(catalog, config);
+  EXPECT_EQ(catalog.status_text, " Romance");
+  EXPECT_EQ(catalog.pending_status_text, " Mystery");
+  collect_entry(catalog, config);
+  EXPECT_EQ(catalog.status_text, " Mystery");
+  EXPECT_EQ(catalog.pending_status_text, "");
+}
+
+TEST(Classify, ListChangesTakeEffectAtTheNextParagraph) {
+  CatalogState catalog = begun_catalog(kTopicHeader + "Drama\n\nDrama\n\n");
+  Config config = config_with({"Fiction"});
+  collect_entry(catalog, config);
+  EXPECT_EQ(catalog.current_heading, "");
+  config.headings.push_back("Drama");
+  config.lists_changed();
+  collect_entry(catalog, config);
+  EXPECT_EQ(catalog.current_heading, "Drama");
+}
+
+TEST(Classify, TwoHundredItemsAreAllFound) {
+  Lines headings;
+  for (int i = 1; i <= 200; ++i) headings.push_back("Topic number " + std::to_string(i));
+  std::string body;
+  for (int i = 1; i <= 200; ++i) body += "_TOPIC NUMBER " + std::to_string(i) + "_\n\n";
+  CatalogState catalog = begun_catalog(kTopicHeader + body);
+  const Config config = config_with(headings);
+  for (int i = 1; i <= 200; ++i) {
+    collect_entry(catalog, config);
+    const std::string expected = "TOPIC NUMBER " + std::to_string(i);
+    EXPECT_EQ(i <= 5 ? catalog.current_heading : catalog.current_category, expected);
+  }
+}
+
+// The subtitle index against a plain substring search, on texts with many repeats.
+TEST(SubstringIndex, AgreesWithAPlainSearch) {
+  std::mt19937 random(12345);
+  for (int round = 0; round < 40; ++round) {
+    std::string text;
+    const int length = static_cast<int>(random() % 60);
+    for (int i = 0; i < length; ++i) text += static_cast<char>("abc\x9a"[random() % 4]);
+    SubstringIndex index;
+    index.build(text);
+    for (int trial = 0; trial < 200; ++trial) {
+      std::string needle;
+      const int size = 1 + static_cast<int>(random() % 8);
+      for (int i = 0; i < size; ++i) needle += static_cast<char>("abc\x9a"[random() % 4]);
+      EXPECT_EQ(index.contains(needle), text.find(needle) != std::string::npos)
+          << "text " << text << " needle " << needle;
+    }
+    for (std::size_t from = 0; from < text.size(); ++from) {
+      EXPECT_TRUE(index.contains(std::string_view(text).substr(from, 1 + from % 7)));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qvl
