@@ -7,8 +7,8 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-const std::vector<std::string> kTags{"[config]", "[subtitles]", "[headings]",
-                                     "[auto-search]", "[append]", "[export]"};
+const std::vector<std::string> kTags{"[config]",      "[subtitles]", "[headings]",
+                                     "[auto-search]", "[append]",    "[export]"};
 
 class ConfigEditor : public SettingsSession {
  protected:
@@ -18,7 +18,8 @@ class ConfigEditor : public SettingsSession {
 TEST_F(ConfigEditor, OpensWithTheSixTagsAndTheFirstHighlighted) {
   const auto entry = run("");
   const auto r = run("<F2>");
-  EXPECT_EQ(heard_since(entry, r), (std::vector<Heard>{said("Configuration Editor"), said("[config]")}));
+  EXPECT_EQ(heard_since(entry, r),
+            (std::vector<Heard>{said("Configuration Editor"), said("[config]")}));
   EXPECT_EQ(r.row(1), "Configuration Editor");
   EXPECT_TRUE(colours_are(r, 1, 1, 20, 15, 1));
   EXPECT_TRUE(colours_are(r, 1, 21, 80, 7, 0));
@@ -37,8 +38,12 @@ TEST_F(ConfigEditor, UpAndDownMoveTheHighlightAndWrap) {
     int section;
   };
   const std::vector<Case> cases{
-      {"<Down>", 2},         {"<Down><Down><Down>", 4}, {repeat("<Down>", 5), 6},
-      {repeat("<Down>", 6), 1}, {"<Up>", 6},              {"<Up><Up><Down>", 6},
+      {"<Down>", 2},
+      {"<Down><Down><Down>", 4},
+      {repeat("<Down>", 5), 6},
+      {repeat("<Down>", 6), 1},
+      {"<Up>", 6},
+      {"<Up><Up><Down>", 6},
       {"P", 1},  // only the extended keys move this menu
       {"H<Down>x", 2},
   };
@@ -75,8 +80,12 @@ TEST_F(ConfigEditor, EscReturnsToTheEntryScreenRedrawn) {
 }
 
 TEST_F(ConfigEditor, EnterOpensEachScreenAndEscComesBackToTheMenu) {
-  const Texts titles{"SPEACH CONFIGURATION MENU", "[subtitles]", "[headings]", "[auto-search]",
-                     "[append]", "[export]"};
+  const Texts titles{"SPEACH CONFIGURATION MENU",
+                     "[subtitles]",
+                     "[headings]",
+                     "[auto-search]",
+                     "[append]",
+                     "[export]"};
   for (int n = 1; n <= 6; ++n) {
     SCOPED_TRACE(n);
     const auto menu = run("<F2>" + repeat("<Down>", n - 1));
@@ -89,7 +98,8 @@ TEST_F(ConfigEditor, EnterOpensEachScreenAndEscComesBackToTheMenu) {
 
     const auto back = run(open_section(n) + "<Esc>");
     EXPECT_EQ(heard_since(opened, back),
-              (std::vector<Heard>{said("Configuration Editor"), said(kTags[static_cast<std::size_t>(n - 1)])}));
+              (std::vector<Heard>{said("Configuration Editor"),
+                                  said(kTags[static_cast<std::size_t>(n - 1)])}));
     EXPECT_TRUE(cursor_at(back, 3 + n, 1));
   }
 }

@@ -1,5 +1,8 @@
 // The three list editors: paging, the highlight, add, edit, remove, the auto-search hit counts,
 // the duplicate check, and the saves of their sections.
+#include <cerrno>
+
+#include "harness/faulty_filesystem.h"
 #include "settings_session.h"
 
 namespace qvl::settings_test {
@@ -42,7 +45,9 @@ class ListEditor : public SettingsSession {
     parts_.headings = numbered_items(count);
     use(parts_);
   }
-  SessionResult open(int section, const std::string& keys = "") { return run(open_section(section) + keys); }
+  SessionResult open(int section, const std::string& keys = "") {
+    return run(open_section(section) + keys);
+  }
   ConfigParts parts_;
 };
 
@@ -73,8 +78,8 @@ TEST_F(ListEditor, PagingAndTheHighlightFollowTheirRules) {
     int items;
     std::string keys;
     int page, pages;
-    int row;            // highlighted list row, 0 for none
-    std::string item;   // the highlighted text, heard last
+    int row;           // highlighted list row, 0 for none
+    std::string item;  // the highlighted text, heard last
   };
   const std::string down19 = repeat("<Down>", 19), down20 = repeat("<Down>", 20);
   const std::string down11 = repeat("<Down>", 11);
@@ -83,7 +88,7 @@ TEST_F(ListEditor, PagingAndTheHighlightFollowTheirRules) {
       {20, down19, 1, 1, 20, "Item 20"},
       {20, down20, 1, 1, 20, "Item 20"},  // the last page keeps the highlight on the last item
       {20, "<PgDn>", 1, 1, 1, "Item 01"},
-      {20, "<Up>", 1, 1, 1, "Item 01"},   // nothing moves above page 1
+      {20, "<Up>", 1, 1, 1, "Item 01"},  // nothing moves above page 1
       {20, "aItem 21<Enter>", 2, 2, 1, "Item 21"},
       {21, down20, 2, 2, 1, "Item 21"},  // row 20 of page 2 is empty: up to the last item
       {21, down20 + "<Up>", 1, 2, 1, "Item 01"},
@@ -155,11 +160,13 @@ TEST_F(ListEditor, AddPromptsOnRow24AndShowsTheNewItemOnTheLastPage) {
 TEST_F(ListEditor, AnEmptyOrBlankLineAddsAndEditsNothing) {
   headings(3);
   const auto before = open(kHeadings, "<Down>");
-  for (const std::string keys : {"a<Enter>", "a     <Enter>", "e<Enter>", "e   <Enter>", "a x<Esc><Enter>"}) {
+  for (const std::string keys :
+       {"a<Enter>", "a     <Enter>", "e<Enter>", "e   <Enter>", "a x<Esc><Enter>"}) {
     SCOPED_TRACE(keys);
     const auto r = open(kHeadings, "<Down>" + keys);
     const auto heard = heard_since(before, r);
-    EXPECT_EQ(heard, keys.starts_with("e") ? std::vector<Heard>{said("Edit:")} : std::vector<Heard>{});
+    EXPECT_EQ(heard,
+              keys.starts_with("e") ? std::vector<Heard>{said("Edit:")} : std::vector<Heard>{});
     EXPECT_EQ(r.dump(), before.dump()) << "the prompt is taken away again";
     EXPECT_TRUE(colours_are(r, 5, 1, 7, 15, 0));
     EXPECT_TRUE(colours_are(r, 5, 8, 80, 7, 0));
@@ -173,7 +180,8 @@ TEST_F(ListEditor, AddingToAFullListBeepsAndOpensAnew) {
   headings(200);
   const auto before = open(kHeadings, "<PgDn><Down>");
   const auto r = open(kHeadings, "<PgDn><Down>aOne too many<Enter>");
-  EXPECT_EQ(heard_since(before, r), (std::vector<Heard>{beep(), said("[headings]"), said("Item 02")}));
+  EXPECT_EQ(heard_since(before, r),
+            (std::vector<Heard>{beep(), said("[headings]"), said("Item 02")}));
   EXPECT_EQ(r.row(1), title_row("[headings]", page_line(1, 10, 200)));
   EXPECT_TRUE(cursor_at(r, 5, 1)) << "page 1, the row kept";
 }
@@ -226,13 +234,18 @@ TEST_F(ListEditor, RemoveFollowsEachEditorsRules) {
     std::string keys;
     std::vector<Heard> heard;  // after the editor was opened
     int total;
-    Texts rows;                // rows 4 onward
+    Texts rows;  // rows 4 onward
   };
   const std::vector<Case> cases{
       // The last subtitle is emptied, the list keeps one empty item.
       {kSubtitles, {"Westerns"}, "r", {beep(), said("[subtitles]")}, 1, {""}},
       {kHeadings, {"FICTION"}, "r", {beep(), said("[headings]"), said("FICTION")}, 1, {"FICTION"}},
-      {kAutoSearch, {"Grafton"}, "r", {beep(), said("[auto-search]"), said("Grafton")}, 1, {"Grafton"}},
+      {kAutoSearch,
+       {"Grafton"},
+       "r",
+       {beep(), said("[auto-search]"), said("Grafton")},
+       1,
+       {"Grafton"}},
       {kHeadings, {}, "r", {beep()}, 0, {""}},
       {kSubtitles, {}, "r", {beep()}, 0, {""}},
       {kHeadings, {"A", "B", "C"}, "<Down>r", {said("C")}, 2, {"A", "C", ""}},
@@ -241,11 +254,14 @@ TEST_F(ListEditor, RemoveFollowsEachEditorsRules) {
       {kSubtitles, {"A", "B"}, "r", {said("B")}, 1, {"B", ""}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.section) + " " + c.keys + " on " + std::to_string(c.items.size()));
+    SCOPED_TRACE(std::to_string(c.section) + " " + c.keys + " on " +
+                 std::to_string(c.items.size()));
     ConfigParts parts;
-    (c.section == kSubtitles ? parts.subtitles : c.section == kHeadings ? parts.headings : parts.auto_search) =
-        c.items;
-    if (c.section == kAutoSearch) parts.hit_line = "[auto-stat] " + repeat(" 0", static_cast<int>(c.items.size()));
+    (c.section == kSubtitles  ? parts.subtitles
+     : c.section == kHeadings ? parts.headings
+                              : parts.auto_search) = c.items;
+    if (c.section == kAutoSearch)
+      parts.hit_line = "[auto-stat] " + repeat(" 0", static_cast<int>(c.items.size()));
     use(parts);
     const std::string moves = c.keys.substr(0, c.keys.size() - 1);
     const auto before = open(c.section, moves);
@@ -254,15 +270,16 @@ TEST_F(ListEditor, RemoveFollowsEachEditorsRules) {
     const int pages = (c.total + 19) / 20;
     EXPECT_EQ(r.row(1).substr(r.row(1).size() - page_line(1, pages, c.total).size()),
               page_line(1, pages, c.total));
-    for (std::size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(r.row(4 + static_cast<int>(i)), c.rows[i]) << i;
+    for (std::size_t i = 0; i < c.rows.size(); ++i)
+      EXPECT_EQ(r.row(4 + static_cast<int>(i)), c.rows[i]) << i;
   }
 }
 
 TEST_F(ListEditor, TenItemsLessItemSeven) {
   headings(10);
   const auto r = open(kHeadings, repeat("<Down>", 6) + "r");
-  const Texts expected{"Item 01", "Item 02", "Item 03", "Item 04", "Item 05", "Item 06",
-                       "Item 08", "Item 09", "Item 10", ""};
+  const Texts expected{"Item 01", "Item 02", "Item 03", "Item 04", "Item 05",
+                       "Item 06", "Item 08", "Item 09", "Item 10", ""};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(r.row(4 + i), expected[static_cast<std::size_t>(i)]);
   EXPECT_EQ(highlighted_row(r), 7);
   EXPECT_EQ(r.spoken().back(), "Item 08");
@@ -282,9 +299,10 @@ TEST_F(ListEditor, AnEmptiedSubtitleListTakesTheNextAddInItsPlace) {
   // Emptied and saved, the list is written as one empty line.
   restore_config();
   run(open_section(kSubtitles) + "rs");
-  EXPECT_EQ(config_on_disk(), "[config] 00000000000000000\r\n\r\n[subtitles]\r\n\r\n\r\n[headings]\r\n"
-                              "FICTION\r\nNONFICTION\r\n\r\n[auto-search]\r\n\r\n[append] NUMBER TITLE\r\n"
-                              "[export] NUMBER\r\n[auto-stat] \r\n");
+  EXPECT_EQ(config_on_disk(),
+            "[config] 00000000000000000\r\n\r\n[subtitles]\r\n\r\n\r\n[headings]\r\n"
+            "FICTION\r\nNONFICTION\r\n\r\n[auto-search]\r\n\r\n[append] NUMBER TITLE\r\n"
+            "[export] NUMBER\r\n[auto-stat] \r\n");
 }
 
 TEST_F(ListEditor, UpperCaseLettersAndPlainArrowCodesDoNothing) {
@@ -316,7 +334,8 @@ class AutoSearchHits : public ListEditor {
 TEST_F(AutoSearchHits, CountsStandAtColumn35AndTheHighlightedOneIsHeard) {
   const auto menu = run("<F2><Down><Down><Down>");
   const auto r = open(kAutoSearch);
-  EXPECT_EQ(heard_since(menu, r), (std::vector<Heard>{said("[auto-search]"), said("Term 01"), said("1")}));
+  EXPECT_EQ(heard_since(menu, r),
+            (std::vector<Heard>{said("[auto-search]"), said("Term 01"), said("1")}));
   EXPECT_EQ(r.row(4), padded("Term 01", 35) + " 1");
   EXPECT_EQ(r.row(13), padded("Term 10", 35) + " 10");
   EXPECT_TRUE(colours_are(r, 4, 1, 7, 15, 0));
@@ -416,9 +435,11 @@ TEST_F(ListEditor, EachListIsSavedWithSAndWithEscUnderAutoSave) {
     bool saved;
   };
   const std::vector<Case> cases{
-      {kSubtitles, '0', "s", true},  {kSubtitles, '0', "<Esc>", false}, {kSubtitles, '1', "<Esc>", true},
-      {kHeadings, '0', "s", true},   {kHeadings, '0', "<Esc>", false},  {kHeadings, '1', "<Esc>", true},
-      {kAutoSearch, '0', "s", true}, {kAutoSearch, '0', "<Esc>", false}, {kAutoSearch, '1', "<Esc>", true},
+      {kSubtitles, '0', "s", true},      {kSubtitles, '0', "<Esc>", false},
+      {kSubtitles, '1', "<Esc>", true},  {kHeadings, '0', "s", true},
+      {kHeadings, '0', "<Esc>", false},  {kHeadings, '1', "<Esc>", true},
+      {kAutoSearch, '0', "s", true},     {kAutoSearch, '0', "<Esc>", false},
+      {kAutoSearch, '1', "<Esc>", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.section) + " " + c.auto_save + " " + c.exit);
@@ -451,6 +472,22 @@ TEST_F(ListEditor, ASaveSpeaksItsMessageAndLeavesTheCursorOnTheItem) {
   const auto r = open(kHeadings, "<Down>s");
   EXPECT_EQ(heard_since(before, r), std::vector<Heard>{said("saving Configuration...")});
   EXPECT_EQ(r.row(24), "");
+  EXPECT_TRUE(cursor_at(r, 5, 1));
+}
+
+TEST_F(ListEditor, AFailedSaveIsReportedAndTheEditorGoesOn) {
+  parts_.option(7, '1');
+  use(parts_);
+  testing::FaultyFileSystem faulty(dir_.path());
+  faulty.fail(testing::FaultStep::Rename, 1, EACCES);
+  const auto before = open(kHeadings, "aSCIENCE<Enter>");
+  const auto r = run(open_section(kHeadings) + "aSCIENCE<Enter>s<Up>", &faulty);
+  EXPECT_EQ(config_on_disk(), parts_.text());
+  EXPECT_FALSE(testing::file_exists(dir_.file("qvl-tmp.$$$")));
+  const std::string reason = "could not save " + dir_.file("qvl.cfg") + ": Permission denied";
+  EXPECT_EQ(heard_since(before, r), (std::vector<Heard>{said("saving Configuration..."),
+                                                        said(reason), said("NONFICTION")}));
+  EXPECT_EQ(r.row(24), reason.substr(0, 80));
   EXPECT_TRUE(cursor_at(r, 5, 1));
 }
 

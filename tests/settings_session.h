@@ -80,10 +80,12 @@ class SettingsSession : public ::testing::Test {
   }
   void use_catalogue(const std::string& name) { catalogue_ = name; }
 
-  SessionResult run(const std::string& keys) {
-    if (!fs::exists(dir_.file(catalogue_))) fs::copy_file(kFixtures / catalogue_, dir_.file(catalogue_));
+  SessionResult run(const std::string& keys, FileSystem* file_system = nullptr) {
+    if (!fs::exists(dir_.file(catalogue_)))
+      fs::copy_file(kFixtures / catalogue_, dir_.file(catalogue_));
     testing::SessionSpec spec;
     spec.dir = dir_.path();
+    spec.fs = file_system;
     spec.args = {catalogue_, "out.txt"};
     spec.keys = keys;
     return testing::run_session(spec);
@@ -105,7 +107,8 @@ inline std::vector<Heard> heard_since(const SessionResult& before, const Session
   if (before.heard.size() > after.heard.size()) return {};
   EXPECT_TRUE(std::equal(before.heard.begin(), before.heard.end(), after.heard.begin()))
       << "the longer run heard something else first";
-  return {after.heard.begin() + static_cast<std::ptrdiff_t>(before.heard.size()), after.heard.end()};
+  return {after.heard.begin() + static_cast<std::ptrdiff_t>(before.heard.size()),
+          after.heard.end()};
 }
 
 inline Heard said(std::string text) { return Heard{false, std::move(text)}; }
@@ -118,8 +121,8 @@ inline ::testing::AssertionResult colours_are(const SessionResult& r, int row, i
     const auto& cell = r.cell(row, c);
     if (cell.fg != fg || cell.bg != bg) {
       return ::testing::AssertionFailure()
-             << "row " << row << " column " << c << " has " << int(cell.fg) << " on " << int(cell.bg)
-             << ", not " << fg << " on " << bg;
+             << "row " << row << " column " << c << " has " << int(cell.fg) << " on "
+             << int(cell.bg) << ", not " << fg << " on " << bg;
     }
   }
   return ::testing::AssertionSuccess();

@@ -1,7 +1,6 @@
 // The speech options menu: the 17 options and their values, toggling, moving, and the saves of
 // the options line.
 #include "settings_session.h"
-
 #include "store/config.h"
 
 namespace qvl::settings_test {
@@ -23,8 +22,8 @@ TEST_F(SpeechOptions, OpensWithEveryOptionAndItsValue) {
   use_options("10000000000000001");
   const auto menu = run("<F2>");
   const auto r = run(kMenu);
-  EXPECT_EQ(heard_since(menu, r),
-            (std::vector<Heard>{said("SPEACH CONFIGURATION MENU"), said("BOOK NUMBER"), said("ON")}));
+  EXPECT_EQ(heard_since(menu, r), (std::vector<Heard>{said("SPEACH CONFIGURATION MENU"),
+                                                      said("BOOK NUMBER"), said("ON")}));
   EXPECT_EQ(r.row(1), "SPEACH CONFIGURATION MENU");
   EXPECT_TRUE(colours_are(r, 1, 1, 25, 15, 1));
   EXPECT_EQ(r.row(25), "[Return-Space] Toggle  [Esc] Exit");
@@ -34,7 +33,7 @@ TEST_F(SpeechOptions, OpensWithEveryOptionAndItsValue) {
     EXPECT_EQ(r.row(3 + n), name + std::string(39 - name.size(), ' ') + value) << n;
   }
   EXPECT_EQ(r.row(21), "");
-  EXPECT_TRUE(colours_are(r, 4, 1, 11, 15, 0));   // BOOK NUMBER
+  EXPECT_TRUE(colours_are(r, 4, 1, 11, 15, 0));  // BOOK NUMBER
   EXPECT_TRUE(colours_are(r, 4, 12, 39, 7, 0));
   EXPECT_TRUE(colours_are(r, 4, 40, 41, 15, 0));  // ON
   EXPECT_TRUE(colours_are(r, 4, 42, 80, 7, 0));
@@ -49,9 +48,8 @@ TEST_F(SpeechOptions, MovingTheHighlightWrapsAndHAndPMoveToo) {
     int option;
   };
   const std::vector<Case> cases{
-      {"<Down>", 2}, {"<Up>", 17},          {"P", 2},
-      {"H", 17},     {repeat("<Down>", 17), 1}, {"<Up><Up><Down>", 17},
-      {"<Down>PHh", 2},  // a lower-case h is no key here
+      {"<Down>", 2},          {"<Up>", 17},     {"P", 2}, {"H", 17}, {repeat("<Down>", 17), 1},
+      {"<Up><Up><Down>", 17}, {"<Down>PHh", 2},  // a lower-case h is no key here
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -154,8 +152,9 @@ TEST_F(SpeechOptions, SThenEscWithAutoSaveSavesTwice) {
 TEST_F(SpeechOptions, TheHighlightIsKeptBetweenVisits) {
   const auto r = run(kMenu + repeat("<Down>", 8) + "<Esc><Enter>");
   const auto spoken = r.spoken();
-  EXPECT_EQ(std::vector<std::string>(spoken.end() - 3, spoken.end()),
-            (std::vector<std::string>{"SPEACH CONFIGURATION MENU", "SPEEK PREQUELS AND SEQUELS", "OFF"}));
+  EXPECT_EQ(
+      std::vector<std::string>(spoken.end() - 3, spoken.end()),
+      (std::vector<std::string>{"SPEACH CONFIGURATION MENU", "SPEEK PREQUELS AND SEQUELS", "OFF"}));
   EXPECT_TRUE(cursor_at(r, 12, 1));
 }
 

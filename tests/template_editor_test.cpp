@@ -1,7 +1,6 @@
 // The template editor: the field names, the template's words in two columns, picking names,
 // clearing, and the saves of the template lines.
 #include "settings_session.h"
-
 #include "store/template_fields.h"
 
 namespace qvl::settings_test {
@@ -30,7 +29,9 @@ class TemplateEditor : public SettingsSession {
     parts_.append_line = std::move(line);
     use(parts_);
   }
-  SessionResult open(int section, const std::string& keys = "") { return run(open_section(section) + keys); }
+  SessionResult open(int section, const std::string& keys = "") {
+    return run(open_section(section) + keys);
+  }
   ConfigParts parts_;
 };
 
@@ -59,8 +60,8 @@ TEST_F(TemplateEditor, UpAndDownWrapAndOnlyTheArrowsMove) {
     std::string keys;
     int field;
   };
-  const std::vector<Case> cases{{"<Down>", 2}, {"<Up>", 16}, {repeat("<Down>", 16), 1},
-                                {"<Up><Up>", 15}, {"HP<Down>", 2}};
+  const std::vector<Case> cases{
+      {"<Down>", 2}, {"<Up>", 16}, {repeat("<Down>", 16), 1}, {"<Up><Up>", 15}, {"HP<Down>", 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     const auto r = open(kExport, c.keys);
@@ -135,8 +136,8 @@ TEST_F(TemplateEditor, EachTemplateSavesItsOwnLine) {
     std::string exit;
     bool saved;
   };
-  const std::vector<Case> cases{{kAppend, '0', "s", true},    {kAppend, '0', "<Esc>", false},
-                                {kAppend, '1', "<Esc>", true}, {kExport, '0', "s", true},
+  const std::vector<Case> cases{{kAppend, '0', "s", true},      {kAppend, '0', "<Esc>", false},
+                                {kAppend, '1', "<Esc>", true},  {kExport, '0', "s", true},
                                 {kExport, '0', "<Esc>", false}, {kExport, '1', "<Esc>", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.section) + " " + c.auto_save + " " + c.exit);

@@ -30,9 +30,9 @@ struct EditedList {
   std::vector<std::string>& items;
   std::vector<long long>* hits;  // the auto-search hit counts, parallel to the terms
   std::size_t capacity;
-  int& row;                      // this editor's row cursor, kept between visits
-  bool subtitles;                // adds also extend the subtitle text
-  bool classifies;               // headings and subtitles: the parser's lookups must rebuild
+  int& row;         // this editor's row cursor, kept between visits
+  bool subtitles;   // adds also extend the subtitle text
+  bool classifies;  // headings and subtitles: the parser's lookups must rebuild
 };
 
 EditedList list_of(Session& s, int section_number) {
@@ -301,6 +301,8 @@ class ListEditor {
 
 }  // namespace
 
-void run_list_editor(Session& session, int section_number) { ListEditor(session, section_number).run(); }
+void run_list_editor(Session& session, int section_number) {
+  ListEditor(session, section_number).run();
+}
 
 }  // namespace qvl

@@ -38,6 +38,8 @@ void speak_highlighted(Console& console, int row, int col, std::string_view text
   console.normal_colors();
 }
 
-bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool is_blank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
 
 }  // namespace qvl::settings_screen

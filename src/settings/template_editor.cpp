@@ -74,7 +74,9 @@ class TemplateEditor {
     if (cursor() < 1) cursor() = kTemplateFieldCount;
     if (cursor() > kTemplateFieldCount) cursor() = 1;
     const std::vector<std::string_view> words = text::split_words(template_);
-    auto word = [&](std::size_t n) { return n <= words.size() ? words[n - 1] : std::string_view{}; };
+    auto word = [&](std::size_t n) {
+      return n <= words.size() ? words[n - 1] : std::string_view{};
+    };
     for (int k = 1; k <= kWordRows; ++k) {
       s_.console.clear_row(screen_row(k));
       print_at(s_.console, screen_row(k), kFirstWordColumn, word(k + 1));

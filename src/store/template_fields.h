@@ -11,8 +11,8 @@ inline constexpr int kTemplateFieldCount = 16;
 
 // Slot 0 is unused, so a field's number is its index.
 inline constexpr std::array<std::string_view, kTemplateFieldCount + 1> kTemplateFieldNames{
-    "",         "BLANK",  "NUMBER",  "TITLE",  "AUTHOR", "NARRATOR", "BSTAT", "ESTAT", "CASSETTE",
-    "STAT",     "PREQUEL", "SEQUEL", "SOURCE", "MARK",   "DATE",     "TIME",  "type",
+    "",     "BLANK",   "NUMBER", "TITLE",  "AUTHOR", "NARRATOR", "BSTAT", "ESTAT", "CASSETTE",
+    "STAT", "PREQUEL", "SEQUEL", "SOURCE", "MARK",   "DATE",     "TIME",  "type",
 };
 
 }  // namespace qvl
