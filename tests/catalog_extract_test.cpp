@@ -8,6 +8,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog_support.h"
+#include "text/cp437.h"
 
 namespace qvl {
 namespace {
@@ -239,6 +240,22 @@ TEST(ExtractFields, SearchTextWithReferenceParsingOnIsTheLowerCaseAnnotation) {
   EXPECT_EQ(catalog.entry.annotation_start, 5);
   EXPECT_EQ(catalog.entry.text, "line one \x87\x84. line two ");
   EXPECT_EQ(catalog.entry.reference_position, 0);
+}
+
+// Every byte value, at every offset within a run, lower-cases as the code page 437 rule says.
+TEST(ExtractFields, AnnotationLowerCaseFollowsTheCodePage437Rule) {
+  std::string all_bytes;
+  for (int round = 0; round < 3; ++round) {
+    for (int b = 1; b < 256; ++b) all_bytes += static_cast<char>(b);
+    all_bytes += "ABCDEFGHIJKLMNOPQRSTUVWXYZ@[`{";  // plain runs around the letters' edges
+  }
+  CatalogState catalog = topic_state();
+  for (std::size_t offset = 0; offset < 17; ++offset) {
+    const std::string line = all_bytes.substr(offset);
+    set_paragraph(catalog, {"T RC 1", "by A", "R", "C", line});
+    extract_fields(catalog, config_with({}, {}, true));
+    EXPECT_EQ(catalog.entry.text, text::to_lower(line) + " ") << "offset " << offset;
+  }
 }
 
 struct ReferenceAtCase {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string_view>
 
 #include "text/cp437.h"
@@ -29,12 +33,49 @@ std::string_view without_leading_spaces(std::string_view text) {
   return first == std::string_view::npos ? std::string_view() : text.substr(first);
 }
 
+// text::lower_char as a table the compiler can inline.
+struct LowerTable {
+  std::array<char, 256> lower{};
+  LowerTable() {
+    for (std::size_t c = 0; c < lower.size(); ++c) {
+      lower[c] = text::lower_char(static_cast<char>(c));
+    }
+  }
+  char operator()(char c) const { return lower[static_cast<unsigned char>(c)]; }
+};
+const LowerTable kLower;
+
 bool starts_with_ignoring_case(std::string_view text, std::string_view lower_prefix) {
   if (text.size() < lower_prefix.size()) return false;
   for (std::size_t i = 0; i < lower_prefix.size(); ++i) {
-    if (text::lower_char(text[i]) != lower_prefix[i]) return false;
+    if (kLower(text[i]) != lower_prefix[i]) return false;
   }
   return true;
+}
+
+// The first `needle` in `text` at or after `from`. Candidates are found by the needle's byte at
+// `anchor` (a byte that is rare in catalogue text) rather than by its first byte.
+std::size_t find_by_anchor(std::string_view text, std::string_view needle, std::size_t anchor,
+                           std::size_t from = 0) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* at = begin + std::min(from + anchor, text.size());
+  while (at < end) {
+    const void* hit = std::memchr(at, needle[anchor], static_cast<std::size_t>(end - at));
+    if (!hit) break;
+    const std::size_t start =
+        static_cast<std::size_t>(static_cast<const char*>(hit) - begin) - anchor;
+    if (text.compare(start, needle.size(), needle) == 0) return start;
+    at = static_cast<const char*>(hit) + 1;
+  }
+  return std::string_view::npos;
+}
+
+// The record marker is looked for by its first byte other than a space.
+std::size_t find_marker(std::string_view text, std::string_view marker, std::size_t from) {
+  const std::size_t anchor = marker.find_first_not_of(' ');
+  if (anchor == std::string_view::npos) return text.find(marker, from);
+  return find_by_anchor(text, marker, anchor, from);
 }
 
 std::string_view without_narrator_prefixes(std::string_view line) {
@@ -44,11 +85,32 @@ std::string_view without_narrator_prefixes(std::string_view line) {
   return line;
 }
 
+// Lower-cases `size` bytes in place. Runs of 16 plain ASCII bytes are done together (there the
+// rule is A to Z only); any run holding a byte above 127 goes byte by byte through the table.
+void lower_in_place(char* bytes, std::size_t size) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i shift = _mm_set1_epi8(static_cast<char>('A' + 128));
+  const __m128i below = _mm_set1_epi8(static_cast<char>(-128 + 26));
+  const __m128i case_bit = _mm_set1_epi8(0x20);
+  for (; i + 16 <= size; i += 16) {
+    auto* chunk_at = reinterpret_cast<__m128i*>(bytes + i);
+    const __m128i chunk = _mm_loadu_si128(chunk_at);
+    if (_mm_movemask_epi8(chunk) != 0) {
+      for (std::size_t k = i; k < i + 16; ++k) bytes[k] = kLower(bytes[k]);
+      continue;
+    }
+    const __m128i capital = _mm_cmplt_epi8(_mm_sub_epi8(chunk, shift), below);
+    _mm_storeu_si128(chunk_at, _mm_add_epi8(chunk, _mm_and_si128(capital, case_bit)));
+  }
+#endif
+  for (; i < size; ++i) bytes[i] = kLower(bytes[i]);
+}
+
 void append_lower(std::string& out, std::string_view text) {
   const std::size_t from = out.size();
   out += text;
-  std::transform(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(),
-                 out.begin() + static_cast<std::ptrdiff_t>(from), text::lower_char);
+  lower_in_place(out.data() + from, text.size());
 }
 
 // Joins lines 1 to 3, each after one space, into entry.text until the marker shows up. Returns
@@ -61,7 +123,7 @@ int find_number_line(Entry& entry, std::string_view marker, std::size_t& marker_
     const std::size_t from = joined + 1 > marker.size() ? joined + 1 - marker.size() : 0;
     entry.text += ' ';
     entry.text += line_at(entry, k);
-    marker_at = entry.text.find(marker, from);
+    marker_at = find_marker(entry.text, marker, from);
     if (marker_at != std::string::npos) return k;
   }
   return 0;
@@ -69,10 +131,13 @@ int find_number_line(Entry& entry, std::string_view marker, std::size_t& marker_
 
 void extract_references(Entry& entry) {
   entry.reference_position = 0;
-  if (const std::size_t at = entry.text.find(kPrequelWords); at != std::string::npos) {
+  const std::string_view text = entry.text;
+  if (const std::size_t at = find_by_anchor(text, kPrequelWords, kPrequelWords.find('q'));
+      at != std::string::npos) {
     entry.field(field::kPrequel) = extract_reference(entry, static_cast<int>(at) + 1);
   }
-  if (const std::size_t at = entry.text.find(kSequelWords); at != std::string::npos) {
+  if (const std::size_t at = find_by_anchor(text, kSequelWords, kSequelWords.find('q'));
+      at != std::string::npos) {
     entry.field(field::kSequel) = extract_reference(entry, static_cast<int>(at) + 1);
     entry.reference_position = static_cast<int>(at) + 1;
   }

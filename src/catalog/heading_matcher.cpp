@@ -68,10 +68,47 @@ std::vector<BuildState> build_automaton(std::string_view text) {
   return states;
 }
 
+ByteFold identity_fold() {
+  ByteFold fold{};
+  for (std::size_t b = 0; b < fold.size(); ++b) fold[b] = static_cast<unsigned char>(b);
+  return fold;
+}
+
+// The code page 437 upper-case rule as a table the compiler can inline.
+ByteFold upper_fold() {
+  ByteFold fold{};
+  for (std::size_t b = 0; b < fold.size(); ++b) {
+    fold[b] = static_cast<unsigned char>(text::upper_char(static_cast<char>(b)));
+  }
+  return fold;
+}
+
+const ByteFold kUpper = upper_fold();
+
+std::uint32_t quad_at(const char* bytes, const ByteFold& fold) {
+  std::uint32_t quad = 0;
+  for (int i = 0; i < 4; ++i) {
+    quad = (quad << 8) | fold[static_cast<unsigned char>(bytes[i])];
+  }
+  return quad;
+}
+
+unsigned quad_bit(std::uint32_t quad, unsigned bits) {
+  return static_cast<unsigned>((quad * 0x9E3779B1u) >> 16) & (bits - 1);
+}
+
 }  // namespace
 
-void SubstringIndex::build(std::string_view text) {
-  std::vector<BuildState> states = build_automaton(text);
+void SubstringIndex::build(std::string_view text, const ByteFold* fold) {
+  fold_ = fold ? *fold : identity_fold();
+  std::string folded(text);
+  for (char& c : folded) c = static_cast<char>(fold_[static_cast<unsigned char>(c)]);
+  quads_.assign(kQuadBits / 64, 0);
+  for (std::size_t i = 0; i + 4 <= folded.size(); ++i) {
+    const unsigned bit = quad_bit(quad_at(folded.data() + i, fold_), kQuadBits);
+    quads_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  }
+  std::vector<BuildState> states = build_automaton(folded);
   first_edge_.assign(states.size() + 1, 0);
   edges_.clear();
   std::fill(std::begin(root_edges_), std::end(root_edges_), -1);
@@ -88,9 +125,13 @@ void SubstringIndex::build(std::string_view text) {
 }
 
 bool SubstringIndex::contains(std::string_view needle) const {
+  if (needle.size() >= 4) {
+    const unsigned bit = quad_bit(quad_at(needle.data(), fold_), kQuadBits);
+    if ((quads_[bit / 64] >> (bit % 64) & 1) == 0) return false;
+  }
   std::int32_t state = 0;
   for (const char ch : needle) {
-    const auto byte = static_cast<unsigned char>(ch);
+    const unsigned char byte = fold_[static_cast<unsigned char>(ch)];
     if (state == 0) {
       state = root_edges_[byte];
     } else {
@@ -132,13 +173,24 @@ void HeadingMatcher::refresh(const Config& config) {
         static_cast<std::size_t>(i) < config.headings.size() ? text::to_upper(config.headings[i])
                                                              : std::string();
   }
-  subtitle_index_.build(text::to_upper(config.subtitle_text));
+  subtitle_index_.build(config.subtitle_text, &kUpper);
 }
 
 std::string_view HeadingMatcher::upper(std::string_view line) const {
   upper_buffer_.resize(line.size());
-  std::transform(line.begin(), line.end(), upper_buffer_.begin(), text::upper_char);
+  std::transform(line.begin(), line.end(), upper_buffer_.begin(),
+                 [](char c) { return static_cast<char>(kUpper[static_cast<unsigned char>(c)]); });
   return upper_buffer_;
+}
+
+bool HeadingMatcher::equal_to_upper(std::string_view line, std::string_view upper_text) const {
+  if (line.size() != upper_text.size()) return false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (static_cast<char>(kUpper[static_cast<unsigned char>(line[i])]) != upper_text[i]) {
+      return false;
+    }
+  }
+  return true;
 }
 
 int HeadingMatcher::topic_item(std::string_view line) const {
@@ -148,16 +200,15 @@ int HeadingMatcher::topic_item(std::string_view line) const {
 }
 
 bool HeadingMatcher::is_cassette_heading(std::string_view line) const {
-  const std::string_view upper_line = upper(line);
   for (const std::string& heading : upper_cassette_headings_) {
-    if (upper_line == heading) return true;
+    if (equal_to_upper(line, heading)) return true;
   }
   return false;
 }
 
 bool HeadingMatcher::in_subtitle_text(std::string_view line) const {
   if (line.size() > subtitle_text_size_) return false;
-  return subtitle_index_.contains(upper(line));
+  return subtitle_index_.contains(line);
 }
 
 }  // namespace qvl

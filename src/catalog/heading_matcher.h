@@ -2,6 +2,7 @@
 // that recognising a heading or category line costs the same with 2 list items as with 200.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,11 +14,15 @@
 
 namespace qvl {
 
+// Byte-to-byte mapping applied to both sides of a comparison (identity unless told otherwise).
+using ByteFold = std::array<unsigned char, 256>;
+
 // Answers "does this text occur anywhere inside T?" in time proportional to the text's length,
-// whatever the length of T (a suffix automaton of T).
+// whatever the length of T (a suffix automaton of T). With a fold, both T and the text looked
+// for are mapped byte by byte first (for instance to upper case).
 class SubstringIndex {
  public:
-  void build(std::string_view text);
+  void build(std::string_view text, const ByteFold* fold = nullptr);
   bool contains(std::string_view needle) const;
 
  private:
@@ -29,6 +34,11 @@ class SubstringIndex {
   std::vector<std::int32_t> first_edge_;
   std::vector<Edge> edges_;
   std::int32_t root_edges_[256] = {};  // the start state's edges by byte, -1 for none
+  ByteFold fold_{};
+  // A bit for the hash of every four bytes that occur in T: most texts that do not occur are
+  // turned away by their first four bytes without a walk through the automaton.
+  static constexpr unsigned kQuadBits = 1u << 16;
+  std::vector<std::uint64_t> quads_;
 };
 
 class HeadingMatcher {
@@ -58,6 +68,7 @@ class HeadingMatcher {
       return std::hash<std::string_view>{}(text);
     }
   };
+  bool equal_to_upper(std::string_view line, std::string_view upper_text) const;
   std::string_view upper(std::string_view line) const;
 
   std::uint64_t revision_ = ~std::uint64_t{0};

@@ -16,7 +16,7 @@ namespace qvl {
 
 class LineReader {
  public:
-  static constexpr std::size_t kBlockSize = 1 << 18;
+  static constexpr std::size_t kBlockSize = 1 << 16;
   static constexpr std::size_t kMaxKeptLineBytes = 1 << 16;
 
   explicit LineReader(std::unique_ptr<InputFile> file);

@@ -1,7 +1,9 @@
 // Clock, processes and environment of a POSIX system.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <ctime>
 
@@ -32,13 +34,30 @@ int PosixProcesses::run(const std::vector<std::string>& argv) {
   sigaction(SIGINT, &ignore, &old_int);
   sigaction(SIGQUIT, &ignore, &old_quit);
 
+  // A close-on-exec pipe tells a failed exec (the child writes its errno) from a program that
+  // ran and happened to exit with 127.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return -1;
   const pid_t child = ::fork();
   if (child == 0) {
+    ::close(report[0]);
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
     ::execvp(raw[0], raw.data());
+    const int error = errno;
+    [[maybe_unused]] const ssize_t put = ::write(report[1], &error, sizeof error);
     ::_exit(127);
   }
+  ::close(report[1]);
+  int exec_error = 0;
+  bool exec_failed = false;
+  if (child > 0) {
+    ssize_t got;
+    while ((got = ::read(report[0], &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
+    }
+    exec_failed = got > 0;
+  }
+  ::close(report[0]);
   int status = -1;
   if (child > 0) {
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -46,7 +65,7 @@ int PosixProcesses::run(const std::vector<std::string>& argv) {
   }
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
-  if (child < 0) return -1;
+  if (child < 0 || exec_failed) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -35,10 +35,10 @@ e2e_setup_samples tbt-comma.txt
 # The file channel gives the texts of the first screen, in order, for comparison.
 e2e_start tbt-comma.txt out.txt
 e2e_wait_spoken "every clock in the house" >/dev/null
+cp "$E2E_DIR/spoken.txt" "$E2E_DIR/first-screen.txt"
 e2e_keys Escape
 e2e_wait_for "QVL-EXITED" >/dev/null
 e2e_stop
-cp "$E2E_DIR/spoken.txt" "$E2E_DIR/first-screen.txt"
 
 # The same screen through speech-dispatcher.
 tmux -S "$E2E_SOCK" -f "$E2E_DIR/tmux.conf" new-session -d -x 80 -y 25 -s qvl \

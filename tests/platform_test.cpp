@@ -39,3 +39,12 @@ TEST(SpeechChannel, AFileThatCannotBeOpenedIsRefused) {
   EXPECT_EQ(choice.channel, nullptr);
   EXPECT_NE(choice.error.find("/nonexistent-dir/x/spoken.txt"), std::string::npos);
 }
+
+#include "platform/processes.h"
+
+TEST(PosixProcesses, AProgramThatCannotStartIsToldFromOneThatExitsWith127) {
+  qvl::PosixProcesses processes;
+  EXPECT_EQ(processes.run({"/nonexistent/qvl-no-such-program"}), -1);
+  EXPECT_EQ(processes.run({"/bin/sh", "-c", "exit 127"}), 127);
+  EXPECT_EQ(processes.run({"/bin/sh", "-c", "exit 3"}), 3);
+}

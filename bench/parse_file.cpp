@@ -1,0 +1,73 @@
+// qvl_parse_file CATALOGUE [LIST_ITEMS] [--references]: parses a catalogue from its start to its
+// end the way a jump to its last entry does, and prints the time, the speed and the peak
+// resident size of the process. The lists are those of the synthetic catalogues.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "catalog/catalog.h"
+#include "platform/posix_filesystem.h"
+#include "synthetic_catalog.h"
+
+namespace {
+
+qvl::bench::Layout bench_layout(qvl::CatalogKind kind) {
+  switch (kind) {
+    case qvl::CatalogKind::TopicsPlain: return qvl::bench::Layout::TopicsPlain;
+    case qvl::CatalogKind::Cassette: return qvl::bench::Layout::Cassette;
+    case qvl::CatalogKind::BrailleReview: return qvl::bench::Layout::BrailleReview;
+    default: return qvl::bench::Layout::TopicsComma;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: qvl_parse_file CATALOGUE [LIST_ITEMS] [--references]\n");
+    return 2;
+  }
+  const std::string path = argv[1];
+  const int items = argc > 2 ? std::atoi(argv[2]) : 200;
+  const bool references = argc > 3 && std::strcmp(argv[3], "--references") == 0;
+
+  qvl::PosixFileSystem fs(qvl::process_working_directory());
+  std::error_code error;
+  auto file = fs.open_read(path, error);
+  if (!file) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.message().c_str());
+    return 1;
+  }
+  const auto started = std::chrono::steady_clock::now();
+  qvl::CatalogState catalog;
+  catalog.reader = std::make_unique<qvl::LineReader>(std::move(file));
+  if (!qvl::begin_catalog(catalog)) {
+    std::fprintf(stderr, "%s: not a catalogue\n", path.c_str());
+    return 1;
+  }
+  const qvl::Config config = qvl::bench::synthetic_config(bench_layout(catalog.kind), items,
+                                                          references);
+  try {
+    for (;;) qvl::parse_next_entry(catalog, config);
+  } catch (const qvl::CatalogEnd&) {
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double megabytes =
+      static_cast<double>(std::filesystem::file_size(path, error)) / (1024.0 * 1024.0);
+  std::printf(
+      "entries %lld lines %lld megabytes %.1f seconds %.3f mb_per_s %.0f entries_per_s %.0f "
+      "peak_rss_kib %ld\n",
+      catalog.entry_number, catalog.lines_seen(), megabytes, seconds, megabytes / seconds,
+      static_cast<double>(catalog.entry_number) / seconds, usage.ru_maxrss);
+  return 0;
+}
