@@ -13,7 +13,7 @@ build=${BUILD_DIR:-$root/build-release}
 
 echo "== building Release in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF \
-  -DQVL_BUILD_BENCH=ON -DQVL_WERROR=OFF >/dev/null
+  -DQVL_BUILD_BENCH=ON >/dev/null
 make -C "$build" -j"$(nproc)" qvl_gen_catalog qvl_parse_file >/dev/null
 gen=$build/bench/qvl_gen_catalog
 parse=$build/bench/qvl_parse_file

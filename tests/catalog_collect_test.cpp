@@ -23,6 +23,7 @@ void PrintTo(const Case& c, std::ostream* out) {
 
 using testing::begun_catalog;
 using testing::config_with;
+using testing::collect_lines;
 using testing::entry_lines;
 using testing::kCassetteHeader;
 using testing::kTopicHeader;
@@ -41,10 +42,7 @@ TEST_P(ParagraphCases, CollectsParagraphsUpToTheirEnd) {
   const ParagraphCase& c = GetParam();
   CatalogState catalog = begun_catalog(kTopicHeader + c.body);
   const Config config = config_with({});
-  for (const Lines& expected : c.paragraphs) {
-    collect_entry(catalog, config);
-    EXPECT_EQ(entry_lines(catalog.entry), expected);
-  }
+  for (const Lines& expected : c.paragraphs) EXPECT_EQ(collect_lines(catalog, config), expected);
   EXPECT_THROW(collect_entry(catalog, config), CatalogEnd);
 }
 
@@ -65,9 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CollectEntry, BlankLinesBeforeAParagraphAreCountedButNotStored) {
   CatalogState catalog = begun_catalog(kTopicHeader + "\n\n\nA\nB\n\n");
-  collect_entry(catalog, config_with({}));
+  EXPECT_EQ(collect_lines(catalog, config_with({})), (Lines{"A", "B"}));
   EXPECT_EQ(catalog.lines_seen(), 5 + 4 + 3);
-  EXPECT_EQ(entry_lines(catalog.entry), (Lines{"A", "B"}));
 }
 
 TEST(CollectEntry, SixtyLineParagraphKeepsFiftyAndEndsAtItsBlankLine) {
@@ -111,6 +108,24 @@ TEST(CollectEntry, LastEntryWithoutBlankLineIsNeverShownAndLeavesTheEntryWhole) 
   EXPECT_EQ(catalog.entry_number, 1);
 }
 
+// Paragraphs that are no entry, read before the end, leave the entry shown before them whole.
+TEST(CollectEntry, ParagraphsAfterTheLastEntryLeaveItWhole) {
+  CatalogState catalog = begun_catalog(kTopicHeader +
+                                       "Last Book RC 1\nby A\nRead by B\n1 cassette\n"
+                                       "Sequel to Z (rc 9).\n\n"
+                                       "Order form\nno book number here\n\n_Fiction_\n\nIndex\n\n");
+  const Config config = config_with({"Fiction"}, {}, true);
+  parse_next_entry(catalog, config);
+  const Lines shown = entry_lines(catalog.entry);
+  EXPECT_THROW(parse_next_entry(catalog, config), CatalogEnd);
+  EXPECT_EQ(catalog.current_heading, "Fiction");
+  EXPECT_EQ(entry_lines(catalog.entry), shown);
+  EXPECT_EQ(catalog.entry.text, "sequel to z (rc 9). ");
+  EXPECT_EQ(catalog.entry.field(field::kSequel), "RC 9");
+  EXPECT_EQ(catalog.entry.annotation_start, 5);
+  EXPECT_EQ(catalog.entry_number, 1);
+}
+
 TEST(CollectEntry, CtrlZInTheMiddleEndsTheCatalogue) {
   CatalogState catalog = begun_catalog(testing::fixture_bytes("ctrl_z_middle.txt"));
   const Config config = config_with({});
@@ -129,13 +144,13 @@ struct Outcome {
   Lines lines;
 };
 
-void expect_outcome(const CatalogState& catalog, const Outcome& expected) {
+void expect_outcome(const CatalogState& catalog, const Lines& lines, const Outcome& expected) {
+  EXPECT_EQ(lines, expected.lines);
   EXPECT_EQ(catalog.current_heading, expected.heading);
   EXPECT_EQ(catalog.current_category, expected.category);
   EXPECT_EQ(catalog.status_text, expected.status);
   EXPECT_EQ(catalog.pending_status_text, expected.pending);
   EXPECT_EQ(catalog.heading_changed, expected.heading_changed);
-  EXPECT_EQ(entry_lines(catalog.entry), expected.lines);
 }
 
 struct ClassifyCase {
@@ -156,8 +171,8 @@ TEST_P(ClassifyCases, RecognisesHeadingAndCategoryLines) {
   catalog.current_heading = "Old Heading";
   catalog.current_category = "Old Category";
   const Config config = config_with(c.headings, c.subtitles);
-  collect_entry(catalog, config);
-  expect_outcome(catalog, c.outcome);
+  const Lines lines = collect_lines(catalog, config);
+  expect_outcome(catalog, lines, c.outcome);
 }
 
 const Lines kTopicList{"Fiction", "Nonfiction", "Biography", "Poetry", "Reference", "Mysteries",

@@ -65,4 +65,12 @@ inline std::vector<std::string> entry_lines(const Entry& entry) {
   return {entry.lines.begin() + 1, entry.lines.begin() + 1 + entry.line_count};
 }
 
+// Runs collect_entry and returns the lines of the paragraph it read: those of the new entry when
+// the paragraph was one, otherwise those left in the working paragraph.
+inline std::vector<std::string> collect_lines(CatalogState& catalog, const Config& config) {
+  catalog.entry_parsed = 0;
+  collect_entry(catalog, config);
+  return entry_lines(catalog.entry_parsed ? catalog.entry : catalog.paragraph);
+}
+
 }  // namespace qvl::testing

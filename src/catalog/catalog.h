@@ -32,9 +32,11 @@ struct CatalogState {
   int entry_parsed = 0;
   long long entry_number = 0;
   HeadingMatcher matcher;  // upper-cased lookups of the heading list and subtitle text
-  // The paragraph being read. It reaches entry.lines only once it is complete, so an end of the
-  // catalogue met inside a paragraph leaves the current entry as it was.
-  std::array<std::string, kMaxEntryLines + 1> paragraph;
+  // The paragraph collect_entry works on: its lines (headings and categories removed) and, when
+  // it is an entry, its fields. Only a paragraph that is an entry becomes `entry` (the two are
+  // then exchanged, so afterwards this holds the previous entry). So `entry` is always the last
+  // entry extracted, whole, also when the catalogue ends inside or after a paragraph.
+  Entry paragraph;
 
   long long lines_seen() const { return reader ? reader->lines_seen() : 0; }
 };
@@ -48,18 +50,21 @@ struct CatalogState {
 // refuses the file, skips a cassette catalogue's front matter, or goes on to the first entry.
 bool begin_catalog(CatalogState& catalog);
 
-// Reads one paragraph, classifies its first (or else last) line against the heading list (and,
-// in cassette catalogues, the subtitle text), and extracts the fields when two or more lines are
-// left. Throws CatalogEnd when the file ends inside or before the paragraph; the current entry
-// is then left as it was.
+// Reads one paragraph into catalog.paragraph, classifies its first (or else last) line against
+// the heading list (and, in cassette catalogues, the subtitle text), and extracts the fields when
+// two or more lines are left; a paragraph that is an entry becomes catalog.entry. Throws
+// CatalogEnd when the file ends inside or before the paragraph; catalog.entry is then as it was.
 void collect_entry(CatalogState& catalog, const Config& config);
 
 // Collects paragraphs until one is an entry: the single forward step of every movement. Draws
 // nothing; the caller decides whether to show the entry.
 void parse_next_entry(CatalogState& catalog, const Config& config);
 
-// Splits the paragraph in catalog.entry into fields; sets entry_parsed and counts the entry.
+// Splits the paragraph in catalog.entry into fields in place; sets entry_parsed and counts the
+// entry. (collect_entry extracts into catalog.paragraph the same way.)
 void extract_fields(CatalogState& catalog, const Config& config);
+// The same for any paragraph; returns whether it is an entry.
+bool extract_fields_of(Entry& paragraph, CatalogState& catalog, const Config& config);
 
 // Book number of the first "(rc NNN)" at or after 1-based `start` of entry.text, upper-cased.
 std::string extract_reference(const Entry& entry, int start);

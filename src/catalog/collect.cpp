@@ -17,6 +17,7 @@ constexpr std::string_view kEndAndDropMark = "###";
 
 int read_paragraph(CatalogState& catalog) {
   LineReader& reader = *catalog.reader;
+  Entry& paragraph = catalog.paragraph;
   int stored = 0;
   for (;;) {
     std::string_view line = reader.next_view(stored == 0);
@@ -27,15 +28,22 @@ int read_paragraph(CatalogState& catalog) {
       line = {};
     }
     if (line.empty()) return stored;
-    if (stored < kMaxEntryLines) catalog.paragraph[++stored].assign(line);
+    if (stored < kMaxEntryLines) paragraph.lines[++stored].assign(line);
   }
 }
 
-// The finished paragraph becomes the entry's lines; slots above its count keep older text.
-void commit_paragraph(CatalogState& catalog, int stored) {
-  Entry& entry = catalog.entry;
-  entry.line_count = std::max(stored, 0);
-  for (int i = 1; i <= entry.line_count; ++i) entry.lines[i].swap(catalog.paragraph[i]);
+// An extracted paragraph becomes the current entry. Exchanging the texts costs no copying; the
+// entry's slots above its line count keep older text, as they may.
+void adopt_as_entry(Entry& entry, Entry& paragraph) {
+  entry.line_count = paragraph.line_count;
+  for (int i = 1; i <= entry.line_count; ++i) entry.lines[i].swap(paragraph.lines[i]);
+  entry.text.swap(paragraph.text);
+  for (const int number : {field::kNumber, field::kTitle, field::kAuthor, field::kNarrator,
+                           field::kCassette, field::kPrequel, field::kSequel}) {
+    entry.field(number).swap(paragraph.field(number));
+  }
+  entry.annotation_start = paragraph.annotation_start;
+  entry.reference_position = paragraph.reference_position;
 }
 
 std::string heading_and_category(const CatalogState& catalog) {
@@ -49,10 +57,10 @@ std::string heading_and_category(const CatalogState& catalog) {
 
 // What a recognised line does to the paragraph and the status texts.
 void update_after_match(CatalogState& catalog, Place place, Match match) {
-  Entry& entry = catalog.entry;
+  Entry& paragraph = catalog.paragraph;
   if (place == Place::LastLine) {
-    entry.lines[entry.line_count].clear();
-    --entry.line_count;
+    paragraph.lines[paragraph.line_count].clear();
+    --paragraph.line_count;
     catalog.pending_status_text = heading_and_category(catalog);
     return;
   }
@@ -61,9 +69,9 @@ void update_after_match(CatalogState& catalog, Place place, Match match) {
     catalog.status_text = heading_and_category(catalog);
     return;
   }
-  std::rotate(entry.lines.begin() + 1, entry.lines.begin() + 2,
-              entry.lines.begin() + entry.line_count + 1);
-  --entry.line_count;
+  std::rotate(paragraph.lines.begin() + 1, paragraph.lines.begin() + 2,
+              paragraph.lines.begin() + paragraph.line_count + 1);
+  --paragraph.line_count;
   if (!catalog.pending_status_text.empty()) {
     catalog.status_text.swap(catalog.pending_status_text);
     catalog.pending_status_text.clear();
@@ -76,8 +84,8 @@ void update_after_match(CatalogState& catalog, Place place, Match match) {
 // items 1 to 5 (headings) and 6 and above (categories). A line that is a single underscore is
 // compared as it stands.
 bool classify_topic_line(CatalogState& catalog, Place place) {
-  const Entry& entry = catalog.entry;
-  std::string_view test = entry.lines[place == Place::FirstLine ? 1 : entry.line_count];
+  const Entry& paragraph = catalog.paragraph;
+  std::string_view test = paragraph.lines[place == Place::FirstLine ? 1 : paragraph.line_count];
   if (test.size() >= 2 && test.front() == '_' && test.back() == '_') {
     test = test.substr(1, test.size() - 2);
   }
@@ -95,8 +103,9 @@ bool classify_topic_line(CatalogState& catalog, Place place) {
 // Cassette catalogues: the line as it stands is compared with heading items 1 and 2, then looked
 // for inside the subtitle text. A subtitle on the first line stays part of the paragraph.
 bool classify_cassette_line(CatalogState& catalog, Place place) {
-  const Entry& entry = catalog.entry;
-  const std::string_view test = entry.lines[place == Place::FirstLine ? 1 : entry.line_count];
+  const Entry& paragraph = catalog.paragraph;
+  const std::string_view test =
+      paragraph.lines[place == Place::FirstLine ? 1 : paragraph.line_count];
   if (catalog.matcher.is_cassette_heading(test)) {
     catalog.current_heading.assign(test);
     update_after_match(catalog, place, Match::Removed);
@@ -120,13 +129,16 @@ bool classify(CatalogState& catalog, Place place) {
 void collect_entry(CatalogState& catalog, const Config& config) {
   if (!catalog.reader) throw std::logic_error("collect_entry: no catalogue file is open");
   catalog.matcher.refresh(config);
-  commit_paragraph(catalog, read_paragraph(catalog));
-  Entry& entry = catalog.entry;
-  if (entry.line_count == 0) return;
-  if (!classify(catalog, Place::FirstLine) && entry.line_count > 1) {
+  Entry& paragraph = catalog.paragraph;
+  paragraph.line_count = 0;
+  paragraph.line_count = std::max(read_paragraph(catalog), 0);
+  if (paragraph.line_count == 0) return;
+  if (!classify(catalog, Place::FirstLine) && paragraph.line_count > 1) {
     classify(catalog, Place::LastLine);
   }
-  if (entry.line_count > 1) extract_fields(catalog, config);
+  if (paragraph.line_count > 1 && extract_fields_of(paragraph, catalog, config)) {
+    adopt_as_entry(catalog.entry, paragraph);
+  }
 }
 
 void parse_next_entry(CatalogState& catalog, const Config& config) {

@@ -146,7 +146,10 @@ void extract_references(Entry& entry) {
 }  // namespace
 
 void extract_fields(CatalogState& catalog, const Config& config) {
-  Entry& entry = catalog.entry;
+  extract_fields_of(catalog.entry, catalog, config);
+}
+
+bool extract_fields_of(Entry& entry, CatalogState& catalog, const Config& config) {
   catalog.entry_parsed = 0;
   entry.text.clear();
   entry.field(field::kPrequel).clear();
@@ -154,7 +157,7 @@ void extract_fields(CatalogState& catalog, const Config& config) {
 
   std::size_t marker_at = 0;
   const int number_line = find_number_line(entry, catalog.record_marker, marker_at);
-  if (number_line == 0) return;
+  if (number_line == 0) return false;
 
   const std::string_view joined = entry.text;
   entry.field(field::kNumber).assign(without_leading_spaces(joined.substr(marker_at + 1)));
@@ -195,6 +198,7 @@ void extract_fields(CatalogState& catalog, const Config& config) {
 
   catalog.entry_parsed = 1;
   ++catalog.entry_number;
+  return true;
 }
 
 std::string extract_reference(const Entry& entry, int start) {

@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cwchar>
@@ -190,18 +191,24 @@ short CursesTerminal::color_pair(int fg, int bg) {
 }
 
 bool CursesTerminal::ensure_size() {
-  if (LINES >= kScreenRows && COLS >= kScreenCols) return true;
+  if (LINES >= kScreenRows && COLS >= kScreenCols) {
+    too_small_ = false;
+    return true;
+  }
   if (!resize_requested_) {
     resize_requested_ = true;
     // The xterm window-size request; VTE and xterm honour it, others ignore it.
     std::fputs("\033[8;25;80t", stdout);
     std::fflush(stdout);
   }
-  erase();
-  mvaddnstr(0, 0, kTooSmall.data(), static_cast<int>(kTooSmall.size()));
-  move(0, 0);
-  refresh();
-  notices_.speak(kTooSmall);
+  if (!too_small_) {
+    too_small_ = true;  // said once each time the terminal becomes too small
+    erase();
+    mvaddnstr(0, 0, kTooSmall.data(), std::min(COLS, static_cast<int>(kTooSmall.size())));
+    move(0, 0);
+    refresh();
+    notices_.speak(kTooSmall);
+  }
   return false;
 }
 
@@ -318,12 +325,9 @@ std::optional<Key> CursesTerminal::read_key(bool block) {
 Key CursesTerminal::wait_key() {
   if (!active_) begin_full_screen();
   for (;;) {
-    if (LINES >= kScreenRows && COLS >= kScreenCols) {
-      if (auto key = read_key(true)) return *key;
-    } else {
-      ensure_size();
-      read_key(true);  // waits for the resize (other keys are dropped meanwhile)
-    }
+    const auto key = read_key(true);
+    // Keys pressed while the terminal is too small are dropped: nothing they act on is shown.
+    if (key && ensure_size()) return *key;
   }
 }
 

@@ -42,6 +42,7 @@ class CursesTerminal final : public Terminal {
   bool utf8_input_ = false;
   std::deque<Key> pending_;  // the remaining bytes of a typed UTF-8 character
   bool resize_requested_ = false;
+  bool too_small_ = false;
   bool have_screen_ = false;
   std::uint64_t drawn_generation_ = 0;
   ScreenModel last_;

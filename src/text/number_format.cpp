@@ -6,8 +6,12 @@
 namespace qvl::text {
 
 std::string signed_number(long long value) {
-  if (value < 0) return "-" + std::to_string(-(value + 1) + 1ULL);
-  return " " + std::to_string(value);
+  // The magnitude as unsigned, so that the most negative number has one too.
+  const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                                 : static_cast<unsigned long long>(value);
+  std::string text(1, value < 0 ? '-' : ' ');
+  text += std::to_string(magnitude);
+  return text;
 }
 
 std::string screen_number(long long value) { return signed_number(value) + " "; }

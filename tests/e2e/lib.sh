@@ -39,9 +39,9 @@ e2e_start() {
   rm -f "$E2E_DIR/stty.before" "$E2E_DIR/stty.after"
   local args=""
   for arg in "$@"; do args+=" $(printf '%q' "$arg")"; done
-  tmux -S "$E2E_SOCK" -f "$E2E_DIR/tmux.conf" new-session -d -x 80 -y 25 -s qvl \
+  tmux -S "$E2E_SOCK" -f "$E2E_DIR/tmux.conf" new-session -d -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" -s qvl \
     "cd $(printf '%q' "$E2E_DIR/work") && stty -g >../stty.before && QVL_SPEECH=file:$(printf '%q' "$E2E_DIR/spoken.txt") PATH=/usr/bin:/bin $(printf '%q' "$QVL_BIN")$args; echo QVL-EXITED:\$?; stty -g >../stty.after; sleep 600"
-  tmux -S "$E2E_SOCK" resize-window -t qvl -x 80 -y 25 2>/dev/null || true
+  tmux -S "$E2E_SOCK" resize-window -t qvl -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" 2>/dev/null || true
 }
 
 # Ends the tmux server of the current pane so the next e2e_start gets a fresh one.
