@@ -1,0 +1,112 @@
+// qvl_search_file CATALOGUE CATEGORY TERM [LIST_ITEMS] [--references]: runs the field search of
+// F4 for TERM in CATEGORY (1 book number ... 5 annotation) from the first entry of CATALOGUE,
+// through the same driver the key runs, on a session with a screen but no terminal, until the
+// search finds an entry or the catalogue ends. Prints the time and the speed. The heading and
+// subtitle lists are those of the synthetic catalogues.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "browse/navigation.h"
+#include "catalog/catalog.h"
+#include "platform/posix_filesystem.h"
+#include "search/field_search.h"
+#include "session/session.h"
+#include "synthetic_catalog.h"
+
+namespace {
+
+// A terminal nobody looks at: no key is ever waiting, so the search polls and goes on.
+class UnwatchedTerminal final : public qvl::Terminal {
+ public:
+  void present(const qvl::ScreenModel&) override {}
+  void bell() override {}
+  qvl::Key wait_key() override { std::abort(); }  // the search never waits for a key
+  std::optional<qvl::Key> poll_key() override { return std::nullopt; }
+  void begin_full_screen() override {}
+  void suspend() override {}
+  void resume() override {}
+  void end(const qvl::ScreenModel&) override {}
+};
+
+class NoProcesses final : public qvl::Processes {
+ public:
+  int run(const std::vector<std::string>&) override { return -1; }
+};
+
+qvl::bench::Layout bench_layout(qvl::CatalogKind kind) {
+  switch (kind) {
+    case qvl::CatalogKind::TopicsPlain: return qvl::bench::Layout::TopicsPlain;
+    case qvl::CatalogKind::Cassette: return qvl::bench::Layout::Cassette;
+    case qvl::CatalogKind::BrailleReview: return qvl::bench::Layout::BrailleReview;
+    default: return qvl::bench::Layout::TopicsComma;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr,
+                 "usage: qvl_search_file CATALOGUE CATEGORY TERM [LIST_ITEMS] [--references]\n");
+    return 2;
+  }
+  const std::string path = argv[1];
+  const int category = std::atoi(argv[2]);
+  const std::string term = argv[3];
+  const int items = argc > 4 ? std::atoi(argv[4]) : 200;
+  const bool references = argc > 5 && std::strcmp(argv[5], "--references") == 0;
+  if (category < 1 || category > 5 || term.empty()) {
+    std::fprintf(stderr, "qvl_search_file: CATEGORY is 1 to 5 and TERM is not empty\n");
+    return 2;
+  }
+
+  UnwatchedTerminal terminal;
+  qvl::SilentSpeech speech;
+  qvl::PosixFileSystem fs(qvl::process_working_directory());
+  qvl::SystemClock clock;
+  NoProcesses processes;
+  qvl::Environment env;
+  qvl::Console console(terminal, speech);
+  qvl::Session session(console, fs, clock, processes, env);
+
+  std::error_code error;
+  auto file = fs.open_read(path, error);
+  if (!file) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.message().c_str());
+    return 1;
+  }
+  session.catalog.reader = std::make_unique<qvl::LineReader>(std::move(file));
+
+  const auto started = std::chrono::steady_clock::now();
+  bool found = false;
+  try {
+    if (!qvl::begin_catalog(session.catalog)) {
+      std::fprintf(stderr, "%s: not a catalogue\n", path.c_str());
+      return 1;
+    }
+    session.config = qvl::bench::synthetic_config(bench_layout(session.catalog.kind), items,
+                                                  references);
+    session.config.options[qvl::option::kSpeakInfoLine] = 1;
+    qvl::parse_next_entry(session.catalog, session.config);  // the first entry, as at start-up
+    session.search.category = category;
+    session.search.terms[static_cast<std::size_t>(category)] = term;
+    qvl::run_field_search(session);
+    found = true;
+  } catch (const qvl::CatalogEnd&) {
+    // What the command loop turns into the end-of-file prompt.
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double megabytes =
+      static_cast<double>(std::filesystem::file_size(path, error)) / (1024.0 * 1024.0);
+  std::printf("%s at entry %lld megabytes %.1f seconds %.3f mb_per_s %.0f entries_per_s %.0f\n",
+              found ? "found" : "end of catalogue", session.catalog.entry_number, megabytes,
+              seconds, megabytes / seconds,
+              static_cast<double>(session.catalog.entry_number) / seconds);
+  return 0;
+}

@@ -1,0 +1,66 @@
+// The auto-search list from the entry screen: Ctrl-A and Ctrl-N add the author or the narrator,
+// "a" moves forward to the next entry in which any term occurs and counts the hit.
+#include "search/auto_search.h"
+
+#include "search/escape_watch.h"
+#include "search/matchers.h"
+#include "session/saving.h"
+#include "store/user_lists.h"
+
+namespace qvl {
+
+Next add_auto_search_term(Session& s, int field_number) {
+  Config& config = s.config;
+  if (config.auto_search.size() >= kAutoSearchCapacity) {
+    s.console.beep();
+    return Next::Wait;
+  }
+  std::string term = s.catalog.entry.field(field_number);
+  if (!term.empty() && term.back() == '.') term.pop_back();  // one period only
+  if (term.empty()) return Next::Wait;
+
+  config.auto_search.push_back(std::move(term));
+  config.auto_search_hits.push_back(0);
+  if (s.option(option::kCheckDuplicates) && drop_newest_duplicate(config.auto_search)) {
+    config.auto_search_hits.pop_back();
+    s.console.beep();
+  }
+  // Saved even when the term was a duplicate: the hit counts may have grown since the last save.
+  if (s.option(option::kAutoSave)) {
+    s.settings.section_cursor = section::kAutoSearch;
+    save_config_section(s, section::kAutoSearch);
+  }
+  return Next::Wait;
+}
+
+Next run_auto_search(Session& s) {
+  Config& config = s.config;
+  if (config.auto_search.empty()) {
+    s.console.beep();
+    return Next::Redraw;
+  }
+  s.browse.scan_in_progress = true;
+  // Recorded like the field search's, so "c" at the end-of-file prompt comes back here.
+  s.browse.search_origin = s.catalog.entry_number;
+  announce(s, "Auto Searching");
+  // Seen at once also when it is not spoken: nothing else is drawn until the search ends.
+  s.console.present();
+  AutoSearchMatcher matcher(config.auto_search);
+  EscapeWatch escape(s.console);
+  CatalogState& catalog = s.catalog;
+  for (;;) {
+    parse_next_entry(catalog, s.config);
+    const auto hit = matcher.first_hit(catalog.entry);
+    catalog.entry_parsed = hit ? 1 : 0;
+    if (hit) {
+      s.info.post(config.auto_search[*hit]);
+      ++config.auto_search_hits[*hit];
+      break;
+    }
+    if (escape.pressed()) break;
+  }
+  s.browse.scan_in_progress = false;
+  return Next::Redraw;
+}
+
+}  // namespace qvl

@@ -1,0 +1,37 @@
+// The forward field search (F4): from the entry after the current one to the first entry whose
+// chosen field holds the term. The catalogue's end is met as CatalogEnd, which the command loop
+// turns into the end-of-file prompt; "c" there returns to where the search began.
+#include "search/field_search.h"
+
+#include "search/escape_watch.h"
+#include "search/matchers.h"
+
+namespace qvl {
+
+Next run_field_search(Session& s) {
+  const int category = s.search.category;
+  const std::string& term = s.search.terms[category];  // slot 0 stays empty: no category yet
+  if (term.empty()) {
+    s.console.beep();
+    s.browse.scan_in_progress = false;
+    return Next::Wait;
+  }
+  s.browse.scan_in_progress = true;
+  announce(s, "Searching");
+  // Seen at once also when it is not spoken: nothing else is drawn until the search ends.
+  s.console.present();
+  s.browse.search_origin = s.catalog.entry_number;
+  FieldMatcher matcher(category, term);
+  EscapeWatch escape(s.console);
+  CatalogState& catalog = s.catalog;
+  for (;;) {
+    parse_next_entry(catalog, s.config);
+    // The match result takes the place of the parse result: an entry reached by Esc is shown raw.
+    catalog.entry_parsed = matcher.matches(catalog.entry) ? 1 : 0;
+    if (catalog.entry_parsed == 1 || escape.pressed()) break;
+  }
+  s.browse.scan_in_progress = false;
+  return Next::Redraw;
+}
+
+}  // namespace qvl

@@ -1,0 +1,45 @@
+#include "settings/screen_parts.h"
+
+namespace qvl::settings_screen {
+namespace {
+
+void use_title_colors(Console& console) {
+  console.set_colors(15, 1);
+  console.move(1, 1);
+}
+
+}  // namespace
+
+void open_screen(Console& console, std::string_view title) {
+  console.normal_colors();
+  console.clear_screen();
+  use_title_colors(console);
+  console.speak_within_row(title);
+  console.normal_colors();
+}
+
+void print_title(Console& console, std::string_view title) {
+  console.normal_colors();
+  console.clear_row(1);
+  use_title_colors(console);
+  console.write_within_row(title);
+  console.normal_colors();
+}
+
+void print_at(Console& console, int row, int col, std::string_view text) {
+  console.move(row, col);
+  console.write_within_row(text);
+}
+
+void speak_highlighted(Console& console, int row, int col, std::string_view text) {
+  console.set_colors(15, 0);
+  console.move(row, col);
+  console.speak_within_row(text);
+  console.normal_colors();
+}
+
+bool is_blank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+}  // namespace qvl::settings_screen

@@ -1,0 +1,249 @@
+// The search menu (F3) and the forward field search (F4), run as sessions on the search fixture.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "search/escape_watch.h"
+#include "search_session.h"
+
+namespace qvl::testing {
+namespace {
+
+// Keys that choose `category` on a freshly opened menu, type `term` and leave the menu.
+std::string set_term(int category, const std::string& term) {
+  std::string keys = "<F3>";
+  for (int i = 1; i < category; ++i) keys += "<Down>";
+  return keys + "<Enter>" + term + "<Enter><Esc>";
+}
+
+std::string repeat(const std::string& keys, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += keys;
+  return out;
+}
+
+// Rows of the menu whose first cell is highlighted (15 on 0).
+std::vector<int> highlighted_rows(const SessionResult& r) {
+  std::vector<int> rows;
+  for (int row = 1; row <= 25; ++row) {
+    if (r.cell(row, 1).fg == 15) rows.push_back(row);
+  }
+  return rows;
+}
+
+const std::vector<std::string> kCategoryNames = {"BOOK NUMBER", "TITLE", "AUTHOR", "NARRATED",
+                                               "ANNOTATION"};
+
+bool heard_text(const SessionResult& r, std::string_view text) {
+  for (const std::string& spoken : r.spoken()) {
+    if (spoken == text) return true;
+  }
+  return false;
+}
+
+using FieldSearch = SearchSession;
+
+TEST_F(FieldSearch, MenuListsTheCategoriesAndSpeaksTheHighlightedOne) {
+  const auto r = run("<F3>");
+  EXPECT_EQ(r.row(1), "    SEARCH MENU");
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(r.row(5 + i), kCategoryNames[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(highlighted_rows(r), std::vector<int>{5});
+  EXPECT_EQ(r.cell(5, 11).fg, 15) << "the whole name is highlighted";
+  EXPECT_EQ(r.cell(5, 12).fg, 7);
+  EXPECT_EQ(r.spoken(), (std::vector<std::string>{"SEARCH MENU", "BOOK NUMBER"}));
+  EXPECT_EQ(r.row(24), "");
+  EXPECT_EQ(r.row(25), "");
+}
+
+TEST_F(FieldSearch, MenuCursorMovesAndWraps) {
+  struct Case {
+    std::string keys;
+    int row;
+  };
+  const std::vector<Case> cases = {
+      {"<Up>", 9},          {"<Down>", 6},        {"<Up><Down>", 5},
+      {repeat("<Down>", 5), 5}, {repeat("<Up>", 6), 9}, {"H", 9},
+      {"P", 6},             {"PPH", 6},           {"h", 5},
+      {"p", 5},             {"x<F1><PgDn>", 5},   {"<scan:80><scan:80>", 7},
+  };
+  for (const Case& c : cases) {
+    const auto r = run("<F3>" + c.keys);
+    EXPECT_EQ(highlighted_rows(r), std::vector<int>{c.row}) << c.keys << "\n" << r.dump();
+    EXPECT_EQ(r.spoken().back(), kCategoryNames[static_cast<std::size_t>(c.row - 5)]) << c.keys;
+  }
+}
+
+TEST_F(FieldSearch, HighlightedTermIsSpokenAfterItsName) {
+  const auto r = run("<F3><Down><Enter>war<Enter>");
+  EXPECT_EQ(r.row(6), "TITLE         war");
+  EXPECT_EQ(r.cell(6, 15).fg, 15);
+  EXPECT_EQ(r.cell(6, 15).ch, U'w');
+  const auto spoken = r.spoken();
+  ASSERT_GE(spoken.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(spoken.end() - 3, spoken.end()),
+            (std::vector<std::string>{"SEARCH MENU", "TITLE", "war"}));
+  EXPECT_EQ(r.row(15), "") << "the menu is drawn anew after editing";
+  // Moving away draws the term in normal colours.
+  const auto moved = run("<F3><Down><Enter>war<Enter><Down>");
+  EXPECT_EQ(moved.cell(6, 15).fg, 7);
+}
+
+TEST_F(FieldSearch, EditPromptStandsOnRow15WithTheCursorAfterIt) {
+  const auto title = run("<F3><Down><Enter>");
+  EXPECT_EQ(title.row(15), "TITLE SEARCH:");
+  EXPECT_EQ(title.spoken().back(), "TITLE SEARCH: ");
+  EXPECT_EQ(title.screen.row(), 15);
+  EXPECT_EQ(title.screen.col(), 15);
+  const auto author = run("<F3><Down><Down><Space>sm");
+  EXPECT_EQ(author.row(15), "AUTHOR SEARCH: sm");
+  EXPECT_EQ(author.screen.col(), 18);
+}
+
+TEST_F(FieldSearch, EqualsKeepsTheTermAndAnEmptyLineClearsIt) {
+  const std::string war = "<F3><Down><Enter>war<Enter>";
+  struct Case {
+    std::string keys;
+    std::string row6;
+  };
+  const std::vector<Case> cases = {
+      {war + "<Enter>=<Enter>", "TITLE         war"},
+      {war + "<Enter><Enter>", "TITLE"},
+      {war + "<Enter>peace<Enter>", "TITLE         peace"},
+      {war + "<Enter>==<Enter>", "TITLE         =="},
+      {"<F3><Down><Enter>=<Enter>", "TITLE"},  // "=" keeps an empty term empty
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.keys).row(6), c.row6) << c.keys;
+}
+
+TEST_F(FieldSearch, EscShowsTheChosenTermOnRow24WithoutSpeakingIt) {
+  const auto r = run(set_term(2, "war"));
+  EXPECT_EQ(r.row(24), "TITLE: war");
+  EXPECT_FALSE(heard_text(r, "TITLE: war"));
+  EXPECT_EQ(r.row(1), "RC 1201") << "the entry screen is drawn again";
+
+  EXPECT_EQ(run("<F3><Esc>").row(24), "") << "no term, no message";
+  // The message is gone after the next drawing.
+  EXPECT_EQ(run(set_term(2, "war") + "<Enter>").row(24), "");
+}
+
+TEST_F(FieldSearch, MenuKeepsItsCategoryBetweenVisits) {
+  const auto r = run("<F3><Down><Down><Esc><F3>");
+  EXPECT_EQ(highlighted_rows(r), std::vector<int>{7});
+  EXPECT_EQ(r.spoken().back(), "AUTHOR");
+}
+
+TEST_F(FieldSearch, F4WithoutATermBeepsAndChangesNothing) {
+  for (const std::string before : {"", "<F3><Esc>", "<F3><Enter>12<Enter><Down><Esc>"}) {
+    const auto base = run(before);
+    const auto after = run(before + "<F4>");
+    EXPECT_EQ(after.dump(), base.dump()) << before;
+    auto expected = base.heard;
+    expected.push_back({true, {}});
+    EXPECT_EQ(after.heard, expected) << before;
+    EXPECT_EQ(after.screen.row(), base.screen.row()) << before;
+    EXPECT_EQ(after.screen.col(), base.screen.col()) << before;
+  }
+}
+
+TEST_F(FieldSearch, FindsTheNextEntryWhoseFieldHoldsTheTerm) {
+  struct Case {
+    int category;
+    std::string term;
+    int searches;
+    std::string found;  // book number of the entry shown
+  };
+  const std::vector<Case> cases = {
+      {3, "smith", 1, "RC 3120 large print"},  // SMITHSON, JANE
+      {3, "smith", 2, "RC 7001"},              // Smith, John.
+      {1, "12", 1, "RC 3120 large print"},     // in the middle
+      {1, "12", 2, "RC 4512"},                 // at the end
+      {1, "12", 3, "RC 6120"},
+      {1, "rc 5", 1, "RC 5000"},               // at the start
+      {4, "ANNA", 1, "RC 4512"},
+      {3, "M<chr:154>LLER", 1, "RC 4512"},     // the capital of the catalogue's u-umlaut
+      {2, "DAYS", 1, "RC 4512"},
+      {5, "mountain", 1, "RC 4512"},           // option 8 off: the title lines are searched
+  };
+  for (const Case& c : cases) {
+    const auto r = run(set_term(c.category, c.term) + repeat("<F4>", c.searches));
+    EXPECT_EQ(r.row(1), c.found) << c.term << " x" << c.searches << "\n" << r.dump();
+    EXPECT_EQ(r.row(24), "") << "\"Searching\" was used up when it was drawn";
+  }
+}
+
+TEST_F(FieldSearch, TheCurrentEntryIsNeverACandidate) {
+  // Only entry 1 is by Tolstoy: the search starts after it and reaches the end.
+  const auto r = run(set_term(3, "tolstoy") + "<F4>");
+  EXPECT_EQ(r.row(24), kProcessComplete);
+}
+
+TEST_F(FieldSearch, AnnotationCategorySearchesWhatTheSearchTextHolds) {
+  // Option 8 off: only the title and number lines; the annotations naming Tolkien are not seen.
+  EXPECT_EQ(run(set_term(5, "tolkien") + "<F4>").row(24), kProcessComplete);
+  // Option 8 on: the annotation lines, not the title line.
+  ConfigText config;
+  config.options = "00000011010000000";
+  write_config(config);
+  EXPECT_EQ(run(set_term(5, "tolkien") + "<F4>").row(1), "RC 3120 large print");
+  EXPECT_EQ(run(set_term(5, "smithson") + "<F4>").row(24), kProcessComplete);
+}
+
+TEST_F(FieldSearch, SearchingIsShownAndSpokenAtOnce) {
+  auto r = run(set_term(3, "smith") + "<F4>");
+  EXPECT_EQ(r.spoken().back(), "Searching");
+
+  ConfigText quiet;
+  quiet.options = "00000000010000000";  // option 7 off: shown, not spoken
+  write_config(quiet);
+  SessionSpec s = session_for(set_term(3, "smith") + "<F4>");
+  s.record_frames = true;
+  r = run_session(s);
+  EXPECT_FALSE(heard_text(r, "Searching"));
+  bool shown = false;
+  for (const ScreenModel& frame : r.frames) {
+    // Shown over the entry the search starts from.
+    shown = shown || (frame.row_text(24) == "Searching" && frame.row_text(1) == "RC 1201");
+  }
+  EXPECT_TRUE(shown) << "\"Searching\" reached the terminal before the search ran";
+}
+
+TEST_F(FieldSearch, EscStopsTheSearchAtTheEntryReachedShownRaw) {
+  const auto r = run(set_term(3, "nobody") + "<F4><~Esc>");
+  EXPECT_EQ(r.row(1), "Smithson Tales RC 3120 large print");
+  EXPECT_EQ(r.row(2), "by SMITHSON, JANE");
+  // Other keys pressed during a search are dropped and the search goes on.
+  const auto dropped = run(set_term(3, "nobody") + "<F4><~chr:120>");
+  EXPECT_EQ(dropped.row(24), kProcessComplete);
+  EXPECT_EQ(dropped.keys_left, 0u);
+}
+
+TEST_F(FieldSearch, EndOfCatalogueOffersToReturnToWhereTheSearchBegan) {
+  const std::string search = "<Enter>" + set_term(2, "zzz") + "<F4>";
+  auto r = run(search);
+  EXPECT_EQ(r.row(24), kProcessComplete);
+  EXPECT_EQ(r.spoken().back(), kProcessComplete);
+  r = run(search + "c");
+  EXPECT_EQ(r.row(1), "RC 3120 large print") << "back at entry 2, where F4 was pressed";
+  r = run(search + "r");
+  EXPECT_EQ(r.row(1), "RC 1201");
+  // The terms live on: F4 again from entry 2 reaches the end again.
+  r = run(search + "c<F4>");
+  EXPECT_EQ(r.row(24), kProcessComplete);
+}
+
+TEST(EscapeWatch, AsksAfterTheFirstEntryAndThenEveryFewMilliseconds) {
+  TempDir dir;
+  BareSession bare(dir.path(), "<~chr:120><~Esc>");
+  EscapeWatch escape(bare.console);
+  EXPECT_FALSE(escape.pressed()) << "the first entry takes the x and drops it";
+  EXPECT_EQ(bare.terminal.keys_left(), 1u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  bool stopped = false;
+  for (int entry = 0; entry < 64 && !stopped; ++entry) stopped = escape.pressed();
+  EXPECT_TRUE(stopped) << "Esc is seen within a few entries once the interval has passed";
+  EXPECT_EQ(bare.terminal.keys_left(), 0u);
+}
+
+}  // namespace
+}  // namespace qvl::testing
