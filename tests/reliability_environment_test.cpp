@@ -246,20 +246,39 @@ TEST_F(BadEnvironment, ACatalogueWhoseReadsStartFailingEndsThere) {
   EXPECT_EQ(r.row(24), kEndOfFile);
 }
 
-TEST_F(BadEnvironment, AReadOnlyConfigurationDirectoryRefusesTheSaveAndKeepsTheFiles) {
+TEST_F(BadEnvironment, AReadOnlyConfigurationDirectoryRefusesTheSavesAndKeepsTheFiles) {
   if (::geteuid() == 0) {
     GTEST_SKIP() << "running as root, where a read-only directory still accepts new files; the "
                     "same refusal (create_exclusive_temp failing with EACCES) is injected in "
                     "SaveFaults";
   }
   write_file(dir_.file("qvl.mrk"), "tbt-comma.txt  2 0 0 0\r\n");
+  const std::string config = read_file(dir_.file("qvl.cfg"));
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
-  const SessionResult r = run("<C-F10>b");
+  const SessionResult marks = run("<C-F10>b");
+  const SessionResult options = run("<F2><Enter><Enter>s");
   ::chmod(dir_.path().c_str(), 0755);
-  EXPECT_FALSE(r.ended);
-  EXPECT_EQ(r.row(24), ("could not save " + dir_.file("qvl.mrk") + ": Permission denied").substr(0, 80));
+  for (const auto& [r, name] : {std::pair{&marks, "qvl.mrk"}, std::pair{&options, "qvl.cfg"}}) {
+    EXPECT_FALSE(r->ended);
+    EXPECT_EQ(r->row(24), ("could not save " + dir_.file(name) + ": Permission denied").substr(0, 80));
+  }
   EXPECT_EQ(read_file(dir_.file("qvl.mrk")), "tbt-comma.txt  2 0 0 0\r\n");
+  EXPECT_EQ(read_file(dir_.file("qvl.cfg")), config);
   EXPECT_FALSE(file_exists(dir_.file("qvl-tmp.$$$")));
+}
+
+TEST_F(BadEnvironment, AnAppendFileThatIsADirectoryIsReportedAndLeftAlone) {
+  fs::create_directory(dir_.file("out.txt"));
+  write_file(dir_.file("out.txt/inside"), "kept");
+  const SessionResult r = run("w<Enter>/");
+  EXPECT_FALSE(r.ended);
+  const std::vector<std::string> spoken = r.spoken();
+  EXPECT_NE(std::find(spoken.begin(), spoken.end(),
+                      "Not appended: could not open out.txt: Is a directory"),
+            spoken.end());
+  EXPECT_NE(r.dump().find("BOOKS APPENDED IN THIS SESSION: 0"), std::string::npos) << r.dump();
+  EXPECT_EQ(read_file(dir_.file("out.txt/inside")), "kept");
+  EXPECT_EQ(fs::directory_entry(dir_.file("out.txt")).is_directory(), true);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and qvl goes on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -70,48 +71,64 @@ class SaveFaults : public ::testing::Test {
     return run_session(spec);
   }
 
-  // Fails every call of every step that the save made in a clean run, one run each, and
-  // checks the file after each. `keys` must end with the key that saves. Returns the number of
-  // failure points.
-  int fail_each_step(const std::string& name, const std::string& keys) {
-    const std::string path = dir_.file(name);
-    const std::string old_content = file_exists(path) ? read_file(path) : std::string();
+  struct FailurePoint {
+    FaultStep step;
+    int nth;        // the call to fail, counted from the start of the run
+    int in_action;  // the same call counted within the action
+  };
 
-    FaultyFileSystem before_save(dir_.path());
-    run(before_save, keys.substr(0, keys.size() - 1));
+  // Every call of every step that `action_key` makes after `keys_before`, learnt from clean
+  // runs with and without it. The clean run with it is left in place.
+  std::vector<FailurePoint> failure_points(const std::string& keys_before,
+                                           const std::string& action_key) {
+    FaultyFileSystem before(dir_.path());
+    run(before, keys_before);
     FaultyFileSystem clean(dir_.path());
-    const SessionResult saved = run(clean, keys);
-    EXPECT_FALSE(saved.ended) << saved.dump();
-    const std::string new_content = read_file(path);
-    EXPECT_NE(new_content, old_content) << "the save must change the file to show anything";
-
-    const auto calls_before = count_calls(before_save);
+    const SessionResult done = run(clean, keys_before + action_key);
+    EXPECT_FALSE(done.ended) << done.dump();
+    const auto calls_before = count_calls(before);
     const auto calls_total = count_calls(clean);
-    int points = 0;
+    std::vector<FailurePoint> points;
     for (FaultStep step : all_fault_steps()) {
-      const int first = calls_before.at(step) + 1;
-      for (int nth = first; nth <= calls_total.at(step); ++nth) {
-        SCOPED_TRACE(std::string(fault_step_name(step)) + " call " + std::to_string(nth - first + 1));
-        ++points;
-        write_file(path, old_content);
-        FaultyFileSystem failing(dir_.path());
-        failing.fail(step, nth, error_for(step));
-        const SessionResult r = run(failing, keys);
-
-        const std::string reason = std::strerror(error_for(step));
-        const std::string message =
-            step == FaultStep::SyncDirectory
-                ? "saved " + path + ", but could not make it safe on disk: " + reason
-                : "could not save " + path + ": " + reason;
-        EXPECT_EQ(read_file(path), step == FaultStep::SyncDirectory ? new_content : old_content);
-        EXPECT_FALSE(file_exists(dir_.file("qvl-tmp.$$$")));
-        EXPECT_EQ(r.row(24), row_24_of(message));
-        const std::vector<std::string> spoken = r.spoken();
-        EXPECT_EQ(spoken.empty() ? std::string() : spoken.back(), message) << "heard whole";
-        EXPECT_FALSE(r.ended) << "qvl goes on after a failed save";
+      for (int nth = calls_before.at(step) + 1; nth <= calls_total.at(step); ++nth) {
+        points.push_back({step, nth, nth - calls_before.at(step)});
       }
     }
     return points;
+  }
+
+  // Fails each call of each step that the save made in a clean run, one run each, and checks
+  // after each that the file is as it was, no temporary file is left, and the user was told.
+  // Returns the number of failure points.
+  int fail_each_step(const std::string& name, const std::string& keys_before,
+                     const std::string& save_key) {
+    const std::string path = dir_.file(name);
+    const std::string old_content = file_exists(path) ? read_file(path) : std::string();
+    const std::vector<FailurePoint> points = failure_points(keys_before, save_key);
+    const std::string new_content = read_file(path);
+    EXPECT_NE(new_content, old_content) << "the save must change the file to show anything";
+
+    for (const FailurePoint& point : points) {
+      SCOPED_TRACE(std::string(fault_step_name(point.step)) + " call " +
+                   std::to_string(point.in_action));
+      write_file(path, old_content);
+      FaultyFileSystem failing(dir_.path());
+      failing.fail(point.step, point.nth, error_for(point.step));
+      const SessionResult r = run(failing, keys_before + save_key);
+
+      const std::string reason = std::strerror(error_for(point.step));
+      const bool replaced = point.step == FaultStep::SyncDirectory;
+      const std::string message =
+          replaced ? "saved " + path + ", but could not make it safe on disk: " + reason
+                   : "could not save " + path + ": " + reason;
+      EXPECT_EQ(read_file(path), replaced ? new_content : old_content);
+      EXPECT_FALSE(file_exists(dir_.file("qvl-tmp.$$$")));
+      EXPECT_EQ(r.row(24), row_24_of(message));
+      const std::vector<std::string> spoken = r.spoken();
+      EXPECT_EQ(spoken.empty() ? std::string() : spoken.back(), message) << "heard whole";
+      EXPECT_FALSE(r.ended) << "qvl goes on after a failed save";
+    }
+    return static_cast<int>(points.size());
   }
 
   TempDir dir_;
@@ -120,7 +137,7 @@ class SaveFaults : public ::testing::Test {
 TEST_F(SaveFaults, ABookmarkSaveFailingAtAnyStepKeepsQvlMrk) {
   // Another catalogue's line and this catalogue's old line; the save moves bookmark 2.
   write_file(dir_.file("qvl.mrk"), "bbr.txt  1 2 3 4\r\ntbt-comma.txt  2 0 0 0\r\n");
-  const int points = fail_each_step("qvl.mrk", "<Enter><Enter><C-F10>b");
+  const int points = fail_each_step("qvl.mrk", "<Enter><Enter><C-F10>", "b");
   // Read the old file, create, write, flush, sync, close, keep the permissions, rename, sync
   // the directory: at least one call of each.
   EXPECT_GE(points, 9);
@@ -144,6 +161,50 @@ TEST_F(SaveFaults, TheFirstBookmarkSaveFailingAtAnyStepLeavesNoFile) {
     EXPECT_EQ(r.row(24), row_24_of("could not save " + dir_.file("qvl.mrk") + ": " +
                                    std::strerror(error_for(step))));
   }
+}
+
+TEST_F(SaveFaults, AnOptionsSaveFailingAtAnyStepKeepsQvlCfg) {
+  // F2, Enter: the speech options; Enter turns option 1 off; s saves section 1.
+  const int points = fail_each_step("qvl.cfg", "<F2><Enter><Enter>", "s");
+  EXPECT_GE(points, 9);
+  std::printf("[ info ] options save: %d failure points\n", points);
+}
+
+TEST_F(SaveFaults, AnAutoSaveOfANewTermFailingAtAnyStepKeepsQvlCfg) {
+  // Option 16 is on in the sample configuration: Ctrl-A adds the author and saves section 4.
+  const int points = fail_each_step("qvl.cfg", "<Enter><Enter><Enter>", "<C-a>");
+  EXPECT_GE(points, 9);
+  std::printf("[ info ] auto-search save: %d failure points\n", points);
+}
+
+// The writer only appends: whatever step fails, what the file held stays, the user hears why,
+// and the entry is neither counted nor marked.
+TEST_F(SaveFaults, AnAppendFailingAtAnyStepChangesNothingAlreadyInTheFile) {
+  const std::string old_content = "an entry appended last week\r\n";
+  write_file(dir_.file("out.txt"), old_content);
+  const std::vector<FailurePoint> points = failure_points("", "w");
+  const std::string entry = read_file(dir_.file("out.txt")).substr(old_content.size());
+  ASSERT_FALSE(entry.empty());
+  for (const FailurePoint& point : points) {
+    SCOPED_TRACE(std::string(fault_step_name(point.step)) + " call " +
+                 std::to_string(point.in_action));
+    write_file(dir_.file("out.txt"), old_content);
+    FaultyFileSystem failing(dir_.path());
+    failing.fail(point.step, point.nth, error_for(point.step));
+    const SessionResult r = run(failing, "w/");
+    const std::string after = read_file(dir_.file("out.txt"));
+    EXPECT_TRUE(after == old_content || after == old_content + entry) << after;
+    const std::vector<std::string> spoken = r.spoken();
+    const bool told = std::any_of(spoken.begin(), spoken.end(), [&](const std::string& text) {
+      return text.starts_with("Not appended: ") &&
+             text.find(std::strerror(error_for(point.step))) != std::string::npos;
+    });
+    EXPECT_TRUE(told) << "the user hears that the entry was not appended, and why";
+    EXPECT_EQ(std::count(spoken.begin(), spoken.end(), "appended"), 0);
+    EXPECT_NE(r.dump().find("BOOKS APPENDED IN THIS SESSION: 0"), std::string::npos) << r.dump();
+  }
+  EXPECT_GE(points.size(), 5u);  // open, write, flush, sync, close
+  std::printf("[ info ] append: %zu failure points\n", points.size());
 }
 
 }  // namespace
