@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,7 +61,8 @@ class KeyStorm {
     if (pick < 76) return one_of({"<Esc>", "<~Esc>", "<BS>"});
     if (pick < 80) return "<~chr:" + std::to_string(32 + below(95)) + ">";
     if (pick < 86) return "<chr:" + std::to_string(below(256)) + ">";
-    if (pick < 90) return "<scan:" + std::to_string(below(256)) + ">";
+    if (pick < 89) return "<scan:" + std::to_string(below(256)) + ">";
+    if (pick < 92) return errand();
     return std::string(1, printable());
   }
 
@@ -89,6 +93,21 @@ class KeyStorm {
       if (c != '<' && c != '[') return c;
     }
   }
+  // A few keys in a row that do something whole: a jump inside the catalogue, a run of pages to
+  // its end, a search for a word of the catalogues.
+  std::string errand() {
+    switch (below(3)) {
+      case 0: return "j" + std::to_string(1 + below(40)) + "<Enter>";
+      case 1: {
+        std::string pages;
+        for (int n = 10 + below(30); n > 0; --n) pages += "<Enter>";
+        return pages;
+      }
+      default:
+        return "<F3>" + std::string(below(2) ? "<Down>" : "") + "<Enter>" +
+               one_of({"the", "Whitcombe", "rc 4", "Mystery", "zzz"}) + "<Enter><Esc><F4>";
+    }
+  }
   std::string typed_line() {
     std::string line;
     const bool number = below(2) == 0;
@@ -111,6 +130,14 @@ std::string tail_of(const std::string& script, std::size_t keys) {
   }
   return script.substr(at);
 }
+
+// Texts heard when the storm reaches a screen or an action, to show how far it went.
+const std::vector<std::string> kReached{
+    "[config]",           "SEARCH MENU",        "Searching",
+    "Auto Searching",     "appended",           "Exported",
+    "saving Configuration...", "Saving book Marks:",
+    "END OF FILE: c=continue  r=restart  e=end",
+    "Process complete: End of file c=continue  e=end  r=restart"};
 
 std::vector<int> tag_line_counts(const std::string& content) {
   std::vector<int> counts(8, 0);
@@ -165,11 +192,13 @@ TEST_P(Soak, RandomKeysNeverBreakQvlOrItsFiles) {
   const unsigned seed = static_cast<unsigned>(setting("QVL_SOAK_SEED", 20261222));
   const long budget = setting("QVL_SOAK_KEYS", kDefaultKeys);
   SCOPED_TRACE("QVL_SOAK_SEED=" + std::to_string(seed) + " QVL_SOAK_KEYS=" + std::to_string(budget));
-  KeyStorm storm(seed);
+  // Each catalogue gets keys of its own from the one seed.
+  KeyStorm storm(seed + static_cast<unsigned>(std::hash<std::string>{}(GetParam()) & 0xffff));
 
   long keys_fed = 0;
   int runs = 0;
   int ended = 0;
+  std::map<std::string, int> reached;
   while (keys_fed < budget && !HasFailure()) {
     std::string script;
     for (int i = 0; i < kKeysPerRun && keys_fed < budget; ++i, ++keys_fed) script += storm.next();
@@ -187,6 +216,9 @@ TEST_P(Soak, RandomKeysNeverBreakQvlOrItsFiles) {
       SessionResult r;
       EXPECT_NO_THROW(r = run_session(spec));
       ++runs;
+      for (const std::string& text : r.spoken()) {
+        if (std::find(kReached.begin(), kReached.end(), text) != kReached.end()) ++reached[text];
+      }
       for (const qvl::ScreenModel& frame : r.frames) {
         ASSERT_TRUE(frame.row() >= 1 && frame.row() <= qvl::kScreenRows && frame.col() >= 1 &&
                     frame.col() <= qvl::kScreenCols)
@@ -204,6 +236,12 @@ TEST_P(Soak, RandomKeysNeverBreakQvlOrItsFiles) {
   }
   std::printf("[ soak ] %s: %ld keys, %d runs of qvl (%d ended by a key)\n", GetParam().c_str(),
               keys_fed, runs, ended);
+  for (const std::string& text : kReached) {
+    std::printf("[ soak ]   heard %5d times: %s\n", reached[text], text.c_str());
+    if (budget >= kDefaultKeys) {
+      EXPECT_GT(reached[text], 0) << "the storm never got to: " << text;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleCatalogues, Soak,
