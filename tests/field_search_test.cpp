@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "search/escape_watch.h"
+#include "console/escape_watch.h"
 #include "search_session.h"
 
 namespace qvl::testing {

@@ -516,12 +516,16 @@ TEST_F(ListEditor, AnAddedSubtitleChangesTheNextCassetteCategory) {
   EXPECT_EQ(r.row(25).substr(0, 46), "CASSETTE BOOKS  FICTION Horror Tales          ");
 }
 
-TEST_F(ListEditor, AnAddedSearchTermStaysInTheListForTheRestOfTheRun) {
+TEST_F(ListEditor, AnAddedSearchTermActsOnTheNextAutoSearch) {
   parts_.option(17, '1');
   use(parts_);
-  const auto r = run(open_section(kAutoSearch) + "aquasars<Enter><Esc><Esc><F2><Enter>");
+  // "a" finds the entry whose annotation holds the new term, and the editor then counts its hit.
+  const auto r = run(open_section(kAutoSearch) + "aquasars<Enter><Esc><Esc>a<F2><Enter>");
   EXPECT_EQ(r.row(1), title_row("[auto-search]", page_line(1, 1, 1)));
-  EXPECT_EQ(r.row(4), padded("quasars", 35) + " 0");
+  EXPECT_EQ(r.row(4), padded("quasars", 35) + " 1");
+  const auto found = run(open_section(kAutoSearch) + "aquasars<Enter><Esc><Esc>a");
+  EXPECT_EQ(found.row(1), "The Second Book RC 1002");
+  EXPECT_EQ(found.row(24), "quasars");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "console/escape_watch.h"
 #include "session/saving.h"
 #include "shell/exit_screen.h"
 #include "text/cp437.h"
@@ -17,11 +18,6 @@ constexpr std::string_view kProcessComplete = "Process complete: End of file c=c
   s.console.speak("I can normally parse braille book review, talking book topics and cassette");
   s.console.speak("catalog files.");
   throw ProgramExit{1};
-}
-
-bool escape_pressed(Session& s) {
-  const auto key = s.console.poll_key();
-  return key && key->is_plain(keys::kEsc);
 }
 
 int row_of_reference(int field_number) { return field_number == field::kPrequel ? 5 : 6; }
@@ -55,9 +51,10 @@ Next jump_to_entry(Session& s) {
 }
 
 void next_category(Session& s) {
+  EscapeWatch escape(s.console);
   for (;;) {
     collect_entry(s.catalog, s.config);
-    if (s.catalog.heading_changed || escape_pressed(s)) break;
+    if (s.catalog.heading_changed || escape.pressed()) break;
   }
   draw_status_line(s);
 }
@@ -155,7 +152,8 @@ Next follow_reference(Session& s, int field_number) {
   s.browse.search_origin = s.catalog.entry_number;
   start_catalog(s);
   // Esc stops the search at the entry reached, which is then shown: no editor is offered.
-  while (text::to_lower(s.catalog.entry.field(field::kNumber)) != target && !escape_pressed(s)) {
+  EscapeWatch escape(s.console);
+  while (text::to_lower(s.catalog.entry.field(field::kNumber)) != target && !escape.pressed()) {
     parse_next_entry(s.catalog, s.config);
   }
   s.browse.scan_in_progress = false;

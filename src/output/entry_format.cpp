@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "output/template_fields.h"
+#include "store/template_fields.h"
 #include "text/cp437.h"
 #include "text/words.h"
 

@@ -2,7 +2,7 @@
 // "a" moves forward to the next entry in which any term occurs and counts the hit.
 #include "search/auto_search.h"
 
-#include "search/escape_watch.h"
+#include "console/escape_watch.h"
 #include "search/matchers.h"
 #include "session/saving.h"
 #include "store/user_lists.h"

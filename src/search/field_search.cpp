@@ -3,7 +3,7 @@
 // turns into the end-of-file prompt; "c" there returns to where the search began.
 #include "search/field_search.h"
 
-#include "search/escape_watch.h"
+#include "console/escape_watch.h"
 #include "search/matchers.h"
 
 namespace qvl {

@@ -1,4 +1,4 @@
-// Looks for Esc while a search moves through the catalogue. In a terminal, asking for a waiting
+// Looks for Esc while a search or skip moves through the catalogue. In a terminal, asking for a waiting
 // key costs about four times the parse of an entry, so the keyboard is asked after the first
 // entry examined and then once per few milliseconds rather than after every entry (the clock
 // itself is read every few entries): Esc still stops the search long before a user could tell.

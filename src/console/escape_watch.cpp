@@ -1,4 +1,4 @@
-#include "search/escape_watch.h"
+#include "console/escape_watch.h"
 
 namespace qvl {
 
