@@ -17,7 +17,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "output/entry_format.h"
-#include "output/template_fields.h"
+#include "store/template_fields.h"
 #include "output/writer.h"
 #include "session/session.h"
 #include "text/cp437.h"
