@@ -17,9 +17,9 @@
 
 #include "fuzz/fuzz_support.h"
 #include "output/entry_format.h"
-#include "store/template_fields.h"
 #include "output/writer.h"
 #include "session/session.h"
+#include "store/template_fields.h"
 #include "text/cp437.h"
 #include "text/words.h"
 
