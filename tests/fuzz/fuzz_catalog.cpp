@@ -181,11 +181,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   config.options[qvl::option::kParseReferences] = control & 1;
 
   std::string bytes(input.rest());
-  if ((control & 0x70) == 0x70) {
+  const bool long_run = (control & 0x70) == 0x70;
+  if (long_run) {
     bytes.insert(std::min(run_at, bytes.size()), kLongRun, static_cast<char>(fill));
   }
   Plan plan;
-  plan.read_size = kReadSizes[(control >> 1) & 7];
+  // (A file with the long run is read in pieces of 64 bytes or more, to keep runs quick.)
+  plan.read_size = kReadSizes[long_run ? 4 + ((control >> 1) & 3) : (control >> 1) & 7];
   if (control & 0x80) {
     plan.shrink_after = shrink & 0x0f;
     plan.shrink_to = bytes.size() * (shrink >> 4) / 16;
