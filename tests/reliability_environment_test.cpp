@@ -2,16 +2,20 @@
 // configuration directory that refuses new files, a catalogue that fails or shrinks while it is
 // read. Each gives a clear message and damages nothing; a catalogue that stops delivering bytes
 // is treated as ended.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "harness/headless.h"
@@ -264,6 +268,41 @@ TEST_F(BadEnvironment, AReadOnlyConfigurationDirectoryRefusesTheSavesAndKeepsThe
   }
   EXPECT_EQ(read_file(dir_.file("qvl.mrk")), "tbt-comma.txt  2 0 0 0\r\n");
   EXPECT_EQ(read_file(dir_.file("qvl.cfg")), config);
+  EXPECT_FALSE(file_exists(dir_.file("qvl-tmp.$$$")));
+}
+
+// A FIFO where qvl.mrk should be: opening it for reading would wait for a writer that never
+// comes, before the screen is even drawn. It is refused like any file that cannot be read.
+TEST_F(BadEnvironment, ABookmarkFileThatIsAFifoIsRefusedWithoutWaiting) {
+  const std::string fifo = dir_.file("qvl.mrk");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  // Should qvl wait on the FIFO after all, a writer comes along every second, so the test
+  // fails instead of hanging.
+  std::atomic<bool> finished{false};
+  std::atomic<int> had_to_unblock{0};
+  std::thread unblocker([&] {
+    while (!finished) {
+      for (int i = 0; i < 10 && !finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const int fd = finished ? -1 : ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) {
+        ++had_to_unblock;
+        ::close(fd);
+      }
+    }
+  });
+  const SessionResult r = run("<C-F9>b", nullptr, true);
+  finished = true;
+  unblocker.join();
+  EXPECT_EQ(had_to_unblock, 0) << "qvl waited for a writer on the FIFO";
+
+  ASSERT_FALSE(r.ended) << r.dump();
+  const std::string reason = std::strerror(EINVAL);
+  const std::vector<std::string> spoken = r.spoken();
+  EXPECT_NE(std::find(spoken.begin(), spoken.end(), "could not read " + fifo + ": " + reason),
+            spoken.end())
+      << "the first screen says why the bookmarks were not loaded";
+  EXPECT_EQ(spoken.back(), "could not save " + fifo + ": " + reason);
+  EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo) << "the save did not replace it";
   EXPECT_FALSE(file_exists(dir_.file("qvl-tmp.$$$")));
 }
 

@@ -116,17 +116,28 @@ std::optional<std::vector<std::string>> PosixFileSystem::list_directory(const st
 }
 
 std::unique_ptr<InputFile> PosixFileSystem::open_read(const std::string& path, std::error_code& error) {
-  const int fd = ::open(resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // Only regular files are read. O_NONBLOCK: a FIFO or a device at the name must neither keep
+  // qvl waiting for a writer nor feed it without end; it is refused.
+  const int fd = ::open(resolve(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = last_error();
     return nullptr;
   }
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  std::error_code refused;
+  if (::fstat(fd, &info) != 0) {
+    refused = last_error();
+  } else if (S_ISDIR(info.st_mode)) {
+    refused = std::make_error_code(std::errc::is_a_directory);
+  } else if (!S_ISREG(info.st_mode)) {
+    refused = std::make_error_code(std::errc::invalid_argument);
+  }
+  if (refused) {
     ::close(fd);
-    error = std::make_error_code(std::errc::is_a_directory);
+    error = refused;
     return nullptr;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return std::make_unique<PosixInputFile>(fd);
 }
 
