@@ -48,18 +48,19 @@ class ScriptedFileSystem final : public qvl::FileSystem {
   explicit ScriptedFileSystem(std::string root) : real_(std::move(root)) {}
 
   std::string name;
-  int refuse_open_with = 0;           // errno for open_read, 0 to allow
-  std::size_t chunk = 0;              // most bytes one read returns, 0 for no limit
-  int trigger_after_reads = -1;       // after this many reads of the first opening ...
-  std::function<void()> on_trigger;   // ... run this,
-  int fail_reads_with = 0;            // ... or fail every later read with this errno.
+  int refuse_open_with = 0;          // errno for open_read, 0 to allow
+  std::size_t chunk = 0;             // most bytes one read returns, 0 for no limit
+  int trigger_after_reads = -1;      // after this many reads of the first opening ...
+  std::function<void()> on_trigger;  // ... run this,
+  int fail_reads_with = 0;           // ... or fail every later read with this errno.
 
   std::string current_directory() const override { return real_.current_directory(); }
   qvl::EntryType type_of(const std::string& path) const override { return real_.type_of(path); }
   std::optional<std::vector<std::string>> list_directory(const std::string& path) const override {
     return real_.list_directory(path);
   }
-  std::unique_ptr<qvl::InputFile> open_read(const std::string& path, std::error_code& error) override {
+  std::unique_ptr<qvl::InputFile> open_read(const std::string& path,
+                                            std::error_code& error) override {
     if (!ends_with_name(path, name)) return real_.open_read(path, error);
     if (refuse_open_with != 0) {
       error = std::error_code(refuse_open_with, std::generic_category());
@@ -73,14 +74,19 @@ class ScriptedFileSystem final : public qvl::FileSystem {
                                                          std::error_code& error) override {
     return real_.create_exclusive_temp(path, error);
   }
-  std::unique_ptr<qvl::OutputFile> open_append(const std::string& path, std::error_code& error) override {
+  std::unique_ptr<qvl::OutputFile> open_append(const std::string& path,
+                                               std::error_code& error) override {
     return real_.open_append(path, error);
   }
   bool rename(const std::string& from, const std::string& to, std::error_code& error) override {
     return real_.rename(from, to, error);
   }
-  bool remove(const std::string& path, std::error_code& error) override { return real_.remove(path, error); }
-  std::optional<unsigned> permissions(const std::string& path) const override { return real_.permissions(path); }
+  bool remove(const std::string& path, std::error_code& error) override {
+    return real_.remove(path, error);
+  }
+  std::optional<unsigned> permissions(const std::string& path) const override {
+    return real_.permissions(path);
+  }
   bool set_permissions(const std::string& path, unsigned mode, std::error_code& error) override {
     return real_.set_permissions(path, mode, error);
   }
@@ -100,7 +106,8 @@ class ScriptedFileSystem final : public qvl::FileSystem {
         error = std::error_code(owner_.fail_reads_with, std::generic_category());
         return 0;
       }
-      const std::size_t n = real_->read(buffer, owner_.chunk ? std::min(size, owner_.chunk) : size, error);
+      const std::size_t n =
+          real_->read(buffer, owner_.chunk ? std::min(size, owner_.chunk) : size, error);
       if (++owner_.reads == owner_.trigger_after_reads && owner_.on_trigger) owner_.on_trigger();
       return n;
     }
@@ -123,13 +130,13 @@ class BadEnvironment : public ::testing::Test {
   }
   SessionResult run(const std::string& keys, qvl::FileSystem* file_system = nullptr,
                     bool frames = false) {
-    SessionSpec spec;
-    spec.dir = dir_.path();
-    spec.args = {"tbt-comma.txt", "out.txt"};
-    spec.keys = keys;
-    spec.fs = file_system;
-    spec.record_frames = frames;
-    return run_session(spec);
+    SessionSpec setup;
+    setup.dir = dir_.path();
+    setup.args = {"tbt-comma.txt", "out.txt"};
+    setup.keys = keys;
+    setup.fs = file_system;
+    setup.record_frames = frames;
+    return run_session(setup);
   }
   static std::string times(int n, const std::string& keys) {
     std::string out;
@@ -190,8 +197,8 @@ TEST_F(BadEnvironment, AConfigurationFileWhoseReadFailsIsNotUsed) {
   const SessionResult r = run("", &file_system);
   EXPECT_TRUE(r.ended);
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.spoken(),
-            std::vector<std::string>{"could not read " + dir_.file("qvl.cfg") + ": Input/output error"});
+  EXPECT_EQ(r.spoken(), std::vector<std::string>{"could not read " + dir_.file("qvl.cfg") +
+                                                 ": Input/output error"});
 }
 
 TEST_F(BadEnvironment, AReallyUnreadableCatalogueIsNamed) {
@@ -222,9 +229,9 @@ TEST_F(BadEnvironment, ACatalogueThatShrinksWhileItIsReadEndsThere) {
 
     const SessionResult r = run(times(30, "<Enter>") + "r", &file_system, true);
     ASSERT_FALSE(r.ended) << r.dump();
-    const auto prompt = std::find_if(r.frames.begin(), r.frames.end(), [](const qvl::ScreenModel& s) {
-      return s.row_text(24) == kEndOfFile;
-    });
+    const auto prompt =
+        std::find_if(r.frames.begin(), r.frames.end(),
+                     [](const qvl::ScreenModel& s) { return s.row_text(24) == kEndOfFile; });
     ASSERT_NE(prompt, r.frames.end()) << "paging on reaches the end of the catalogue";
     // Every entry shown before the end lies in the bytes that were read before the cut.
     const std::string read_before_cut = catalogue.substr(0, 1536);
@@ -235,7 +242,8 @@ TEST_F(BadEnvironment, ACatalogueThatShrinksWhileItIsReadEndsThere) {
       }
     }
     EXPECT_EQ(r.row(1), "RC 40101") << "the restart shows the first entry again";
-    EXPECT_EQ(fs::file_size(path), static_cast<std::uintmax_t>(size)) << "qvl never writes the catalogue";
+    EXPECT_EQ(fs::file_size(path), static_cast<std::uintmax_t>(size))
+        << "qvl never writes the catalogue";
   }
 }
 
@@ -264,7 +272,8 @@ TEST_F(BadEnvironment, AReadOnlyConfigurationDirectoryRefusesTheSavesAndKeepsThe
   ::chmod(dir_.path().c_str(), 0755);
   for (const auto& [r, name] : {std::pair{&marks, "qvl.mrk"}, std::pair{&options, "qvl.cfg"}}) {
     EXPECT_FALSE(r->ended);
-    EXPECT_EQ(r->row(24), ("could not save " + dir_.file(name) + ": Permission denied").substr(0, 80));
+    EXPECT_EQ(r->row(24),
+              ("could not save " + dir_.file(name) + ": Permission denied").substr(0, 80));
   }
   EXPECT_EQ(read_file(dir_.file("qvl.mrk")), "tbt-comma.txt  2 0 0 0\r\n");
   EXPECT_EQ(read_file(dir_.file("qvl.cfg")), config);
@@ -282,7 +291,8 @@ TEST_F(BadEnvironment, ABookmarkFileThatIsAFifoIsRefusedWithoutWaiting) {
   std::atomic<int> had_to_unblock{0};
   std::thread unblocker([&] {
     while (!finished) {
-      for (int i = 0; i < 10 && !finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      for (int i = 0; i < 10 && !finished; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
       const int fd = finished ? -1 : ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
       if (fd >= 0) {
         ++had_to_unblock;

@@ -20,9 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using qvl::testing::all_fault_steps;
+using qvl::testing::fault_step_name;
 using qvl::testing::FaultStep;
 using qvl::testing::FaultyFileSystem;
-using qvl::testing::fault_step_name;
 using qvl::testing::file_exists;
 using qvl::testing::read_file;
 using qvl::testing::run_session;
@@ -37,11 +37,16 @@ const fs::path kExamples = fs::path(QVL_SOURCE_DIR) / "examples";
 // gives at that step.
 int error_for(FaultStep step) {
   switch (step) {
-    case FaultStep::CreateTemp: return EACCES;
-    case FaultStep::Write: return ENOSPC;
-    case FaultStep::Rename: return EXDEV;
-    case FaultStep::SetPermissions: return EPERM;
-    default: return EIO;
+    case FaultStep::CreateTemp:
+      return EACCES;
+    case FaultStep::Write:
+      return ENOSPC;
+    case FaultStep::Rename:
+      return EXDEV;
+    case FaultStep::SetPermissions:
+      return EPERM;
+    default:
+      return EIO;
   }
 }
 
@@ -63,12 +68,12 @@ class SaveFaults : public ::testing::Test {
   }
 
   SessionResult run(FaultyFileSystem& file_system, const std::string& keys) {
-    SessionSpec spec;
-    spec.dir = dir_.path();
-    spec.args = {"tbt-comma.txt", "out.txt"};
-    spec.keys = keys;
-    spec.fs = &file_system;
-    return run_session(spec);
+    SessionSpec setup;
+    setup.dir = dir_.path();
+    setup.args = {"tbt-comma.txt", "out.txt"};
+    setup.keys = keys;
+    setup.fs = &file_system;
+    return run_session(setup);
   }
 
   struct FailurePoint {

@@ -8,8 +8,8 @@
 // names the seed and the key script of the run that failed.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -68,8 +68,8 @@ class KeyStorm {
 
  private:
   static inline const std::vector<std::string> kCommandKeys{
-      "j", "c", "r", "b", "p", "s", "S", "a", "w", "i", "l", "/", "e", "m", "u", "x", "1", "2",
-      "3", "4", "H", "P", "=", "h", "t", "n", "q", "y", "0", "9"};
+      "j", "c", "r", "b", "p", "s", "S", "a", "w", "i", "l", "/", "e", "m", "u",
+      "x", "1", "2", "3", "4", "H", "P", "=", "h", "t", "n", "q", "y", "0", "9"};
 
   int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
   std::string one_of(const std::vector<std::string>& keys) {
@@ -78,11 +78,16 @@ class KeyStorm {
   std::string function_key() {
     switch (below(6)) {
       case 0:
-      case 1: return "<F" + std::to_string(1 + below(12)) + ">";
-      case 2: return "<S-F" + std::to_string(9 + below(4)) + ">";
-      case 3: return "<C-F" + std::to_string(9 + below(4)) + ">";
-      case 4: return "<A-F" + std::to_string(1 + below(4)) + ">";
-      default: return one_of({"<A-e>", "<C-a>", "<C-n>"});
+      case 1:
+        return "<F" + std::to_string(1 + below(12)) + ">";
+      case 2:
+        return "<S-F" + std::to_string(9 + below(4)) + ">";
+      case 3:
+        return "<C-F" + std::to_string(9 + below(4)) + ">";
+      case 4:
+        return "<A-F" + std::to_string(1 + below(4)) + ">";
+      default:
+        return one_of({"<A-e>", "<C-a>", "<C-n>"});
     }
   }
   // Printable text, never "<" (the script's own) nor "[" (a list item that begins with a
@@ -97,7 +102,8 @@ class KeyStorm {
   // its end, a search for a word of the catalogues.
   std::string errand() {
     switch (below(3)) {
-      case 0: return "j" + std::to_string(1 + below(40)) + "<Enter>";
+      case 0:
+        return "j" + std::to_string(1 + below(40)) + "<Enter>";
       case 1: {
         std::string pages;
         for (int n = 10 + below(30); n > 0; --n) pages += "<Enter>";
@@ -133,9 +139,14 @@ std::string tail_of(const std::string& script, std::size_t keys) {
 
 // Texts heard when the storm reaches a screen or an action, to show how far it went.
 const std::vector<std::string> kReached{
-    "[config]",           "SEARCH MENU",        "Searching",
-    "Auto Searching",     "appended",           "Exported",
-    "saving Configuration...", "Saving book Marks:",
+    "[config]",
+    "SEARCH MENU",
+    "Searching",
+    "Auto Searching",
+    "appended",
+    "Exported",
+    "saving Configuration...",
+    "Saving book Marks:",
     "END OF FILE: c=continue  r=restart  e=end",
     "Process complete: End of file c=continue  e=end  r=restart"};
 
@@ -150,7 +161,8 @@ std::vector<int> tag_line_counts(const std::string& content) {
 class Soak : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    for (const char* name : {"qvl.cfg", "qvl.hlp"}) fs::copy_file(kExamples / name, dir_.file(name));
+    for (const char* name : {"qvl.cfg", "qvl.hlp"})
+      fs::copy_file(kExamples / name, dir_.file(name));
     fs::copy_file(kExamples / GetParam(), dir_.file(GetParam()));
     original_tags_ = tag_line_counts(read_file(dir_.file("qvl.cfg")));
   }
@@ -191,7 +203,8 @@ class Soak : public ::testing::TestWithParam<std::string> {
 TEST_P(Soak, RandomKeysNeverBreakQvlOrItsFiles) {
   const unsigned seed = static_cast<unsigned>(setting("QVL_SOAK_SEED", 20261222));
   const long budget = setting("QVL_SOAK_KEYS", kDefaultKeys);
-  SCOPED_TRACE("QVL_SOAK_SEED=" + std::to_string(seed) + " QVL_SOAK_KEYS=" + std::to_string(budget));
+  SCOPED_TRACE("QVL_SOAK_SEED=" + std::to_string(seed) +
+               " QVL_SOAK_KEYS=" + std::to_string(budget));
   // Each catalogue gets keys of its own from the one seed.
   KeyStorm storm(seed + static_cast<unsigned>(std::hash<std::string>{}(GetParam()) & 0xffff));
 
@@ -207,14 +220,14 @@ TEST_P(Soak, RandomKeysNeverBreakQvlOrItsFiles) {
     // Each run gets the rest of the script: qvl is started again wherever it ended.
     std::string rest = script;
     while (!rest.empty() && !HasFailure()) {
-      SessionSpec spec;
-      spec.dir = dir_.path();
-      spec.args = {GetParam(), "out.txt", "export.txt"};
-      spec.env = {{"PATH", "/usr/bin:/bin"}, {"SHELL", "/bin/sh"}};
-      spec.keys = rest;
-      spec.record_frames = true;
+      SessionSpec setup;
+      setup.dir = dir_.path();
+      setup.args = {GetParam(), "out.txt", "export.txt"};
+      setup.env = {{"PATH", "/usr/bin:/bin"}, {"SHELL", "/bin/sh"}};
+      setup.keys = rest;
+      setup.record_frames = true;
       SessionResult r;
-      EXPECT_NO_THROW(r = run_session(spec));
+      EXPECT_NO_THROW(r = run_session(setup));
       ++runs;
       for (const std::string& text : r.spoken()) {
         if (std::find(kReached.begin(), kReached.end(), text) != kReached.end()) ++reached[text];
@@ -245,7 +258,8 @@ TEST_P(Soak, RandomKeysNeverBreakQvlOrItsFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleCatalogues, Soak,
-                         ::testing::Values("tbt-comma.txt", "tbt-plain.txt", "cassette.txt", "bbr.txt"),
+                         ::testing::Values("tbt-comma.txt", "tbt-plain.txt", "cassette.txt",
+                                           "bbr.txt"),
                          [](const ::testing::TestParamInfo<std::string>& catalogue) {
                            std::string name = catalogue.param.substr(0, catalogue.param.find('.'));
                            std::erase(name, '-');

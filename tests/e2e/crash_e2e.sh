@@ -12,13 +12,18 @@ source "$(dirname "$0")/lib.sh"
 
 e2e_setup_samples tbt-comma.txt
 work=$E2E_DIR/work
-for n in $(seq 1 12000); do printf 'catalogue-%05d.txt  %d 2 3 4\r\n' "$n" "$n"; done >"$E2E_DIR/others"
-{ cat "$E2E_DIR/others"; printf 'tbt-comma.txt  5 6 7 8\r\n'; } >"$E2E_DIR/old.mrk"
-{ cat "$E2E_DIR/others"; printf 'tbt-comma.txt  1 0 7 8\r\n'; } >"$E2E_DIR/a.mrk"  # m1 u2 b, entry 1
-{ cat "$E2E_DIR/others"; printf 'tbt-comma.txt  0 1 7 8\r\n'; } >"$E2E_DIR/b.mrk"  # u1 m2 b, entry 1
+for n in $(seq 1 12000); do
+  printf 'catalogue-%05d.txt  %d 2 3 4\r\n' "$n" "$n"
+done >"$E2E_DIR/others"
+marks_file() { cat "$E2E_DIR/others"; printf 'tbt-comma.txt  %s\r\n' "$1"; }
+marks_file "5 6 7 8" >"$E2E_DIR/old.mrk"
+marks_file "1 0 7 8" >"$E2E_DIR/a.mrk"  # m1 u2 b, on entry 1
+marks_file "0 1 7 8" >"$E2E_DIR/b.mrk"  # u1 m2 b, on entry 1
 # Notes after the last section are copied by every save.
-{ cat "$work/qvl.cfg"; for n in $(seq 1 8000); do printf '; note %05d kept by every save\r\n' "$n"; done; } \
-  >"$E2E_DIR/old.cfg"
+{
+  cat "$work/qvl.cfg"
+  for n in $(seq 1 8000); do printf '; note %05d kept by every save\r\n' "$n"; done
+} >"$E2E_DIR/old.cfg"
 sed '1s/^\[config\] 1/[config] 0/' "$E2E_DIR/old.cfg" >"$E2E_DIR/toggled.cfg"
 cmp -s "$E2E_DIR/old.cfg" "$E2E_DIR/toggled.cfg" && { echo "FAIL: option 1 was not on"; exit 1; }
 
@@ -27,7 +32,9 @@ marks_whole() {
   same "$work/qvl.mrk" "$E2E_DIR/old.mrk" || same "$work/qvl.mrk" "$E2E_DIR/a.mrk" ||
     same "$work/qvl.mrk" "$E2E_DIR/b.mrk"
 }
-config_whole() { same "$work/qvl.cfg" "$E2E_DIR/old.cfg" || same "$work/qvl.cfg" "$E2E_DIR/toggled.cfg"; }
+config_whole() {
+  same "$work/qvl.cfg" "$E2E_DIR/old.cfg" || same "$work/qvl.cfg" "$E2E_DIR/toggled.cfg"
+}
 
 qvl_pid() {
   local shell_pid
@@ -68,7 +75,8 @@ for delay in 0.01 0.03 0.05 0.08 0.12 0.16 0.2 0.25 0.3 0.36 0.43 0.5; do
     e2e_wait_for "QVL-EXITED:137" >/dev/null || true
     tmux -S "$E2E_SOCK" kill-server
 
-    round_saves=$(grep -c -E '^(Saving book Marks:|saving Configuration\.\.\.)$' "$E2E_DIR/spoken.txt" || true)
+    round_saves=$(grep -c -E '^(Saving book Marks:|saving Configuration\.\.\.)$' \
+      "$E2E_DIR/spoken.txt" || true)
     saves=$((saves + round_saves))
     { same "$work/qvl.mrk" "$E2E_DIR/old.mrk" && same "$work/qvl.cfg" "$E2E_DIR/old.cfg"; } ||
       changed=$((changed + 1))
@@ -83,7 +91,7 @@ e2e_start tbt-comma.txt out.txt
 e2e_check "qvl starts again on the files the kills left" e2e_wait_for "RC 40101"
 tmux -S "$E2E_SOCK" kill-server
 
-echo "$rounds rounds, $saves saves begun; $changed rounds killed after a save," \
-  "$inside of them inside one (its temporary file left behind)"
-e2e_check "most rounds were killed after saving" test "$changed" -ge $((rounds / 2))
+echo "$rounds rounds, $saves saves begun; $changed rounds left a file other than its old content," \
+  "$inside were killed inside a save (its temporary file left behind)"
+e2e_check "most rounds changed a file before the kill" test "$changed" -ge $((rounds / 2))
 e2e_finish

@@ -46,7 +46,9 @@ int tag_of(std::string_view line) {
   return 0;
 }
 
-bool is_list(int s) { return s == section::kSubtitles || s == section::kHeadings || s == section::kAutoSearch; }
+bool is_list(int s) {
+  return s == section::kSubtitles || s == section::kHeadings || s == section::kAutoSearch;
+}
 
 std::size_t capacity_of(int s) {
   if (s == section::kSubtitles) return qvl::kSubtitleCapacity;
@@ -100,25 +102,33 @@ Shape shape_of(std::string_view content) {
 
 bool section_equal(const Config& a, const Config& b, int s, bool with_subtitle_text) {
   switch (s) {
-    case section::kConfig: return a.options == b.options;
+    case section::kConfig:
+      return a.options == b.options;
     case section::kSubtitles:
-      return a.subtitles == b.subtitles && (!with_subtitle_text || a.subtitle_text == b.subtitle_text);
-    case section::kHeadings: return a.headings == b.headings;
-    case section::kAutoSearch: return a.auto_search == b.auto_search && a.auto_search_hits == b.auto_search_hits;
-    case section::kAppend: return a.append_template == b.append_template;
-    case section::kExport: return a.export_template == b.export_template;
-    default: return true;
+      return a.subtitles == b.subtitles &&
+             (!with_subtitle_text || a.subtitle_text == b.subtitle_text);
+    case section::kHeadings:
+      return a.headings == b.headings;
+    case section::kAutoSearch:
+      return a.auto_search == b.auto_search && a.auto_search_hits == b.auto_search_hits;
+    case section::kAppend:
+      return a.append_template == b.append_template;
+    case section::kExport:
+      return a.export_template == b.export_template;
+    default:
+      return true;
   }
 }
 
 void require_loaded_well(const Config& config, std::string_view file) {
-  require(config.auto_search_hits.size() == config.auto_search.size(), "one hit count per term", file);
+  require(config.auto_search_hits.size() == config.auto_search.size(), "one hit count per term",
+          file);
   for (int s : {section::kSubtitles, section::kHeadings, section::kAutoSearch}) {
     const std::vector<std::string>& list = list_of(config, s);
     require(list.size() <= capacity_of(s), "a list holds at most its capacity", file);
     for (const std::string& item : list) {
-      require(!item.empty() && qvl::text::trim_spaces(item) == item, "items are trimmed and not empty",
-              file);
+      require(!item.empty() && qvl::text::trim_spaces(item) == item,
+              "items are trimmed and not empty", file);
     }
   }
 }
@@ -134,7 +144,8 @@ std::string save_every_section(std::string file, const Config& saving, const Con
     for (int t = 1; t <= 6; ++t) {
       const Config& expected = t <= s ? saving : before;
       if (!section_equal(loaded, expected, t, with_subtitle_text)) {
-        std::fprintf(stderr, "after saving section %d, section %d did not load as expected\n", s, t);
+        std::fprintf(stderr, "after saving section %d, section %d did not load as expected\n", s,
+                     t);
         require(false, "saved values load back; other sections keep theirs", file);
       }
     }
@@ -192,7 +203,8 @@ void change_section(Config& config, int s, std::string_view edit, const Shape& s
     case section::kExport:
       config.export_template = std::string(qvl::kSectionNames[s]) + without_line_ends(edit);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -225,7 +237,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const bool one_subtitle_list = shape.tags_read[section::kSubtitles] <= 1;
-  const std::string resaved = save_every_section(std::string(content), loaded, loaded, one_subtitle_list);
+  const std::string resaved =
+      save_every_section(std::string(content), loaded, loaded, one_subtitle_list);
   require(shape_of(resaved) == shape, "saves keep the tag lines and lists the file is read by",
           resaved);
   require(qvl::rewrite_config_section(resaved, loaded, section::kAutoStat) == resaved,

@@ -74,17 +74,22 @@ class MemoryFileSystem final : public qvl::FileSystem {
     error = std::make_error_code(std::errc::read_only_file_system);
     return nullptr;
   }
-  std::unique_ptr<qvl::OutputFile> open_append(const std::string& path, std::error_code& error) override {
+  std::unique_ptr<qvl::OutputFile> open_append(const std::string& path,
+                                               std::error_code& error) override {
     if (failing == Failing::Open) {
       error = std::make_error_code(std::errc::permission_denied);
       return nullptr;
     }
     return std::make_unique<AppendFile>(*this, files[path]);
   }
-  bool rename(const std::string&, const std::string&, std::error_code& error) override { return refuse(error); }
+  bool rename(const std::string&, const std::string&, std::error_code& error) override {
+    return refuse(error);
+  }
   bool remove(const std::string&, std::error_code& error) override { return refuse(error); }
   std::optional<unsigned> permissions(const std::string&) const override { return std::nullopt; }
-  bool set_permissions(const std::string&, unsigned, std::error_code& error) override { return refuse(error); }
+  bool set_permissions(const std::string&, unsigned, std::error_code& error) override {
+    return refuse(error);
+  }
   bool sync_directory(const std::string&, std::error_code& error) override { return refuse(error); }
 
  private:
@@ -103,9 +108,15 @@ class MemoryFileSystem final : public qvl::FileSystem {
       content_ += bytes.substr(0, owner_.write_stops_after);
       return fail(error);
     }
-    bool flush(std::error_code& error) override { return owner_.failing != Failing::Flush || fail(error); }
-    bool sync(std::error_code& error) override { return owner_.failing != Failing::Sync || fail(error); }
-    bool close(std::error_code& error) override { return owner_.failing != Failing::Close || fail(error); }
+    bool flush(std::error_code& error) override {
+      return owner_.failing != Failing::Flush || fail(error);
+    }
+    bool sync(std::error_code& error) override {
+      return owner_.failing != Failing::Sync || fail(error);
+    }
+    bool close(std::error_code& error) override {
+      return owner_.failing != Failing::Close || fail(error);
+    }
 
    private:
     static bool fail(std::error_code& error) {
@@ -149,23 +160,40 @@ void fill_entry(qvl::Session& s) {
 // What each field gives for the entry above (the writer's table of fields).
 std::string value_of(int field) {
   switch (field) {
-    case qvl::template_field::kBlank: return "";
-    case qvl::template_field::kNumber: return "RC 40101";
-    case qvl::template_field::kTitle: return "A Quiet Hour at Fennick Hall";
-    case qvl::template_field::kAuthor: return "Harriet Whitcombe";
-    case qvl::template_field::kNarrator: return "Tobias Renner";
-    case qvl::template_field::kHeading: return "FICTION";
-    case qvl::template_field::kCategory: return "Mysteries";
-    case qvl::template_field::kCassette: return "2 cassettes TBT January-February 1998";
-    case qvl::template_field::kStatus: return "FICTION Mysteries";
-    case qvl::template_field::kPrequel: return "RC 40099";
-    case qvl::template_field::kSequel: return "RC 40102";
-    case qvl::template_field::kSource: return "tbt-comma.txt";
-    case qvl::template_field::kMark: return "17";
-    case qvl::template_field::kDate: return "03-07-2026";
-    case qvl::template_field::kTime: return "09:05:04";
-    case qvl::template_field::kType: return "Talking Book Topics, Northfield Regional Edition";
-    default: return "?";
+    case qvl::template_field::kBlank:
+      return "";
+    case qvl::template_field::kNumber:
+      return "RC 40101";
+    case qvl::template_field::kTitle:
+      return "A Quiet Hour at Fennick Hall";
+    case qvl::template_field::kAuthor:
+      return "Harriet Whitcombe";
+    case qvl::template_field::kNarrator:
+      return "Tobias Renner";
+    case qvl::template_field::kHeading:
+      return "FICTION";
+    case qvl::template_field::kCategory:
+      return "Mysteries";
+    case qvl::template_field::kCassette:
+      return "2 cassettes TBT January-February 1998";
+    case qvl::template_field::kStatus:
+      return "FICTION Mysteries";
+    case qvl::template_field::kPrequel:
+      return "RC 40099";
+    case qvl::template_field::kSequel:
+      return "RC 40102";
+    case qvl::template_field::kSource:
+      return "tbt-comma.txt";
+    case qvl::template_field::kMark:
+      return "17";
+    case qvl::template_field::kDate:
+      return "03-07-2026";
+    case qvl::template_field::kTime:
+      return "09:05:04";
+    case qvl::template_field::kType:
+      return "Talking Book Topics, Northfield Regional Edition";
+    default:
+      return "?";
   }
 }
 
@@ -181,7 +209,8 @@ std::string expected_lines(std::string_view template_line, bool labels) {
   for (std::size_t i = 1; i < words.size(); ++i) {
     int field = 0;
     for (int k = 1; k <= qvl::kTemplateFieldCount && field == 0; ++k) {
-      if (qvl::text::to_upper(words[i]) == qvl::text::to_upper(qvl::kTemplateFieldNames[k])) field = k;
+      if (qvl::text::to_upper(words[i]) == qvl::text::to_upper(qvl::kTemplateFieldNames[k]))
+        field = k;
     }
     if (field == 0) continue;
     if (labels && has_label(field)) out += qvl::text::to_upper(words[i]) + ": ";
@@ -231,7 +260,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& out = file_system.files["out.txt"];
   require(out.starts_with(kOldText), "what the append file held stays as it was", out);
   if (!writable) {
-    require(out == kOldText && session.output.appended_count == 0, "a template without fields writes nothing");
+    require(out == kOldText && session.output.appended_count == 0,
+            "a template without fields writes nothing");
     return 0;
   }
   if (file_system.failing == Failing::Nothing) {
@@ -250,7 +280,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(session.output.appended_numbers.empty(), "a failed write remembers no book number");
     require(row_24(console).starts_with("Not appended: "), "row 24 says the entry was not appended",
             row_24(console));
-    require(file_system.files["export.txt"] == kOldText, "after a failed append nothing is exported");
+    require(file_system.files["export.txt"] == kOldText,
+            "after a failed append nothing is exported");
   }
   return 0;
 }

@@ -41,10 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view word = words[static_cast<std::size_t>(n - 1)];
     require(qvl::text::word_at(n, text) == word, "word_at(n) is the n-th word", text);
     require(at < text.size(), "no word past the end of the text", text);
-    require(word.data() == text.data() + at, "each word begins where the one before ended",
-            text);
-    require(word.size() == expected_length(text, at), "each word has the length of its rule",
-            text);
+    require(word.data() == text.data() + at, "each word begins where the one before ended", text);
+    require(word.size() == expected_length(text, at), "each word has the length of its rule", text);
     at += word.size();
     while (at < text.size() && text[at] == ' ') ++at;
   }

@@ -45,7 +45,8 @@ for i in "${!targets[@]}"; do
   else
     status=1
     echo "FAIL: fuzz $target found a fault; input and log in $work/$target/"
-    grep -E -A30 'property broken|ERROR: |SUMMARY: ' "$work/$target/log" | head -60 | sed 's/^/  | /'
+    grep -E -A30 'property broken|ERROR: |SUMMARY: ' "$work/$target/log" | head -60 |
+      sed 's/^/  | /'
   fi
 done
 exit $status
