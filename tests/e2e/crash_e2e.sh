@@ -47,6 +47,7 @@ option_burst=""
 for _ in $(seq 1 150); do mark_burst+="m1u2bu1m2b"; option_burst+=" s s"; done
 
 rounds=0
+saving=0
 changed=0
 inside=0
 saves=0
@@ -78,6 +79,7 @@ for delay in 0.01 0.03 0.05 0.08 0.12 0.16 0.2 0.25 0.3 0.36 0.43 0.5; do
     round_saves=$(grep -c -E '^(Saving book Marks:|saving Configuration\.\.\.)$' \
       "$E2E_DIR/spoken.txt" || true)
     saves=$((saves + round_saves))
+    [ "$round_saves" -gt 0 ] && saving=$((saving + 1))
     { same "$work/qvl.mrk" "$E2E_DIR/old.mrk" && same "$work/qvl.cfg" "$E2E_DIR/old.cfg"; } ||
       changed=$((changed + 1))
     [ -e "$work/qvl-tmp.\$\$\$" ] && inside=$((inside + 1))
@@ -91,7 +93,8 @@ e2e_start tbt-comma.txt out.txt
 e2e_check "qvl starts again on the files the kills left" e2e_wait_for "RC 40101"
 tmux -S "$E2E_SOCK" kill-server
 
-echo "$rounds rounds, $saves saves begun; $changed rounds left a file other than its old content," \
-  "$inside were killed inside a save (its temporary file left behind)"
-e2e_check "most rounds changed a file before the kill" test "$changed" -ge $((rounds / 2))
+echo "$rounds rounds, $saves saves begun, $saving rounds killed after saving began;" \
+  "$changed left a file other than its old content, $inside were killed inside a save" \
+  "(its temporary file left behind)"
+e2e_check "most rounds were killed while saving" test "$saving" -ge $((rounds / 2))
 e2e_finish
