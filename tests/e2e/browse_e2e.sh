@@ -13,8 +13,18 @@ e2e_keys Space
 e2e_check "Space pages forward" e2e_wait_for "^RC 40117"
 e2e_keys PPage
 e2e_check "PgUp goes back" e2e_wait_for "^RC 40102"
-cursor_after_entry=$(e2e_cursor)
-e2e_check "cursor below the entry, in column 1" test "${cursor_after_entry#* }" = 0
+# The cursor ends below the last row drawn, in column 1 (tmux counts from 0).
+cursor_below_entry() {
+  for _ in $(seq 50); do
+    local at
+    at=$(e2e_cursor)
+    [ "${at#* }" = 0 ] && [ "${at% *}" -gt 8 ] && return 0
+    sleep 0.1
+  done
+  echo "cursor at $(e2e_cursor)"
+  return 1
+}
+e2e_check "cursor below the entry, in column 1" cursor_below_entry
 
 e2e_keys C-F9
 e2e_check "Ctrl-F9 makes M1 bright white" bash -c "for i in \$(seq 50); do tmux -S '$E2E_SOCK' capture-pane -p -e -t qvl | tail -1 | grep -q $'\\e\\[97mM1' && exit 0; sleep 0.1; done; exit 1"
