@@ -37,16 +37,21 @@ for target in "${targets[@]}"; do
 done
 
 status=0
+passed=0
+failed=0
 for i in "${!targets[@]}"; do
   target=${targets[$i]}
   if wait "${pids[$i]}"; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$target/log")
     echo "fuzz $target: ${runs:-?} executions, no finding"
+    passed=$((passed + 1))
   else
     status=1
+    failed=$((failed + 1))
     echo "FAIL: fuzz $target found a fault; input and log in $work/$target/"
     grep -E -A30 'property broken|ERROR: |SUMMARY: ' "$work/$target/log" | head -60 |
       sed 's/^/  | /'
   fi
 done
+echo "fuzz: $passed passed, $failed failed"
 exit $status
