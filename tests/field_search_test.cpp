@@ -71,6 +71,21 @@ TEST_F(FieldSearch, MenuCursorMovesAndWraps) {
     const auto r = run("<F3>" + c.keys);
     EXPECT_EQ(highlighted_rows(r), std::vector<int>{c.row}) << c.keys << "\n" << r.dump();
     EXPECT_EQ(r.spoken().back(), kCategoryNames[static_cast<std::size_t>(c.row - 5)]) << c.keys;
+    EXPECT_EQ(r.screen.row(), c.row) << "the cursor waits on the highlighted row: " << c.keys;
+    EXPECT_EQ(r.screen.col(), 1) << "at its first column: " << c.keys;
+  }
+}
+
+// Also with a term drawn after the name, the cursor goes back to the start of the row, so a
+// braille window that follows it shows the category name.
+TEST_F(FieldSearch, CursorWaitsAtTheStartOfTheHighlightedRowAfterItsTerm) {
+  const std::string long_term(40, 'w');
+  for (const std::string& keys : {"<F3><Down><Enter>" + long_term + "<Enter>",
+                                  "<F3><Down><Enter>" + long_term + "<Enter><Down><Up>"}) {
+    const auto r = run(keys);
+    EXPECT_EQ(r.row(6), "TITLE         " + long_term) << keys;
+    EXPECT_EQ(r.screen.row(), 6) << keys;
+    EXPECT_EQ(r.screen.col(), 1) << keys;
   }
 }
 

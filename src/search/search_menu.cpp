@@ -36,6 +36,9 @@ void draw_menu_rows(Session& s) {
   console.move(kFirstRow + category, kTermColumn);
   console.speak(s.search.terms[category]);
   console.normal_colors();
+  // The next key is awaited at the start of the highlighted row, where a screen reader that
+  // follows the cursor reads the whole item (and a braille window shows its name).
+  console.move(kFirstRow + category, 1);
 }
 
 void draw_menu(Session& s) {
