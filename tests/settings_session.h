@@ -83,12 +83,12 @@ class SettingsSession : public ::testing::Test {
   SessionResult run(const std::string& keys, FileSystem* file_system = nullptr) {
     if (!fs::exists(dir_.file(catalogue_)))
       fs::copy_file(kFixtures / catalogue_, dir_.file(catalogue_));
-    testing::SessionSpec spec;
-    spec.dir = dir_.path();
-    spec.fs = file_system;
-    spec.args = {catalogue_, "out.txt"};
-    spec.keys = keys;
-    return testing::run_session(spec);
+    testing::SessionSpec setup;
+    setup.dir = dir_.path();
+    setup.fs = file_system;
+    setup.args = {catalogue_, "out.txt"};
+    setup.keys = keys;
+    return testing::run_session(setup);
   }
 
   std::string config_on_disk() const { return testing::read_file(dir_.file("qvl.cfg")); }

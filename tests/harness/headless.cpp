@@ -95,19 +95,19 @@ std::string SessionResult::dump() const {
   return out;
 }
 
-SessionResult run_session(const SessionSpec& spec) {
-  HeadlessTerminal terminal(parse_keys(spec.keys));
-  terminal.record_frames = spec.record_frames;
+SessionResult run_session(const SessionSpec& setup) {
+  HeadlessTerminal terminal(parse_keys(setup.keys));
+  terminal.record_frames = setup.record_frames;
   RecordingSpeech speech;
-  PosixFileSystem real_fs(spec.dir.string());
-  FileSystem& fs = spec.fs != nullptr ? *spec.fs : real_fs;
+  PosixFileSystem real_fs(setup.dir.string());
+  FileSystem& fs = setup.fs != nullptr ? *setup.fs : real_fs;
   FixedClock clock;
-  clock.time = spec.time;
+  clock.time = setup.time;
   RecordingProcesses recording;
-  Processes& processes = spec.processes != nullptr ? *spec.processes : recording;
+  Processes& processes = setup.processes != nullptr ? *setup.processes : recording;
   Environment env;
-  env.args = spec.args;
-  for (const auto& [name, value] : spec.env) env.variables[name] = value;
+  env.args = setup.args;
+  for (const auto& [name, value] : setup.env) env.variables[name] = value;
   Platform platform{terminal, speech, fs, clock, processes, env};
 
   SessionResult result;

@@ -132,6 +132,6 @@ struct SessionResult {
   std::string dump() const;
 };
 
-SessionResult run_session(const SessionSpec& spec);
+SessionResult run_session(const SessionSpec& setup);
 
 }  // namespace qvl::testing
