@@ -15,19 +15,6 @@
 #include "platform/posix_filesystem.h"
 #include "synthetic_catalog.h"
 
-namespace {
-
-qvl::bench::Layout bench_layout(qvl::CatalogKind kind) {
-  switch (kind) {
-    case qvl::CatalogKind::TopicsPlain: return qvl::bench::Layout::TopicsPlain;
-    case qvl::CatalogKind::Cassette: return qvl::bench::Layout::Cassette;
-    case qvl::CatalogKind::BrailleReview: return qvl::bench::Layout::BrailleReview;
-    default: return qvl::bench::Layout::TopicsComma;
-  }
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: qvl_parse_file CATALOGUE [LIST_ITEMS] [--references]\n");
@@ -51,7 +38,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: not a catalogue\n", path.c_str());
     return 1;
   }
-  const qvl::Config config = qvl::bench::synthetic_config(bench_layout(catalog.kind), items,
+  const qvl::Config config = qvl::bench::synthetic_config(qvl::bench::layout_of(catalog.kind), items,
                                                           references);
   try {
     for (;;) qvl::parse_next_entry(catalog, config);

@@ -38,15 +38,6 @@ class NoProcesses final : public qvl::Processes {
   int run(const std::vector<std::string>&) override { return -1; }
 };
 
-qvl::bench::Layout bench_layout(qvl::CatalogKind kind) {
-  switch (kind) {
-    case qvl::CatalogKind::TopicsPlain: return qvl::bench::Layout::TopicsPlain;
-    case qvl::CatalogKind::Cassette: return qvl::bench::Layout::Cassette;
-    case qvl::CatalogKind::BrailleReview: return qvl::bench::Layout::BrailleReview;
-    default: return qvl::bench::Layout::TopicsComma;
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,7 +80,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: not a catalogue\n", path.c_str());
       return 1;
     }
-    session.config = qvl::bench::synthetic_config(bench_layout(session.catalog.kind), items,
+    session.config = qvl::bench::synthetic_config(qvl::bench::layout_of(session.catalog.kind), items,
                                                   references);
     session.config.options[qvl::option::kSpeakInfoLine] = 1;
     qvl::parse_next_entry(session.catalog, session.config);  // the first entry, as at start-up

@@ -291,4 +291,13 @@ Config synthetic_config(Layout layout, int items, bool parse_references) {
   return config;
 }
 
+Layout layout_of(CatalogKind kind) {
+  switch (kind) {
+    case CatalogKind::TopicsPlain: return Layout::TopicsPlain;
+    case CatalogKind::Cassette: return Layout::Cassette;
+    case CatalogKind::BrailleReview: return Layout::BrailleReview;
+    default: return Layout::TopicsComma;
+  }
+}
+
 }  // namespace qvl::bench

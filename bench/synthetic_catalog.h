@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalog/catalog.h"
 #include "store/config.h"
 
 namespace qvl::bench {
@@ -16,6 +17,8 @@ enum class Layout { TopicsComma, TopicsPlain, Cassette, BrailleReview };
 
 std::optional<Layout> layout_named(std::string_view name);  // topics-comma, topics-plain, ...
 std::string_view layout_name(Layout layout);
+// The generator's layout for a recognised catalogue kind.
+Layout layout_of(CatalogKind kind);
 
 // Writes about `megabytes` MB of catalogue to `path`. The catalogue uses the first `names` of
 // its heading and category names (at least 2). Returns false when the file cannot be written.
