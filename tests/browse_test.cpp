@@ -266,3 +266,19 @@ TEST_F(Browse, AlternativeKeysActAsTheFunctionKeysTheyReplace) {
 }
 
 }  // namespace
+
+#include "browse/key_map.h"
+
+namespace {
+
+// A key bound twice would leave its second action unreachable.
+TEST(KeyMap, EveryKeyIsBoundOnceAndDescribed) {
+  const auto keys = qvl::entry_screen_keys();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_FALSE(keys[i].name.empty());
+    EXPECT_FALSE(keys[i].help.empty()) << keys[i].name;
+    EXPECT_EQ(qvl::find_binding(keys[i].key), &keys[i]) << keys[i].name << " is bound earlier too";
+  }
+}
+
+}  // namespace

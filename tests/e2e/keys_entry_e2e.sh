@@ -312,30 +312,25 @@ e2e_check "a written entry is starred on row 1" row_matches 1 "^\*RC 102$"
 e2e_check "and on row 4" row_matches 4 "^\*Ned North$"
 
 # --- The end-of-file prompt after a search: c, r and e ---
-e2e_keys j
-e2e_check "j prompt" row_matches 24 "^Jump to #:$"
-e2e_keys 5 Enter
-e2e_check "j 5: the last entry" row_matches 1 "^RC 105$"
-e2e_keys Enter
-e2e_check "Enter: the end-of-file prompt" row_matches 24 "^$eof_line$"
+# Jumps to the last entry and pages on into the end-of-file prompt.
+to_end_of_file_prompt() {
+  e2e_keys j
+  e2e_check "j prompt" row_matches 24 "^Jump to #:$"
+  e2e_keys 5 Enter
+  e2e_check "j 5: the last entry" row_matches 1 "^RC 105$"
+  e2e_keys Enter
+  e2e_check "Enter: the end-of-file prompt" row_matches 24 "^$eof_line$"
+}
+
+to_end_of_file_prompt
 e2e_keys c
 e2e_check "c goes back to where the last search (F6) began" row_matches 1 "^\*RC 102$"
-e2e_keys j
-e2e_check "j prompt" row_matches 24 "^Jump to #:$"
-e2e_keys 5 Enter
-e2e_check "j 5: the last entry" row_matches 1 "^RC 105$"
-e2e_keys Enter
-e2e_check "Enter: the end-of-file prompt" row_matches 24 "^$eof_line$"
+to_end_of_file_prompt
 heard_mark
 e2e_keys r
 e2e_check "r at the prompt starts again at the first entry" row_matches 1 "^RC 101$"
 e2e_check "r: the first entry is heard with its heading" heard "$status_mysteries" "RC 101"
-e2e_keys j
-e2e_check "j prompt" row_matches 24 "^Jump to #:$"
-e2e_keys 5 Enter
-e2e_check "j 5: the last entry" row_matches 1 "^RC 105$"
-e2e_keys Enter
-e2e_check "Enter: the end-of-file prompt" row_matches 24 "^$eof_line$"
+to_end_of_file_prompt
 heard_mark
 e2e_keys e
 e2e_check "e at the prompt ends qvl with status 0" e2e_wait_for "QVL-EXITED:0"
