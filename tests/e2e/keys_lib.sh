@@ -148,7 +148,18 @@ marks_are() {  # four words, "on" (bright white) or "off" (light blue)
 # --- What is heard -------------------------------------------------------------------------------
 
 # Spoken lines are looked at from a mark on: heard_mark before a key, heard after it.
-heard_mark() { KEYS_MARK=$(wc -l <"$E2E_DIR/spoken.txt"); }
+# Marks the end of what has been heard so far, once qvl has stopped speaking (a screen's last
+# texts may still be arriving just after its rows are seen).
+heard_mark() {
+  local before after
+  for _ in $(seq 1 50); do
+    before=$(wc -c <"$E2E_DIR/spoken.txt")
+    sleep 0.2
+    after=$(wc -c <"$E2E_DIR/spoken.txt")
+    [ "$before" = "$after" ] && break
+  done
+  KEYS_MARK=$(wc -l <"$E2E_DIR/spoken.txt")
+}
 # Starts qvl as e2e_start does, with the mark at the first line heard.
 keys_start() {
   e2e_start "$@"

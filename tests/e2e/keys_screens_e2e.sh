@@ -72,6 +72,9 @@ for page in $(seq 2 "$full_pages"); do
   e2e_keys Enter
   e2e_check "a key turns to page $page" row_is 1 "$(help_line $((25 * (page - 1) + 1)))"
 done
+# The mark is taken once the whole of the last full page has been heard.
+last_full_page_heard() { [ "$(tail -1 "$E2E_DIR/spoken.txt")" = "$(help_heard 1 $((25 * full_pages)) | tail -1)" ]; }
+e2e_check "the last full page is heard to its end" keys_wait_until last_full_page_heard
 heard_mark
 e2e_keys Enter
 e2e_check "after the last page the entry comes back by itself" row_matches 1 "^RC 101$"
