@@ -6,16 +6,47 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "catalog/catalog_end.h"
 #include "catalog/entry.h"
 #include "catalog/heading_matcher.h"
 #include "catalog/line_reader.h"
+#include "catalog/paragraph_lines.h"
 #include "store/config.h"
 
 namespace qvl {
 
 enum class CatalogKind { Unrecognised, TopicsComma, TopicsPlain, Cassette, BrailleReview };
+
+// Where a search's term could stand in the catalogue's raw bytes. A search hands one to
+// skim_next_entry, which extracts only the entries whose bytes hold a candidate.
+class CandidateFinder {
+ public:
+  // The first place in [from, to) where the term could begin with all of it before `to`, or
+  // `to`. Every place where an entry's field could show the term must count.
+  virtual const char* first_candidate(const char* from, const char* to) const = 0;
+
+ protected:
+  ~CandidateFinder() = default;
+};
+
+// The paragraphs being read, as views into the reader's block, and the entry a search passed
+// over without extracting it. It keeps its views valid as the reader moves on.
+struct ParagraphHold final : ViewKeeper {
+  std::array<ParagraphLines, 2> slots;
+  int reading = 0;  // the slot being read; the other one holds the entry passed over
+  bool entry_passed_over = false;  // that entry is the current one but not yet extracted
+  // The first candidate at or after some place in the block that the reader had after
+  // `candidate_block` refills; nothing between that place and it is one.
+  const char* next_candidate = nullptr;
+  unsigned long long candidate_block = ~0ull;
+  std::string joined;  // lines 1 to 3 joined, to tell whether a paragraph is an entry
+
+  ParagraphLines& being_read() { return slots[static_cast<std::size_t>(reading)]; }
+  ParagraphLines& passed_over() { return slots[static_cast<std::size_t>(reading ^ 1)]; }
+  void views_expiring() override;
+};
 
 struct CatalogState {
   std::unique_ptr<LineReader> reader;
@@ -37,6 +68,7 @@ struct CatalogState {
   // then exchanged, so afterwards this holds the previous entry). So `entry` is always the last
   // entry extracted, whole, also when the catalogue ends inside or after a paragraph.
   Entry paragraph;
+  ParagraphHold hold;
 
   long long lines_seen() const { return reader ? reader->lines_seen() : 0; }
 };
@@ -60,11 +92,28 @@ void collect_entry(CatalogState& catalog, const Config& config);
 // nothing; the caller decides whether to show the entry.
 void parse_next_entry(CatalogState& catalog, const Config& config);
 
+// The forward step of a search: parse_next_entry, except that an entry in whose bytes `finder`
+// sees no candidate is counted (entry_number, entry_parsed, headings and status texts all move
+// on as they would) without its fields being extracted. Returns true when catalog.entry is the
+// entry reached; false when that entry was passed over: it becomes catalog.entry only at
+// settle_passed_over_entry(), which the search must call before anything else looks at the
+// entry (collect_entry and the catalogue's end settle it too). At the end of the catalogue
+// throws CatalogEnd with catalog.entry settled.
+bool skim_next_entry(CatalogState& catalog, const Config& config, const CandidateFinder& finder);
+// Extracts the entry skim_next_entry passed over last into catalog.entry, if there is one.
+void settle_passed_over_entry(CatalogState& catalog, const Config& config);
+
 // Splits the paragraph in catalog.entry into fields in place; sets entry_parsed and counts the
 // entry. (collect_entry extracts into catalog.paragraph the same way.)
 void extract_fields(CatalogState& catalog, const Config& config);
 // The same for any paragraph; returns whether it is an entry.
 bool extract_fields_of(Entry& paragraph, CatalogState& catalog, const Config& config);
+// Only the splitting: fills the fields of `paragraph` and returns whether it is an entry;
+// counts nothing.
+bool fill_fields(Entry& paragraph, const CatalogState& catalog, const Config& config);
+// Whether a paragraph is an entry: the record marker within its first three lines joined (in
+// `joined`, a buffer the caller keeps), as extraction finds it.
+bool is_entry(const ParagraphLines& paragraph, std::string_view marker, std::string& joined);
 
 // Book number of the first "(rc NNN)" at or after 1-based `start` of entry.text, upper-cased.
 std::string extract_reference(const Entry& entry, int start);

@@ -47,6 +47,7 @@ bool begin_catalog(CatalogState& catalog) {
   LineReader& reader = *catalog.reader;
   reader.rewind();
   reader.reset_lines_seen();
+  catalog.hold.entry_passed_over = false;  // its views went with the rewind
   catalog.entry_number = 0;
   catalog.status_text.clear();
   catalog.pending_status_text.clear();

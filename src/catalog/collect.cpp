@@ -15,21 +15,31 @@ enum class Match { Removed, KeptInPlace };
 constexpr std::string_view kEndMark = "##";
 constexpr std::string_view kEndAndDropMark = "###";
 
-int read_paragraph(CatalogState& catalog) {
+// Reads the next paragraph into `paragraph` as views. The hold is the reader's view keeper, so
+// that the views stay valid whatever the reader must read.
+void read_paragraph(CatalogState& catalog, ParagraphLines& paragraph) {
   LineReader& reader = *catalog.reader;
-  Entry& paragraph = catalog.paragraph;
+  reader.set_view_keeper(&catalog.hold);
+  paragraph.start();
   int stored = 0;
-  for (;;) {
-    std::string_view line = reader.next_view(stored == 0);
-    if (line.starts_with(kEndAndDropMark)) {
-      line = {};
-      --stored;
-    } else if (line.starts_with(kEndMark)) {
-      line = {};
+  reader.read_lines([&paragraph, &stored](std::string_view line) {
+    if (line.empty()) return stored == 0;  // blank lines before the paragraph are passed over
+    if (line.front() == '#') {
+      if (line.starts_with(kEndAndDropMark)) {
+        --stored;
+        paragraph.line_count = std::max(stored, 0);
+        return false;
+      }
+      if (line.starts_with(kEndMark)) return false;
     }
-    if (line.empty()) return stored;
-    if (stored < kMaxEntryLines) paragraph.lines[++stored].assign(line);
-  }
+    if (paragraph.raw_begin == nullptr) paragraph.raw_begin = line.data();
+    paragraph.raw_end = line.data() + line.size();
+    if (stored < kMaxEntryLines) {
+      paragraph.lines[static_cast<std::size_t>(++stored)] = line;
+      paragraph.line_count = stored;
+    }
+    return true;
+  });
 }
 
 // An extracted paragraph becomes the current entry. Exchanging the texts costs no copying; the
@@ -56,10 +66,10 @@ std::string heading_and_category(const CatalogState& catalog) {
 }
 
 // What a recognised line does to the paragraph and the status texts.
-void update_after_match(CatalogState& catalog, Place place, Match match) {
-  Entry& paragraph = catalog.paragraph;
+void update_after_match(CatalogState& catalog, ParagraphLines& paragraph, Place place,
+                        Match match) {
   if (place == Place::LastLine) {
-    paragraph.lines[paragraph.line_count].clear();
+    paragraph.lines[static_cast<std::size_t>(paragraph.line_count)] = {};
     --paragraph.line_count;
     catalog.pending_status_text = heading_and_category(catalog);
     return;
@@ -83,9 +93,9 @@ void update_after_match(CatalogState& catalog, Place place, Match match) {
 // Topic catalogues: the line, without a pair of enclosing underscores, is compared with heading
 // items 1 to 5 (headings) and 6 and above (categories). A line that is a single underscore is
 // compared as it stands.
-bool classify_topic_line(CatalogState& catalog, Place place) {
-  const Entry& paragraph = catalog.paragraph;
-  std::string_view test = paragraph.lines[place == Place::FirstLine ? 1 : paragraph.line_count];
+bool classify_topic_line(CatalogState& catalog, ParagraphLines& paragraph, Place place) {
+  std::string_view test =
+      paragraph.lines[static_cast<std::size_t>(place == Place::FirstLine ? 1 : paragraph.line_count)];
   if (test.size() >= 2 && test.front() == '_' && test.back() == '_') {
     test = test.substr(1, test.size() - 2);
   }
@@ -96,46 +106,74 @@ bool classify_topic_line(CatalogState& catalog, Place place) {
   } else {
     catalog.current_category.assign(test);
   }
-  update_after_match(catalog, place, Match::Removed);
+  update_after_match(catalog, paragraph, place, Match::Removed);
   return true;
 }
 
 // Cassette catalogues: the line as it stands is compared with heading items 1 and 2, then looked
 // for inside the subtitle text. A subtitle on the first line stays part of the paragraph.
-bool classify_cassette_line(CatalogState& catalog, Place place) {
-  const Entry& paragraph = catalog.paragraph;
+bool classify_cassette_line(CatalogState& catalog, ParagraphLines& paragraph, Place place) {
   const std::string_view test =
-      paragraph.lines[place == Place::FirstLine ? 1 : paragraph.line_count];
+      paragraph.lines[static_cast<std::size_t>(place == Place::FirstLine ? 1 : paragraph.line_count)];
   if (catalog.matcher.is_cassette_heading(test)) {
     catalog.current_heading.assign(test);
-    update_after_match(catalog, place, Match::Removed);
+    update_after_match(catalog, paragraph, place, Match::Removed);
     return true;
   }
   if (catalog.matcher.in_subtitle_text(test)) {
     catalog.current_category.assign(test);
-    update_after_match(catalog, place, Match::KeptInPlace);
+    update_after_match(catalog, paragraph, place, Match::KeptInPlace);
     return true;
   }
   return false;
 }
 
-bool classify(CatalogState& catalog, Place place) {
-  return catalog.uses_topic_headings ? classify_topic_line(catalog, place)
-                                     : classify_cassette_line(catalog, place);
+bool classify(CatalogState& catalog, ParagraphLines& paragraph, Place place) {
+  return catalog.uses_topic_headings ? classify_topic_line(catalog, paragraph, place)
+                                     : classify_cassette_line(catalog, paragraph, place);
+}
+
+// Reads the next paragraph and takes a heading or category line out of it, as every forward
+// step does. Returns the paragraph, which may be empty.
+ParagraphLines& read_and_classify(CatalogState& catalog, const Config& config) {
+  catalog.matcher.refresh(config);
+  ParagraphLines& paragraph = catalog.hold.being_read();
+  read_paragraph(catalog, paragraph);
+  if (paragraph.line_count > 0 && !classify(catalog, paragraph, Place::FirstLine) &&
+      paragraph.line_count > 1) {
+    classify(catalog, paragraph, Place::LastLine);
+  }
+  return paragraph;
+}
+
+// Whether the raw bytes of a paragraph may hold what the search looks for. A paragraph no longer
+// in the block (it crossed a block end) always may.
+bool may_hold_candidate(CatalogState& catalog, const ParagraphLines& paragraph,
+                        const CandidateFinder& finder) {
+  if (!paragraph.in_block) return true;
+  ParagraphHold& hold = catalog.hold;
+  const LineReader& reader = *catalog.reader;
+  if (hold.candidate_block != reader.refills() || hold.next_candidate < paragraph.raw_begin) {
+    hold.next_candidate = finder.first_candidate(paragraph.raw_begin, reader.block_end());
+    hold.candidate_block = reader.refills();
+  }
+  return hold.next_candidate < paragraph.raw_end;
 }
 
 }  // namespace
 
+void ParagraphHold::views_expiring() {
+  being_read().keep_own_copy();
+  if (entry_passed_over) passed_over().keep_own_copy();
+}
+
 void collect_entry(CatalogState& catalog, const Config& config) {
   if (!catalog.reader) throw std::logic_error("collect_entry: no catalogue file is open");
-  catalog.matcher.refresh(config);
+  settle_passed_over_entry(catalog, config);
   Entry& paragraph = catalog.paragraph;
   paragraph.line_count = 0;
-  paragraph.line_count = std::max(read_paragraph(catalog), 0);
-  if (paragraph.line_count == 0) return;
-  if (!classify(catalog, Place::FirstLine) && paragraph.line_count > 1) {
-    classify(catalog, Place::LastLine);
-  }
+  const ParagraphLines& lines = read_and_classify(catalog, config);
+  copy_lines(lines, paragraph);
   if (paragraph.line_count > 1 && extract_fields_of(paragraph, catalog, config)) {
     adopt_as_entry(catalog.entry, paragraph);
   }
@@ -144,6 +182,45 @@ void collect_entry(CatalogState& catalog, const Config& config) {
 void parse_next_entry(CatalogState& catalog, const Config& config) {
   catalog.entry_parsed = 0;
   while (catalog.entry_parsed == 0) collect_entry(catalog, config);
+}
+
+bool skim_next_entry(CatalogState& catalog, const Config& config, const CandidateFinder& finder) {
+  if (!catalog.reader) throw std::logic_error("skim_next_entry: no catalogue file is open");
+  ParagraphHold& hold = catalog.hold;
+  catalog.entry_parsed = 0;
+  try {
+    for (;;) {
+      const ParagraphLines& lines = read_and_classify(catalog, config);
+      if (lines.line_count <= 1) continue;
+      if (may_hold_candidate(catalog, lines, finder)) {
+        copy_lines(lines, catalog.paragraph);
+        if (!extract_fields_of(catalog.paragraph, catalog, config)) continue;
+        adopt_as_entry(catalog.entry, catalog.paragraph);
+        hold.entry_passed_over = false;
+        return true;
+      }
+      if (!is_entry(lines, catalog.record_marker, hold.joined)) continue;
+      ++catalog.entry_number;
+      catalog.entry_parsed = 1;
+      hold.entry_passed_over = true;
+      hold.reading ^= 1;
+      return false;
+    }
+  } catch (const CatalogEnd&) {
+    settle_passed_over_entry(catalog, config);
+    catalog.entry_parsed = 0;
+    throw;
+  }
+}
+
+void settle_passed_over_entry(CatalogState& catalog, const Config& config) {
+  ParagraphHold& hold = catalog.hold;
+  if (!hold.entry_passed_over) return;
+  hold.entry_passed_over = false;
+  copy_lines(hold.passed_over(), catalog.paragraph);
+  // An entry: it was counted when it was passed over.
+  fill_fields(catalog.paragraph, catalog, config);
+  adopt_as_entry(catalog.entry, catalog.paragraph);
 }
 
 }  // namespace qvl

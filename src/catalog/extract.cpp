@@ -53,20 +53,59 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view lower_pre
   return true;
 }
 
+// A byte loop: the needles are a few bytes long, shorter than a call of memcmp costs.
+bool occurs_at(std::string_view text, std::size_t start, std::string_view needle) {
+  for (std::size_t i = 0; i < needle.size(); ++i) {
+    if (text[start + i] != needle[i]) return false;
+  }
+  return true;
+}
+
 // The first `needle` in `text` at or after `from`. Candidates are found by the needle's byte at
-// `anchor` (a byte that is rare in catalogue text) rather than by its first byte.
+// `anchor` (a byte that is rare in catalogue text) and the one after it, 16 places at a time,
+// rather than by its first byte.
 std::size_t find_by_anchor(std::string_view text, std::string_view needle, std::size_t anchor,
                            std::size_t from = 0) {
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* at = begin + std::min(from + anchor, text.size());
-  while (at < end) {
-    const void* hit = std::memchr(at, needle[anchor], static_cast<std::size_t>(end - at));
-    if (!hit) break;
-    const std::size_t start =
-        static_cast<std::size_t>(static_cast<const char*>(hit) - begin) - anchor;
-    if (text.compare(start, needle.size(), needle) == 0) return start;
-    at = static_cast<const char*>(hit) + 1;
+  if (needle.size() > text.size()) return std::string_view::npos;
+  const std::size_t last_start = text.size() - needle.size();
+  std::size_t start = from;
+#if defined(__SSE2__)
+  if (anchor + 1 < needle.size() && start + 15 <= last_start) {
+    const __m128i anchor_byte = _mm_set1_epi8(needle[anchor]);
+    const __m128i next_byte = _mm_set1_epi8(needle[anchor + 1]);
+    const char* const anchors = text.data() + anchor;
+    // The 16 starting places from `at` whose anchor pairs fit; both loads end within the text
+    // while at + 16 + anchor + 1 <= last_start + needle.size().
+    const auto fitting = [&](std::size_t at) {
+      const __m128i pairs = _mm_and_si128(
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(anchors + at)),
+                         anchor_byte),
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(anchors + at + 1)),
+                         next_byte));
+      return static_cast<unsigned>(_mm_movemask_epi8(pairs));
+    };
+    const auto first_in = [&](std::size_t at, unsigned mask) {
+      for (; mask != 0; mask &= mask - 1) {
+        const std::size_t candidate = at + static_cast<std::size_t>(__builtin_ctz(mask));
+        if (occurs_at(text, candidate, needle)) return candidate;
+      }
+      return std::string_view::npos;
+    };
+    for (; start + 15 <= last_start; start += 16) {
+      if (const std::size_t found = first_in(start, fitting(start)); found != std::string_view::npos) {
+        return found;
+      }
+    }
+    // The last places in one more look, overlapping the places already tried.
+    if (start <= last_start) {
+      const std::size_t at = last_start - 15;
+      return first_in(at, fitting(at) & (~0u << (start - at)));
+    }
+    return std::string_view::npos;
+  }
+#endif
+  for (; start <= last_start; ++start) {
+    if (text[start + anchor] == needle[anchor] && occurs_at(text, start, needle)) return start;
   }
   return std::string_view::npos;
 }
@@ -113,17 +152,20 @@ void append_lower(std::string& out, std::string_view text) {
   lower_in_place(out.data() + from, text.size());
 }
 
-// Joins lines 1 to 3, each after one space, into entry.text until the marker shows up. Returns
-// the number line (0 when the marker is not within three lines) and the marker's 0-based
-// position.
-int find_number_line(Entry& entry, std::string_view marker, std::size_t& marker_at) {
+// Joins lines 1 to 3 of a paragraph, each after one space, into `joined` until the marker shows
+// up. Returns the number line (0 when the marker is not within three lines) and the marker's
+// 0-based position. `line_at(k)` gives line k, an empty text past the paragraph's end.
+template <class LineAt>
+int find_number_line(LineAt line_at, std::string_view marker, std::string& joined,
+                     std::size_t& marker_at) {
+  joined.clear();
   for (int k = 1; k <= kMarkerSearchLines; ++k) {
     // Only an occurrence that reaches into the newly joined text can be new.
-    const std::size_t joined = entry.text.size();
-    const std::size_t from = joined + 1 > marker.size() ? joined + 1 - marker.size() : 0;
-    entry.text += ' ';
-    entry.text += line_at(entry, k);
-    marker_at = find_marker(entry.text, marker, from);
+    const std::size_t size_before = joined.size();
+    const std::size_t from = size_before + 1 > marker.size() ? size_before + 1 - marker.size() : 0;
+    joined += ' ';
+    joined += line_at(k);
+    marker_at = find_marker(joined, marker, from);
     if (marker_at != std::string::npos) return k;
   }
   return 0;
@@ -151,12 +193,33 @@ void extract_fields(CatalogState& catalog, const Config& config) {
 
 bool extract_fields_of(Entry& entry, CatalogState& catalog, const Config& config) {
   catalog.entry_parsed = 0;
-  entry.text.clear();
+  if (!fill_fields(entry, catalog, config)) return false;
+  catalog.entry_parsed = 1;
+  ++catalog.entry_number;
+  return true;
+}
+
+bool is_entry(const ParagraphLines& paragraph, std::string_view marker, std::string& joined) {
+  const auto line_at = [&paragraph](int i) {
+    return i <= paragraph.line_count ? paragraph.lines[static_cast<std::size_t>(i)]
+                                     : std::string_view();
+  };
+  // Usually the marker stands inside the first line: then nothing need be joined.
+  if (paragraph.line_count >= 1 &&
+      find_marker(paragraph.lines[1], marker, 0) != std::string_view::npos) {
+    return true;
+  }
+  std::size_t marker_at = 0;
+  return find_number_line(line_at, marker, joined, marker_at) != 0;
+}
+
+bool fill_fields(Entry& entry, const CatalogState& catalog, const Config& config) {
   entry.field(field::kPrequel).clear();
   entry.field(field::kSequel).clear();
 
   std::size_t marker_at = 0;
-  const int number_line = find_number_line(entry, catalog.record_marker, marker_at);
+  const auto lines = [&entry](int i) { return line_at(entry, i); };
+  const int number_line = find_number_line(lines, catalog.record_marker, entry.text, marker_at);
   if (number_line == 0) return false;
 
   const std::string_view joined = entry.text;
@@ -195,9 +258,6 @@ bool extract_fields_of(Entry& entry, CatalogState& catalog, const Config& config
   } else {
     entry.reference_position = static_cast<int>(marker_at) + 1;
   }
-
-  catalog.entry_parsed = 1;
-  ++catalog.entry_number;
   return true;
 }
 

@@ -146,12 +146,7 @@ bool SubstringIndex::contains(std::string_view needle) const {
   return true;
 }
 
-void HeadingMatcher::refresh(const Config& config) {
-  if (revision_ == config.lists_revision && source_ == &config &&
-      heading_count_ == config.headings.size() &&
-      subtitle_text_size_ == config.subtitle_text.size()) {
-    return;
-  }
+void HeadingMatcher::rebuild(const Config& config) {
   revision_ = config.lists_revision;
   source_ = &config;
   heading_count_ = config.headings.size();
@@ -159,6 +154,7 @@ void HeadingMatcher::refresh(const Config& config) {
 
   // Items 1 to 5 take part even when the list is shorter; the first item of a text wins.
   first_item_by_upper_text_.clear();
+  topic_item_shapes_.fill(0);
   longest_topic_item_ = 0;
   const std::size_t compared =
       std::max<std::size_t>(kTopicHeadingItems, config.headings.size());
@@ -167,6 +163,8 @@ void HeadingMatcher::refresh(const Config& config) {
         i < config.headings.size() ? std::string_view(config.headings[i]) : std::string_view();
     first_item_by_upper_text_.emplace(text::to_upper(item), static_cast<int>(i + 1));
     longest_topic_item_ = std::max(longest_topic_item_, item.size());
+    const std::size_t shape = shape_of(item);
+    topic_item_shapes_[shape / 64] |= std::uint64_t{1} << (shape % 64);
   }
   for (int i = 0; i < kCassetteHeadingItems; ++i) {
     upper_cassette_headings_[i] =
@@ -193,8 +191,17 @@ bool HeadingMatcher::equal_to_upper(std::string_view line, std::string_view uppe
   return true;
 }
 
+std::size_t HeadingMatcher::shape_of(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto first = kUpper[static_cast<unsigned char>(text.front())];
+  const auto last = kUpper[static_cast<unsigned char>(text.back())];
+  return (text.size() * 0x9E37u + first * 0x2D1u + last * 0x61u) % kShapeBits;
+}
+
 int HeadingMatcher::topic_item(std::string_view line) const {
   if (line.size() > longest_topic_item_) return 0;
+  const std::size_t shape = shape_of(line);
+  if ((topic_item_shapes_[shape / 64] & (std::uint64_t{1} << (shape % 64))) == 0) return 0;
   const auto found = first_item_by_upper_text_.find(upper(line));
   return found == first_item_by_upper_text_.end() ? 0 : found->second;
 }

@@ -50,7 +50,13 @@ class HeadingMatcher {
 
   // Rebuilds the lookups when the lists changed (config.lists_revision, or another Config);
   // otherwise costs a few comparisons.
-  void refresh(const Config& config);
+  void refresh(const Config& config) {
+    if (revision_ != config.lists_revision || source_ != &config ||
+        heading_count_ != config.headings.size() ||
+        subtitle_text_size_ != config.subtitle_text.size()) {
+      rebuild(config);
+    }
+  }
   std::uint64_t revision() const { return revision_; }
 
   // Number (from 1) of the first heading list item equal to `line` ignoring case, items 1 to 5
@@ -68,6 +74,7 @@ class HeadingMatcher {
       return std::hash<std::string_view>{}(text);
     }
   };
+  void rebuild(const Config& config);
   bool equal_to_upper(std::string_view line, std::string_view upper_text) const;
   std::string_view upper(std::string_view line) const;
 
@@ -78,6 +85,11 @@ class HeadingMatcher {
 
   std::unordered_map<std::string, int, TextHash, std::equal_to<>> first_item_by_upper_text_;
   std::size_t longest_topic_item_ = 0;  // a longer line cannot be a topic item
+  // A bit for the length and the upper-cased first and last byte of every topic item: most lines
+  // that are not an item are turned away by it before they are upper-cased and hashed.
+  static constexpr std::size_t kShapeBits = 1u << 14;
+  static std::size_t shape_of(std::string_view text);
+  std::array<std::uint64_t, kShapeBits / 64> topic_item_shapes_{};
   std::string upper_cassette_headings_[kCassetteHeadingItems];
   SubstringIndex subtitle_index_;
   mutable std::string upper_buffer_;

@@ -1,8 +1,9 @@
 #include "catalog/line_reader.h"
 
+#include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 #include <system_error>
 #include <utility>
@@ -14,23 +15,58 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
-// The first CR or LF in [first, last), or `last`: one pass over the line, 16 bytes at a time
-// where the processor allows.
-const char* find_line_break(const char* first, const char* last) {
+}  // namespace
+
+// Bit i set when byte i of the 64 bytes at `at` is a CR or an LF. Two 32-byte looks where the
+// processor has them, else four of 16 bytes.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx2"))) static std::uint64_t line_ends_in_64_avx2(const char* at) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+  const auto low_bits = static_cast<unsigned>(
+      _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(low, lf), _mm256_cmpeq_epi8(low, cr))));
+  const auto high_bits = static_cast<unsigned>(_mm256_movemask_epi8(
+      _mm256_or_si256(_mm256_cmpeq_epi8(high, lf), _mm256_cmpeq_epi8(high, cr))));
+  return low_bits | (static_cast<std::uint64_t>(high_bits) << 32);
+}
+#endif
+
+static std::uint64_t line_ends_in_64_sse2(const char* at) {
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');
-  while (last - first >= 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
-    const int mask =
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr)));
-    if (mask != 0) return first + __builtin_ctz(static_cast<unsigned>(mask));
-    first += 16;
+  std::uint64_t bits = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
+    const auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr))));
+    bits |= static_cast<std::uint64_t>(mask) << (16 * part);
   }
+  return bits;
+#else
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 64; ++i) {
+    if (at[i] == '\n' || at[i] == '\r') bits |= std::uint64_t{1} << i;
+  }
+  return bits;
 #endif
-  while (first != last && *first != '\n' && *first != '\r') ++first;
-  return first;
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+static std::uint64_t (*choose_line_ends_in_64())(const char*) {
+  __builtin_cpu_init();  // this runs among the static initialisers
+  return __builtin_cpu_supports("avx2") ? line_ends_in_64_avx2 : line_ends_in_64_sse2;
+}
+static const auto kLineEndsIn64 = choose_line_ends_in_64();
+#else
+static const auto kLineEndsIn64 = line_ends_in_64_sse2;
+#endif
+
+std::uint64_t LineReader::line_ends_in_64(const char* at) { return kLineEndsIn64(at); }
+
+namespace {
 
 const char* find_lf(const char* first, const char* last) {
   if (first == last) return last;
@@ -52,8 +88,11 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
+// The window of line end bits reads up to 63 bytes past the block's data.
+constexpr std::size_t kWindowPadding = 64;
+
 LineReader::LineReader(std::unique_ptr<InputFile> file)
-    : file_(std::move(file)), block_(std::make_unique<char[]>(kBlockSize)) {
+    : file_(std::move(file)), block_(std::make_unique<char[]>(kBlockSize + kWindowPadding)) {
   spanning_line_.reserve(kMaxKeptLineBytes);
 }
 
@@ -62,14 +101,9 @@ const std::string& LineReader::next(bool skip_blank) {
   return line_;
 }
 
-std::string_view LineReader::next_view(bool skip_blank) {
-  for (;;) {
-    const std::string_view line = read_line();
-    if (!skip_blank || !line.empty()) return line;
-  }
-}
-
 void LineReader::rewind() {
+  ++refills_;
+  window_at_ = kNoWindow;
   std::error_code error;
   no_more_reads_ = !file_->rewind(error);
   begin_ = end_ = 0;
@@ -80,6 +114,28 @@ void LineReader::rewind() {
 
 std::size_t LineReader::bytes_held() const {
   return kBlockSize + spanning_line_.capacity() + line_.capacity();
+}
+
+const char* LineReader::find_line_break(const char* first, const char* last) {
+  const char* const block = block_.get();
+  for (;;) {
+    const auto at = static_cast<std::size_t>(first - block);
+    if (at - window_at_ < 64) {
+      const std::uint64_t ahead = window_line_ends_ >> (at - window_at_);
+      if (ahead != 0) {
+        const char* const found = first + __builtin_ctzll(ahead);
+        return found < last ? found : last;
+      }
+      first = block + window_at_ + 64;
+    }
+    if (first >= last) return last;
+    move_window(static_cast<std::size_t>(first - block) & ~std::size_t{63});
+  }
+}
+
+void LineReader::move_window(std::size_t at) {
+  window_at_ = at;
+  window_line_ends_ = line_ends_in_64(block_.get() + at);
 }
 
 std::string_view LineReader::read_line() {
@@ -96,7 +152,8 @@ std::string_view LineReader::read_line() {
         ++lines_seen_;
         return trimmed(first, line_break);
       }
-      // The line goes on past this block.
+      // The line goes on past this block; a line kept from the last block end is overwritten.
+      warn_keeper();
       spanning_ = true;
       spanning_cut_ = line_break != last;
       spanning_line_.clear();
@@ -134,6 +191,9 @@ void LineReader::keep_part_of_line(const char* first, const char* last) {
 }
 
 bool LineReader::refill() {
+  warn_keeper();
+  ++refills_;
+  window_at_ = kNoWindow;
   begin_ = end_ = 0;
   if (no_more_reads_) return false;
   std::error_code error;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,17 @@
 #include "platform/filesystem.h"
 
 namespace qvl {
+
+// Something that holds on to views from LineReader::next_view() past the next call. It is told
+// just before the bytes they show are overwritten (the block refilled, or the buffer of a line
+// that crossed a block end reused), so that it can copy what it still needs.
+class ViewKeeper {
+ public:
+  virtual void views_expiring() = 0;
+
+ protected:
+  ~ViewKeeper() = default;
+};
 
 class LineReader {
  public:
@@ -25,11 +37,25 @@ class LineReader {
   // Throws CatalogEnd at the end of the file (a read error counts as the end). The text stays
   // valid until the next call of next(), next_view() or rewind().
   const std::string& next(bool skip_blank);
-  // The same line as a view, without copying it; valid until the next call of next(),
-  // next_view() or rewind(). The parser's own loop uses this.
+  // The same line as a view, without copying it. It stays valid until rewind(), or until the
+  // reader warns its ViewKeeper; without a keeper, only until the next call of next() or
+  // next_view(). The parser's own loop uses this.
   std::string_view next_view(bool skip_blank);
+  // Hands the next lines, as next_view(false) would, to `take` (bool(std::string_view)) until it
+  // returns false. A run of lines goes through without the reader's state being stored between
+  // them, which is what makes a paragraph cheap to read.
+  template <class Take>
+  void read_lines(Take&& take);
   // Back to the first byte. A file that cannot be rewound reads as ended.
   void rewind();
+
+  // At most one keeper; nullptr for none. Views from next() never need one (they are copies).
+  void set_view_keeper(ViewKeeper* keeper) { keeper_ = keeper; }
+  // The unread bytes of the block, which views into the block lie before. A search may look
+  // through them ahead of the lines (never past `block_end()`), for as long as no refill has
+  // happened since: `refills()` tells.
+  const char* block_end() const { return block_.get() + end_; }
+  unsigned long long refills() const { return refills_; }
 
   long long lines_seen() const { return lines_seen_; }
   void reset_lines_seen() { lines_seen_ = 0; }
@@ -39,14 +65,28 @@ class LineReader {
   std::size_t bytes_held() const;
 
  private:
+  // The next line when the window shows where it ends (the usual case), else read_line().
+  std::string_view take_line();
   std::string_view read_line();
+  // The first CR or LF in [first, last), or `last`.
+  const char* find_line_break(const char* first, const char* last);
+  void move_window(std::size_t at);
+  static std::uint64_t line_ends_in_64(const char* at);
   bool refill();
   void keep_part_of_line(const char* first, const char* last);
+  void warn_keeper() {
+    if (keeper_ != nullptr) keeper_->views_expiring();
+  }
 
   std::unique_ptr<InputFile> file_;
   std::unique_ptr<char[]> block_;
   std::size_t begin_ = 0;  // unread bytes are block_[begin_, end_)
   std::size_t end_ = 0;
+  // Where the CR and LF bytes are in the 64 bytes from block_[window_at_], so that the short
+  // lines of a catalogue share one look at their bytes. Bytes past end_ may show.
+  static constexpr std::size_t kNoWindow = ~std::size_t{0} / 2;  // far from every offset
+  std::size_t window_at_ = kNoWindow;
+  std::uint64_t window_line_ends_ = 0;
   bool no_more_reads_ = false;  // end of file, Ctrl-Z, or a read error met
   // A line that crosses a block end is gathered here, at most kMaxKeptLineBytes of it.
   std::string spanning_line_;
@@ -54,6 +94,74 @@ class LineReader {
   bool spanning_cut_ = false;  // a CR was met: the rest of the spanning line is dropped
   std::string line_;
   long long lines_seen_ = 0;
+  unsigned long long refills_ = 0;
+  ViewKeeper* keeper_ = nullptr;
 };
+
+inline std::string_view LineReader::next_view(bool skip_blank) {
+  for (;;) {
+    const std::string_view line = take_line();
+    if (!skip_blank || !line.empty()) return line;
+  }
+}
+
+inline std::string_view LineReader::take_line() {
+  std::string_view line;
+  read_lines([&line](std::string_view taken) {
+    line = taken;
+    return false;
+  });
+  return line;
+}
+
+template <class Take>
+void LineReader::read_lines(Take&& take) {
+  for (;;) {
+    if (!spanning_) {
+      // The state lives in locals while lines go to `take`, which may store anywhere.
+      const char* const block = block_.get();
+      const std::size_t end = end_;
+      std::size_t begin = begin_;
+      std::size_t window_at = window_at_;
+      std::uint64_t window = window_line_ends_;
+      long long lines = 0;
+      bool more = true;
+      while (more) {
+        // Windows start at multiples of 64 in the block, so each byte is looked at once.
+        if (begin - window_at >= 64) {
+          window_at = begin & ~std::size_t{63};
+          window = line_ends_in_64(block + window_at);
+        }
+        std::size_t looked_from = begin;
+        std::uint64_t ahead = window >> (begin - window_at);
+        while (ahead == 0 && window_at + 64 < end) {
+          window_at += 64;
+          window = line_ends_in_64(block + window_at);
+          looked_from = window_at;
+          ahead = window;
+        }
+        if (ahead == 0) break;
+        const std::size_t line_break = looked_from + static_cast<std::size_t>(__builtin_ctzll(ahead));
+        const char* const at = block + line_break;
+        // Both the CR or LF and the byte after it are data: a CR LF pair, or an LF alone.
+        if (line_break + 1 >= end || (at[0] != '\n' && at[1] != '\n')) break;
+        const char* first = block + begin;
+        begin = line_break + (at[0] == '\n' ? 1 : 2);
+        ++lines;
+        const char* last = at;
+        while (first != last && *first == ' ') ++first;
+        while (last != first && last[-1] == ' ') --last;
+        more = take(std::string_view(first, static_cast<std::size_t>(last - first)));
+      }
+      begin_ = begin;
+      window_at_ = window_at;
+      window_line_ends_ = window;
+      lines_seen_ += lines;
+      if (!more) return;
+    }
+    // A line that ends past the window's reach: the block's end, a bare CR, a long line.
+    if (!take(read_line())) return;
+  }
+}
 
 }  // namespace qvl

@@ -5,6 +5,7 @@
 
 #include "console/escape_watch.h"
 #include "search/matchers.h"
+#include "search/term_candidates.h"
 
 namespace qvl {
 
@@ -21,14 +22,20 @@ Next run_field_search(Session& s) {
   // Seen at once also when it is not spoken: nothing else is drawn until the search ends.
   s.console.present();
   s.browse.search_origin = s.catalog.entry_number;
-  FieldMatcher matcher(category, term);
+  const FieldMatcher matcher(category, term);
+  // Entries whose bytes cannot hold the term are counted and passed over unextracted.
+  const TermCandidates candidates(term);
   EscapeWatch escape(s.console);
   CatalogState& catalog = s.catalog;
   for (;;) {
-    parse_next_entry(catalog, s.config);
+    const bool extracted = skim_next_entry(catalog, s.config, candidates);
     // The match result takes the place of the parse result: an entry reached by Esc is shown raw.
-    catalog.entry_parsed = matcher.matches(catalog.entry) ? 1 : 0;
-    if (catalog.entry_parsed == 1 || escape.pressed()) break;
+    catalog.entry_parsed = extracted && matcher.matches(catalog.entry) ? 1 : 0;
+    if (catalog.entry_parsed == 1) break;
+    if (escape.pressed()) {
+      settle_passed_over_entry(catalog, s.config);
+      break;
+    }
   }
   s.browse.scan_in_progress = false;
   return Next::Redraw;

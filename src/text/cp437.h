@@ -2,6 +2,7 @@
 // code page 437 letter pairs (ä/Ä ö/Ö ü/Ü é/É ñ/Ñ å/Å ç/Ç) and nothing else. All texts are bytes.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,8 @@ namespace qvl::text {
 
 char upper_char(char c);
 char lower_char(char c);
+// lower_char as a table indexed by the byte's unsigned value, for loops over many bytes.
+const std::array<char, 256>& lower_table();
 std::string to_upper(std::string_view text);
 std::string to_lower(std::string_view text);
 
