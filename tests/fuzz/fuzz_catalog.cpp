@@ -33,15 +33,9 @@ using qvl::Config;
 using qvl::Entry;
 using qvl::fuzz::require;
 
-constexpr std::string_view kConfig =
-    "[config] 11111110011101010\r\n"
-    "[subtitles]\r\nAdventure and Suspense\r\nMystery and Detective Stories\r\nWesterns\r\n"
-    "Humor\r\n\r\n"
-    "[headings]\r\nFICTION\r\nNONFICTION\r\nBOOKS FOR YOUNG READERS\r\n\r\nMysteries\r\n"
-    "Westerns\r\n_Romance_\r\nPoetry\r\n\r\n";
-
-constexpr std::array<std::size_t, 8> kReadSizes{1, 2, 3, 7, 64, 4096, 1 << 18, 1 << 24};
-constexpr std::size_t kLongRun = 70000;
+using qvl::fuzz::kCatalogConfig;
+using qvl::fuzz::kLongRun;
+using qvl::fuzz::kReadSizes;
 
 struct Plan {
   bool parse_references = false;
@@ -175,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t shrink = input.byte();
   const std::uint8_t lists = input.byte();
 
-  Config config = qvl::parse_config(kConfig);
+  Config config = qvl::parse_config(kCatalogConfig);
   if (lists & 0x80) {
     for (const std::string_view line : qvl::split_text_lines(input.until('\0'))) {
       const std::string_view item = qvl::text::trim_spaces(line);

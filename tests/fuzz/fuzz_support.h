@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,19 @@
 #include "platform/filesystem.h"
 
 namespace qvl::fuzz {
+
+// The lists the catalogue targets parse with: headings and categories of every layout, and
+// subtitles for cassette catalogues.
+constexpr std::string_view kCatalogConfig =
+    "[config] 11111110011101010\r\n"
+    "[subtitles]\r\nAdventure and Suspense\r\nMystery and Detective Stories\r\nWesterns\r\n"
+    "Humor\r\n\r\n"
+    "[headings]\r\nFICTION\r\nNONFICTION\r\nBOOKS FOR YOUNG READERS\r\n\r\nMysteries\r\n"
+    "Westerns\r\n_Romance_\r\nPoetry\r\n\r\n";
+// The most bytes one read of a catalogue returns, chosen by three bits of a control byte.
+constexpr std::array<std::size_t, 8> kReadSizes{1, 2, 3, 7, 64, 4096, 1 << 18, 1 << 24};
+// A line longer than the line reader keeps.
+constexpr std::size_t kLongRun = 70000;
 
 // Printable form of a byte string for failure messages.
 inline std::string escaped(std::string_view bytes) {

@@ -1,0 +1,280 @@
+// The forward step of a search passes over entries whose bytes cannot hold the term. Walked side
+// by side with the plain parse, it must reach the same entries with the same headings, status
+// texts and counts, settle into the same current entry wherever the search stops, and never pass
+// over an entry the search would have found.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "catalog_support.h"
+#include "harness/temp_dir.h"
+#include "search/matchers.h"
+#include "search/term_candidates.h"
+#include "synthetic_catalog.h"
+#include "text/cp437.h"
+
+namespace qvl::testing {
+namespace {
+
+// The first place in [from, to) where `piece` (lower case) occurs ignoring case, or `to`.
+const char* first_occurrence(std::string_view piece, const char* from, const char* to) {
+  for (const char* at = from; at + piece.size() <= to; ++at) {
+    bool all = true;
+    for (std::size_t i = 0; i < piece.size() && all; ++i) {
+      all = text::lower_char(at[i]) == piece[i];
+    }
+    if (all) return at;
+  }
+  return to;
+}
+
+TEST(TermCandidates, TheLongestRunWithoutSpacesLowerCased) {
+  struct Case {
+    std::string term;
+    std::string piece;
+  };
+  const std::vector<Case> cases{
+      {"gentle", "gentle"},
+      {"Gentle First", "gentle"},
+      {"a  stone  bc", "stone"},
+      {"  ab cd ", "ab"},            // the first of equal runs
+      {"\x8e" "BC", "\x84" "bc"},    // code page 437 A with diaeresis
+      {"   ", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TermCandidates(c.term).piece(), c.piece) << c.term;
+  }
+}
+
+TEST(TermCandidates, ATermOfSpacesMakesEveryPlaceACandidate) {
+  const std::string text = "no term here";
+  const TermCandidates candidates("  ");
+  EXPECT_EQ(candidates.first_candidate(text.data() + 3, text.data() + text.size()),
+            text.data() + 3);
+}
+
+// Every length, alignment and case mix against a plain scan, so the 32-byte, 16-byte and
+// byte-by-byte parts of the scan all meet the first occurrence, a near miss and the range's end.
+TEST(TermCandidates, FindTheFirstOccurrenceAsAPlainScanDoes) {
+  std::mt19937 random(7);
+  const std::string alphabet = "abAB \r\n\x84\x8e.";
+  const std::vector<std::string> terms{"a",  "B",       "ab",     "ba a", "aab",
+                                       "\x8e" "b", "abba", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab"};
+  for (int round = 0; round < 400; ++round) {
+    std::string text(random() % 200, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    const std::string& term = terms[random() % terms.size()];
+    const TermCandidates candidates(term);
+    const std::size_t from = text.empty() ? 0 : random() % (text.size() + 1);
+    const std::size_t to = from + random() % (text.size() - from + 1);
+    const char* const first = text.data() + from;
+    const char* const last = text.data() + to;
+    EXPECT_EQ(candidates.first_candidate(first, last) - text.data(),
+              first_occurrence(candidates.piece(), first, last) - text.data())
+        << "term " << term << " text " << text << " from " << from << " to " << to;
+  }
+}
+
+// What a step leaves that the screens read.
+struct StepState {
+  long long entry_number;
+  int entry_parsed;
+  std::string status_text, pending_status_text, heading, category;
+  bool heading_changed;
+  long long lines_seen;
+  friend bool operator==(const StepState&, const StepState&) = default;
+};
+
+StepState state_of(const CatalogState& catalog) {
+  return {catalog.entry_number,        catalog.entry_parsed,    catalog.status_text,
+          catalog.pending_status_text, catalog.current_heading, catalog.current_category,
+          catalog.heading_changed,     catalog.lines_seen()};
+}
+
+std::string entry_dump(const Entry& entry) {
+  std::string dump;
+  for (int i = 1; i <= entry.line_count; ++i) dump += entry.lines[i] + "\n";
+  dump += "text=" + entry.text + "\n";
+  for (const int f : {field::kNumber, field::kTitle, field::kAuthor, field::kNarrator,
+                      field::kCassette, field::kPrequel, field::kSequel}) {
+    dump += std::to_string(f) + "=" + entry.field(f) + "\n";
+  }
+  dump += "start=" + std::to_string(entry.annotation_start) +
+          " ref=" + std::to_string(entry.reference_position);
+  return dump;
+}
+
+struct Search {
+  int category;
+  std::string term;
+};
+
+// Walks the catalogue twice, the plain parse and the search's step, comparing after every step;
+// the search settles every `settle_every` steps, as Esc makes it, and then goes on.
+// Returns how many entries the search passed over, so that a test can see the step skip.
+long long walk_side_by_side(const std::string& bytes, const Config& config, std::size_t max_read,
+                            const Search& search, int settle_every) {
+  const auto open = [&] {
+    CatalogState catalog;
+    auto file = std::make_unique<MemoryFile>(bytes);
+    file->max_read(max_read);
+    catalog.reader = std::make_unique<LineReader>(std::move(file));
+    EXPECT_TRUE(begin_catalog(catalog));
+    if (catalog.kind == CatalogKind::Cassette) {
+      while (!catalog.heading_changed) collect_entry(catalog, config);
+    }
+    return catalog;
+  };
+  CatalogState plain = open();
+  CatalogState skimmed = open();
+  const FieldMatcher matcher(search.category, search.term);
+  const TermCandidates candidates(search.term);
+  long long passed_over = 0;
+  for (int step = 1;; ++step) {
+    bool plain_ended = false;
+    bool skim_ended = false;
+    bool extracted = false;
+    try {
+      parse_next_entry(plain, config);
+    } catch (const CatalogEnd&) {
+      plain_ended = true;
+    }
+    try {
+      extracted = skim_next_entry(skimmed, config, candidates);
+    } catch (const CatalogEnd&) {
+      skim_ended = true;
+    }
+    const std::string where = "term '" + search.term + "' step " + std::to_string(step);
+    EXPECT_EQ(plain_ended, skim_ended) << where;
+    EXPECT_EQ(state_of(plain), state_of(skimmed)) << where;
+    if (plain_ended || skim_ended) {
+      EXPECT_EQ(entry_dump(plain.entry), entry_dump(skimmed.entry)) << where << " at the end";
+      return passed_over;
+    }
+    const bool match = matcher.matches(plain.entry);
+    if (extracted) {
+      EXPECT_EQ(entry_dump(plain.entry), entry_dump(skimmed.entry)) << where;
+    } else {
+      ++passed_over;
+      EXPECT_FALSE(match) << where << ": an entry holding the term was passed over\n"
+                          << entry_dump(plain.entry);
+    }
+    if (step % settle_every == 0) {
+      settle_passed_over_entry(skimmed, config);
+      EXPECT_EQ(entry_dump(plain.entry), entry_dump(skimmed.entry)) << where << " settled";
+    }
+    if (::testing::Test::HasFailure()) return passed_over;
+  }
+}
+
+// Catalogue bytes with the lines a search meets least often: spaces around lines, blank lines of
+// spaces, LF and bare CR line ends, "##" and "###" marks, a paragraph past 50 lines, a line past
+// the reader's 64 KiB, a title and a term split over two lines, a heading holding the term, a
+// block of trailing paragraphs that are no entries, and a Ctrl-Z.
+std::string rough_topic_catalogue() {
+  std::string out = kTopicHeader;
+  const auto entry = [&out](int n, std::string_view title, std::string_view extra) {
+    out += std::string(title) + " RC " + std::to_string(n) + "\r\n";
+    out += "by Ann Author\r\nNarrated by Ned Reader\r\n1 cassette\r\n";
+    out += std::string(extra);
+    out += "\r\n";
+  };
+  out += "_Mysteries_\r\n\r\n";
+  for (int n = 1; n <= 400; ++n) {
+    switch (n % 10) {
+      case 0: entry(n, "  Spaced   Zebra Title  ", "   \r\n  Annotation with spaces.  \r\n"); break;
+      case 1: entry(n, "Plain LF title", "An LF line\nand another\n"); break;
+      case 2: entry(n, "Bare CR title\rtext after the CR", "Line\r\n"); break;
+      case 3: entry(n, "Marked title", "kept line\r\ndropped zebra line\r\n###\r\n"); break;
+      case 4: entry(n, "Ended early", "##\r\nThe rest zebra of it\r\n"); break;
+      case 5: out += "Split title zeb\r\nra RC " + std::to_string(n) + "\r\nby Ann\r\n\r\n"; break;
+      case 6: out += "Zebra Heading\r\n\r\n"; break;
+      case 7: out += "\x8e" "lpha \x84" "lpha RC " + std::to_string(n) + "\r\nby \x8e" "rnold\r\n\r\n";
+              break;
+      default: entry(n, "Title number " + std::to_string(n), "Quiet annotation line.\r\n"); break;
+    }
+    if (n == 150) {
+      out += "Long paragraph RC 150\r\n";
+      for (int i = 0; i < 60; ++i) out += "line " + std::to_string(i) + (i == 55 ? " zebra" : "") + "\r\n";
+      out += "\r\n";
+    }
+    if (n == 250) out += "Long line RC 250\r\n" + std::string(70000, 'z') + "ebra\r\n\r\n";
+  }
+  out += "Last one RC 9999\r\nby Zed\r\n\r\n";
+  // More than a block of paragraphs that are no entries: the catalogue ends a block or more
+  // after its last entry, which a search must still show whole.
+  for (int i = 0; i < 5000; ++i) out += "Trailing words, no entry\r\n\r\n";
+  out += "\x1a" "After Ctrl-Z RC 1\r\nzebra\r\n\r\n";
+  return out;
+}
+
+const std::vector<Search> kRoughSearches{
+    {field::kTitle, "zebra"},      {field::kTitle, "zeb ra"},       {field::kTitle, "split zeb"},
+    {field::kTitle, "\x84LPHA"},   {field::kAuthor, "\x84rnold"},   {field::kAuthor, "zed"},
+    {field::kNumber, "rc 9999"},   {kAnnotationCategory, "zebra"},  {kAnnotationCategory, "ebra"},
+    {field::kNarrator, "ned"},     {field::kTitle, "qqqq"},         {field::kTitle, " "},
+    {kAnnotationCategory, "spaces."},
+};
+
+TEST(SkimNextEntry, MeetsEveryRoughLineAsTheParseDoes) {
+  const std::string bytes = rough_topic_catalogue();
+  for (const bool references : {false, true}) {
+    const Config config = config_with({"Fiction", "", "", "", "", "Mysteries", "Zebra Heading"},
+                                      {}, references);
+    for (const std::size_t max_read : {std::size_t{7}, std::size_t{4096}, std::size_t{1} << 20}) {
+      for (const Search& search : kRoughSearches) {
+        SCOPED_TRACE("references " + std::to_string(references) + " read " +
+                     std::to_string(max_read));
+        walk_side_by_side(bytes, config, max_read, search, 5);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+// Generated catalogues of every layout, several blocks long, searched for terms the entries
+// hold, one they never hold and one only a category line holds; settling at varied steps puts
+// the stops on both sides of block ends.
+TEST(SkimNextEntry, GeneratedCataloguesOfEveryLayout) {
+  TempDir dir;
+  for (const bench::Layout layout : {bench::Layout::TopicsComma, bench::Layout::TopicsPlain,
+                                     bench::Layout::Cassette, bench::Layout::BrailleReview}) {
+    const std::string path = dir.file("catalogue.txt");
+    ASSERT_TRUE(bench::write_synthetic_catalog(path, layout, 0.4, 20, 3));
+    const std::string bytes = read_file(path);
+    const Config config = bench::synthetic_config(layout, 20, layout == bench::Layout::Cassette);
+    const std::vector<Search> searches{{field::kTitle, "zqxjv"},
+                                       {field::kTitle, "gentle first"},
+                                       {field::kAuthor, "abbott"},
+                                       {field::kNarrator, "fletcher"},
+                                       {kAnnotationCategory, "harbor daughter"},
+                                       {field::kNumber, "rc 1000"}};
+    for (const Search& search : searches) {
+      for (const int settle_every : {3, 64, 1000000}) {
+        SCOPED_TRACE(std::string(bench::layout_name(layout)));
+        walk_side_by_side(bytes, config, std::size_t{1} << 20, search, settle_every);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+TEST(SkimNextEntry, PassesOverTheEntriesThatCannotMatch) {
+  TempDir dir;
+  const std::string path = dir.file("catalogue.txt");
+  ASSERT_TRUE(bench::write_synthetic_catalog(path, bench::Layout::TopicsComma, 0.3, 20, 5));
+  const Config config = bench::synthetic_config(bench::Layout::TopicsComma, 20);
+  const long long passed_over =
+      walk_side_by_side(read_file(path), config, std::size_t{1} << 20, {field::kTitle, "zqxjv"},
+                        1000000);
+  // One paragraph per 64 KiB block crosses a block end and is extracted; the rest are passed over.
+  EXPECT_GT(passed_over, 700);
+}
+
+}  // namespace
+}  // namespace qvl::testing
