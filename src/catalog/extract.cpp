@@ -117,6 +117,36 @@ std::size_t find_marker(std::string_view text, std::string_view marker, std::siz
   return find_by_anchor(text, marker, anchor, from);
 }
 
+// Whether the marker occurs anywhere in `text`. Looked for from the end, 16 places at a time:
+// in a number line the marker stands near the end.
+bool holds_marker(std::string_view text, std::string_view marker) {
+  const std::size_t anchor = marker.find_first_not_of(' ');
+#if defined(__SSE2__)
+  if (anchor != std::string_view::npos && anchor + 1 < marker.size() &&
+      text.size() >= marker.size() + 15) {
+    const __m128i anchor_byte = _mm_set1_epi8(marker[anchor]);
+    const __m128i next_byte = _mm_set1_epi8(marker[anchor + 1]);
+    const std::size_t last_start = text.size() - marker.size();
+    // Looks at places [at, at + 15]; the last look may overlap the first one.
+    for (std::size_t end = last_start + 1; end > 0;) {
+      const std::size_t at = end >= 16 ? end - 16 : 0;
+      const char* const anchors = text.data() + at + anchor;
+      const __m128i pairs = _mm_and_si128(
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(anchors)), anchor_byte),
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(anchors + 1)),
+                         next_byte));
+      for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(pairs)); mask != 0;
+           mask &= mask - 1) {
+        if (occurs_at(text, at + static_cast<std::size_t>(__builtin_ctz(mask)), marker)) return true;
+      }
+      end = at;
+    }
+    return false;
+  }
+#endif
+  return find_marker(text, marker, 0) != std::string_view::npos;
+}
+
 std::string_view without_narrator_prefixes(std::string_view line) {
   for (const std::string_view prefix : kNarratorPrefixes) {
     if (starts_with_ignoring_case(line, prefix)) line.remove_prefix(prefix.size());
@@ -205,10 +235,7 @@ bool is_entry(const ParagraphLines& paragraph, std::string_view marker, std::str
                                      : std::string_view();
   };
   // Usually the marker stands inside the first line: then nothing need be joined.
-  if (paragraph.line_count >= 1 &&
-      find_marker(paragraph.lines[1], marker, 0) != std::string_view::npos) {
-    return true;
-  }
+  if (paragraph.line_count >= 1 && holds_marker(paragraph.lines[1], marker)) return true;
   std::size_t marker_at = 0;
   return find_number_line(line_at, marker, joined, marker_at) != 0;
 }

@@ -125,9 +125,12 @@ void SubstringIndex::build(std::string_view text, const ByteFold* fold) {
 }
 
 bool SubstringIndex::contains(std::string_view needle) const {
+  // Every four bytes of a text inside T occur in T: its first, middle and last four are tried.
   if (needle.size() >= 4) {
-    const unsigned bit = quad_bit(quad_at(needle.data(), fold_), kQuadBits);
-    if ((quads_[bit / 64] >> (bit % 64) & 1) == 0) return false;
+    for (const std::size_t at : {std::size_t{0}, (needle.size() - 4) / 2, needle.size() - 4}) {
+      const unsigned bit = quad_bit(quad_at(needle.data() + at, fold_), kQuadBits);
+      if ((quads_[bit / 64] >> (bit % 64) & 1) == 0) return false;
+    }
   }
   std::int32_t state = 0;
   for (const char ch : needle) {
