@@ -133,7 +133,8 @@ long long walk_side_by_side(const std::string& bytes, const Config& config, std:
   CatalogState plain = open();
   CatalogState skimmed = open();
   const FieldMatcher matcher(search.category, search.term);
-  const TermCandidates candidates(search.term);
+  const TermCandidates term_places(search.term);
+  CandidateCursor candidates(term_places);
   long long passed_over = 0;
   for (int step = 1;; ++step) {
     bool plain_ended = false;
@@ -262,6 +263,31 @@ TEST(SkimNextEntry, GeneratedCataloguesOfEveryLayout) {
       }
     }
   }
+}
+
+// A search stopped by Esc, then another with a term that stands just after where the first one
+// stopped: the second search must not trust what the first one's finder saw of the block.
+TEST(SkimNextEntry, ASecondSearchLooksAgainWhereTheFirstStopped) {
+  std::string bytes = kTopicHeader;
+  for (int n = 1; n <= 40; ++n) {
+    bytes += (n == 12 ? "Wombat title RC " : "Title RC ") + std::to_string(n) + "\r\nby Ann\r\n\r\n";
+  }
+  const Config config = config_with({});
+  CatalogState catalog = begun_catalog(bytes);
+  parse_next_entry(catalog, config);
+  const TermCandidates never(std::string("zqxjv"));
+  CandidateCursor first_search(never);
+  for (int step = 0; step < 5; ++step) EXPECT_FALSE(skim_next_entry(catalog, config, first_search));
+  settle_passed_over_entry(catalog, config);  // Esc at entry 6
+  ASSERT_EQ(catalog.entry_number, 6);
+  const FieldMatcher wombat(field::kTitle, "wombat");
+  const TermCandidates wombat_places(std::string("wombat"));
+  CandidateCursor second_search(wombat_places);
+  while (!(skim_next_entry(catalog, config, second_search) && wombat.matches(catalog.entry))) {
+    ASSERT_LT(catalog.entry_number, 40) << "the second search went past the wombat";
+  }
+  EXPECT_EQ(catalog.entry_number, 12);
+  EXPECT_EQ(catalog.entry.lines[1], "Wombat title RC 12");
 }
 
 TEST(SkimNextEntry, PassesOverTheEntriesThatCannotMatch) {

@@ -31,16 +31,28 @@ class CandidateFinder {
   ~CandidateFinder() = default;
 };
 
+// One search's way through the raw bytes: its finder and the next candidate the finder showed.
+// A search makes one for its whole run and hands it to every skim_next_entry.
+class CandidateCursor {
+ public:
+  explicit CandidateCursor(const CandidateFinder& finder) : finder_(finder) {}
+  // Whether [first, last), which lies in the reader's current block, holds a candidate.
+  bool any_in(const char* first, const char* last, const LineReader& reader);
+
+ private:
+  const CandidateFinder& finder_;
+  // The first candidate at or after some place before `first` of the last question, in the block
+  // the reader had after `block` refills; nothing between that place and it is one.
+  const char* next_ = nullptr;
+  unsigned long long block_ = ~0ull;
+};
+
 // The paragraphs being read, as views into the reader's block, and the entry a search passed
 // over without extracting it. It keeps its views valid as the reader moves on.
 struct ParagraphHold final : ViewKeeper {
   std::array<ParagraphLines, 2> slots;
   int reading = 0;  // the slot being read; the other one holds the entry passed over
   bool entry_passed_over = false;  // that entry is the current one but not yet extracted
-  // The first candidate at or after some place in the block that the reader had after
-  // `candidate_block` refills; nothing between that place and it is one.
-  const char* next_candidate = nullptr;
-  unsigned long long candidate_block = ~0ull;
   std::string joined;  // lines 1 to 3 joined, to tell whether a paragraph is an entry
 
   ParagraphLines& being_read() { return slots[static_cast<std::size_t>(reading)]; }
@@ -92,14 +104,14 @@ void collect_entry(CatalogState& catalog, const Config& config);
 // nothing; the caller decides whether to show the entry.
 void parse_next_entry(CatalogState& catalog, const Config& config);
 
-// The forward step of a search: parse_next_entry, except that an entry in whose bytes `finder`
-// sees no candidate is counted (entry_number, entry_parsed, headings and status texts all move
+// The forward step of a search: parse_next_entry, except that an entry in whose bytes the
+// search's finder sees no candidate is counted (entry_number, entry_parsed, headings and status texts all move
 // on as they would) without its fields being extracted. Returns true when catalog.entry is the
 // entry reached; false when that entry was passed over: it becomes catalog.entry only at
 // settle_passed_over_entry(), which the search must call before anything else looks at the
 // entry (collect_entry and the catalogue's end settle it too). At the end of the catalogue
 // throws CatalogEnd with catalog.entry settled.
-bool skim_next_entry(CatalogState& catalog, const Config& config, const CandidateFinder& finder);
+bool skim_next_entry(CatalogState& catalog, const Config& config, CandidateCursor& candidates);
 // Extracts the entry skim_next_entry passed over last into catalog.entry, if there is one.
 void settle_passed_over_entry(CatalogState& catalog, const Config& config);
 

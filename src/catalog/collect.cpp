@@ -148,19 +148,23 @@ ParagraphLines& read_and_classify(CatalogState& catalog, const Config& config) {
 
 // Whether the raw bytes of a paragraph may hold what the search looks for. A paragraph no longer
 // in the block (it crossed a block end) always may.
-bool may_hold_candidate(CatalogState& catalog, const ParagraphLines& paragraph,
-                        const CandidateFinder& finder) {
-  if (!paragraph.in_block) return true;
-  ParagraphHold& hold = catalog.hold;
-  const LineReader& reader = *catalog.reader;
-  if (hold.candidate_block != reader.refills() || hold.next_candidate < paragraph.raw_begin) {
-    hold.next_candidate = finder.first_candidate(paragraph.raw_begin, reader.block_end());
-    hold.candidate_block = reader.refills();
-  }
-  return hold.next_candidate < paragraph.raw_end;
+bool may_hold_candidate(const CatalogState& catalog, const ParagraphLines& paragraph,
+                        CandidateCursor& candidates) {
+  return !paragraph.in_block ||
+         candidates.any_in(paragraph.raw_begin, paragraph.raw_end, *catalog.reader);
 }
 
 }  // namespace
+
+bool CandidateCursor::any_in(const char* first, const char* last, const LineReader& reader) {
+  // The finder looks on to the block's end once, and later questions about the same block are
+  // answered from where it stopped, so each byte is looked at once.
+  if (block_ != reader.refills() || next_ < first) {
+    next_ = finder_.first_candidate(first, reader.block_end());
+    block_ = reader.refills();
+  }
+  return next_ < last;
+}
 
 void ParagraphHold::views_expiring() {
   being_read().keep_own_copy();
@@ -184,7 +188,7 @@ void parse_next_entry(CatalogState& catalog, const Config& config) {
   while (catalog.entry_parsed == 0) collect_entry(catalog, config);
 }
 
-bool skim_next_entry(CatalogState& catalog, const Config& config, const CandidateFinder& finder) {
+bool skim_next_entry(CatalogState& catalog, const Config& config, CandidateCursor& candidates) {
   if (!catalog.reader) throw std::logic_error("skim_next_entry: no catalogue file is open");
   ParagraphHold& hold = catalog.hold;
   catalog.entry_parsed = 0;
@@ -192,7 +196,7 @@ bool skim_next_entry(CatalogState& catalog, const Config& config, const Candidat
     for (;;) {
       const ParagraphLines& lines = read_and_classify(catalog, config);
       if (lines.line_count <= 1) continue;
-      if (may_hold_candidate(catalog, lines, finder)) {
+      if (may_hold_candidate(catalog, lines, candidates)) {
         copy_lines(lines, catalog.paragraph);
         if (!extract_fields_of(catalog.paragraph, catalog, config)) continue;
         adopt_as_entry(catalog.entry, catalog.paragraph);

@@ -24,7 +24,8 @@ Next run_field_search(Session& s) {
   s.browse.search_origin = s.catalog.entry_number;
   const FieldMatcher matcher(category, term);
   // Entries whose bytes cannot hold the term are counted and passed over unextracted.
-  const TermCandidates candidates(term);
+  const TermCandidates term_places(term);
+  CandidateCursor candidates(term_places);
   EscapeWatch escape(s.console);
   CatalogState& catalog = s.catalog;
   for (;;) {

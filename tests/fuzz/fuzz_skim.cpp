@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(started == start(skimmed, bytes, read_size, config), "both walks start alike");
   if (!started) return 0;
   const qvl::FieldMatcher matcher(category, term);
-  const qvl::TermCandidates candidates(term);
+  const qvl::TermCandidates term_places(term);
+  qvl::CandidateCursor candidates(term_places);
   for (int step = 1;; ++step) {
     bool plain_ended = false;
     bool skim_ended = false;
