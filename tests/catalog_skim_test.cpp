@@ -117,8 +117,10 @@ struct Search {
 // Walks the catalogue twice, the plain parse and the search's step, comparing after every step;
 // the search settles every `settle_every` steps, as Esc makes it, and then goes on.
 // Returns how many entries the search passed over, so that a test can see the step skip.
+// `finder`, when given, takes the place of the search term's own.
 long long walk_side_by_side(const std::string& bytes, const Config& config, std::size_t max_read,
-                            const Search& search, int settle_every) {
+                            const Search& search, int settle_every,
+                            const CandidateFinder* finder = nullptr) {
   const auto open = [&] {
     CatalogState catalog;
     auto file = std::make_unique<MemoryFile>(bytes);
@@ -134,7 +136,7 @@ long long walk_side_by_side(const std::string& bytes, const Config& config, std:
   CatalogState skimmed = open();
   const FieldMatcher matcher(search.category, search.term);
   const TermCandidates term_places(search.term);
-  CandidateCursor candidates(term_places);
+  CandidateCursor candidates(finder != nullptr ? *finder : term_places);
   long long passed_over = 0;
   for (int step = 1;; ++step) {
     bool plain_ended = false;
@@ -262,6 +264,18 @@ TEST(SkimNextEntry, GeneratedCataloguesOfEveryLayout) {
         if (HasFailure()) return;
       }
     }
+  }
+}
+
+// A move to an entry by its number counts the entries on the way without extracting them.
+TEST(SkimNextEntry, CountingAloneReachesTheSameEntries) {
+  const std::string bytes = rough_topic_catalogue();
+  const Config config = config_with({"Fiction", "", "", "", "", "Mysteries", "Zebra Heading"});
+  const NoCandidates nothing;
+  for (const int settle_every : {1, 7, 1000000}) {
+    const long long passed_over = walk_side_by_side(bytes, config, std::size_t{1} << 20,
+                                                    {field::kTitle, "qqqq"}, settle_every, &nothing);
+    EXPECT_GT(passed_over, 300);
   }
 }
 

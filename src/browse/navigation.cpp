@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "console/escape_watch.h"
+#include "search/term_candidates.h"
 #include "session/saving.h"
 #include "shell/exit_screen.h"
 #include "text/cp437.h"
@@ -45,7 +46,13 @@ Next jump_to_entry(Session& s) {
   if (target == static_cast<double>(catalog.entry_number) || target == 0) return Next::Wait;
   s.browse.scan_in_progress = true;
   if (static_cast<double>(catalog.entry_number) > target) start_catalog(s);
-  while (static_cast<double>(catalog.entry_number) != target) parse_next_entry(catalog, s.config);
+  // The entries on the way are only counted; the one reached is extracted.
+  const NoCandidates nothing;
+  CandidateCursor no_candidates(nothing);
+  while (static_cast<double>(catalog.entry_number) != target) {
+    skim_next_entry(catalog, s.config, no_candidates);
+  }
+  settle_passed_over_entry(catalog, s.config);
   s.browse.scan_in_progress = false;
   return Next::Redraw;
 }
@@ -152,10 +159,16 @@ Next follow_reference(Session& s, int field_number) {
   s.browse.search_origin = s.catalog.entry_number;
   start_catalog(s);
   // Esc stops the search at the entry reached, which is then shown: no editor is offered.
+  // Only entries whose bytes hold the number are extracted (an equal field holds it).
   EscapeWatch escape(s.console);
-  while (text::to_lower(s.catalog.entry.field(field::kNumber)) != target && !escape.pressed()) {
-    parse_next_entry(s.catalog, s.config);
+  const TermCandidates number_places(target);
+  CandidateCursor candidates(number_places);
+  bool extracted = true;  // the first entry, which start_catalog extracted
+  while (!(extracted && text::to_lower(s.catalog.entry.field(field::kNumber)) == target) &&
+         !escape.pressed()) {
+    extracted = skim_next_entry(s.catalog, s.config, candidates);
   }
+  settle_passed_over_entry(s.catalog, s.config);
   s.browse.scan_in_progress = false;
   return Next::Redraw;
 }

@@ -31,6 +31,13 @@ class CandidateFinder {
   ~CandidateFinder() = default;
 };
 
+// Sees no candidate anywhere: with it, skim_next_entry only counts entries, as a move to an
+// entry by its number needs.
+class NoCandidates final : public CandidateFinder {
+ public:
+  const char* first_candidate(const char*, const char* to) const override { return to; }
+};
+
 // One search's way through the raw bytes: its finder and the next candidate the finder showed.
 // A search makes one for its whole run and hands it to every skim_next_entry.
 class CandidateCursor {
