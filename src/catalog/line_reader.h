@@ -51,9 +51,9 @@ class LineReader {
 
   // At most one keeper; nullptr for none. Views from next() never need one (they are copies).
   void set_view_keeper(ViewKeeper* keeper) { keeper_ = keeper; }
-  // The unread bytes of the block, which views into the block lie before. A search may look
-  // through them ahead of the lines (never past `block_end()`), for as long as no refill has
-  // happened since: `refills()` tells.
+  // The end of the data in the block. Views into the block lie before it, and a search may look
+  // at the bytes up to it ahead of the lines, for as long as `refills()` (which counts refills
+  // and rewinds) stays what it was.
   const char* block_end() const { return block_.get() + end_; }
   unsigned long long refills() const { return refills_; }
 
@@ -65,8 +65,9 @@ class LineReader {
   std::size_t bytes_held() const;
 
  private:
-  // The next line when the window shows where it ends (the usual case), else read_line().
+  // One line through read_lines().
   std::string_view take_line();
+  // One line whatever it takes: the block's end, a bare CR, a line longer than the block.
   std::string_view read_line();
   // The first CR or LF in [first, last), or `last`.
   const char* find_line_break(const char* first, const char* last);
