@@ -39,11 +39,9 @@ TEST(TermCandidates, TheLongestRunWithoutSpacesLowerCased) {
     std::string piece;
   };
   const std::vector<Case> cases{
-      {"gentle", "gentle"},
-      {"Gentle First", "gentle"},
-      {"a  stone  bc", "stone"},
-      {"  ab cd ", "ab"},            // the first of equal runs
-      {"\x8e" "BC", "\x84" "bc"},    // code page 437 A with diaeresis
+      {"gentle", "gentle"}, {"Gentle First", "gentle"}, {"a  stone  bc", "stone"},
+      {"  ab cd ", "ab"},    // the first of equal runs
+      {"\216BC", "\204bc"},  // code page 437 A with diaeresis, in octal
       {"   ", ""},
   };
   for (const Case& c : cases) {
@@ -54,8 +52,7 @@ TEST(TermCandidates, TheLongestRunWithoutSpacesLowerCased) {
 TEST(TermCandidates, ATermOfSpacesMakesEveryPlaceACandidate) {
   const std::string text = "no term here";
   const TermCandidates candidates("  ");
-  EXPECT_EQ(candidates.first_candidate(text.data() + 3, text.data() + text.size()),
-            text.data() + 3);
+  EXPECT_EQ(candidates.first_candidate(text.data() + 3, text.data() + text.size()), text.data() + 3);
 }
 
 // Every length, alignment and case mix against a plain scan, so the 32-byte, 16-byte and
@@ -63,8 +60,8 @@ TEST(TermCandidates, ATermOfSpacesMakesEveryPlaceACandidate) {
 TEST(TermCandidates, FindTheFirstOccurrenceAsAPlainScanDoes) {
   std::mt19937 random(7);
   const std::string alphabet = "abAB \r\n\x84\x8e.";
-  const std::vector<std::string> terms{"a",  "B",       "ab",     "ba a", "aab",
-                                       "\x8e" "b", "abba", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab"};
+  const std::vector<std::string> terms{"a",   "B",     "ab",   "ba a",
+                                       "aab", "\216b", "abba", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab"};
   for (int round = 0; round < 400; ++round) {
     std::string text(random() % 200, ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
@@ -100,12 +97,12 @@ std::string entry_dump(const Entry& entry) {
   std::string dump;
   for (int i = 1; i <= entry.line_count; ++i) dump += entry.lines[i] + "\n";
   dump += "text=" + entry.text + "\n";
-  for (const int f : {field::kNumber, field::kTitle, field::kAuthor, field::kNarrator,
-                      field::kCassette, field::kPrequel, field::kSequel}) {
+  for (const int f : {field::kNumber, field::kTitle, field::kAuthor, field::kNarrator, field::kCassette,
+                      field::kPrequel, field::kSequel}) {
     dump += std::to_string(f) + "=" + entry.field(f) + "\n";
   }
-  dump += "start=" + std::to_string(entry.annotation_start) +
-          " ref=" + std::to_string(entry.reference_position);
+  dump +=
+      "start=" + std::to_string(entry.annotation_start) + " ref=" + std::to_string(entry.reference_position);
   return dump;
 }
 
@@ -119,8 +116,7 @@ struct Search {
 // Returns how many entries the search passed over, so that a test can see the step skip.
 // `finder`, when given, takes the place of the search term's own.
 long long walk_side_by_side(const std::string& bytes, const Config& config, std::size_t max_read,
-                            const Search& search, int settle_every,
-                            const CandidateFinder* finder = nullptr) {
+                            const Search& search, int settle_every, const CandidateFinder* finder = nullptr) {
   const auto open = [&] {
     CatalogState catalog;
     auto file = std::make_unique<MemoryFile>(bytes);
@@ -190,16 +186,34 @@ std::string rough_topic_catalogue() {
   out += "_Mysteries_\r\n\r\n";
   for (int n = 1; n <= 400; ++n) {
     switch (n % 10) {
-      case 0: entry(n, "  Spaced   Zebra Title  ", "   \r\n  Annotation with spaces.  \r\n"); break;
-      case 1: entry(n, "Plain LF title", "An LF line\nand another\n"); break;
-      case 2: entry(n, "Bare CR title\rtext after the CR", "Line\r\n"); break;
-      case 3: entry(n, "Marked title", "kept line\r\ndropped zebra line\r\n###\r\n"); break;
-      case 4: entry(n, "Ended early", "##\r\nThe rest zebra of it\r\n"); break;
-      case 5: out += "Split title zeb\r\nra RC " + std::to_string(n) + "\r\nby Ann\r\n\r\n"; break;
-      case 6: out += "Zebra Heading\r\n\r\n"; break;
-      case 7: out += "\x8e" "lpha \x84" "lpha RC " + std::to_string(n) + "\r\nby \x8e" "rnold\r\n\r\n";
-              break;
-      default: entry(n, "Title number " + std::to_string(n), "Quiet annotation line.\r\n"); break;
+      case 0:
+        entry(n, "  Spaced   Zebra Title  ", "   \r\n  Annotation with spaces.  \r\n");
+        break;
+      case 1:
+        entry(n, "Plain LF title", "An LF line\nand another\n");
+        break;
+      case 2:
+        entry(n, "Bare CR title\rtext after the CR", "Line\r\n");
+        break;
+      case 3:
+        entry(n, "Marked title", "kept line\r\ndropped zebra line\r\n###\r\n");
+        break;
+      case 4:
+        entry(n, "Ended early", "##\r\nThe rest zebra of it\r\n");
+        break;
+      case 5:
+        out += "Split title zeb\r\nra RC " + std::to_string(n) + "\r\nby Ann\r\n\r\n";
+        break;
+      case 6:
+        out += "Zebra Heading\r\n\r\n";
+        break;
+      case 7:
+        // Code page 437 A with diaeresis, in octal: 216 upper case, 204 lower case.
+        out += "\216lpha \204lpha RC " + std::to_string(n) + "\r\nby \216rnold\r\n\r\n";
+        break;
+      default:
+        entry(n, "Title number " + std::to_string(n), "Quiet annotation line.\r\n");
+        break;
     }
     if (n == 150) {
       out += "Long paragraph RC 150\r\n";
@@ -212,27 +226,28 @@ std::string rough_topic_catalogue() {
   // More than a block of paragraphs that are no entries: the catalogue ends a block or more
   // after its last entry, which a search must still show whole.
   for (int i = 0; i < 5000; ++i) out += "Trailing words, no entry\r\n\r\n";
-  out += "\x1a" "After Ctrl-Z RC 1\r\nzebra\r\n\r\n";
+  out +=
+      "\x1a"
+      "After Ctrl-Z RC 1\r\nzebra\r\n\r\n";
   return out;
 }
 
 const std::vector<Search> kRoughSearches{
-    {field::kTitle, "zebra"},      {field::kTitle, "zeb ra"},       {field::kTitle, "split zeb"},
-    {field::kTitle, "\x84LPHA"},   {field::kAuthor, "\x84rnold"},   {field::kAuthor, "zed"},
-    {field::kNumber, "rc 9999"},   {kAnnotationCategory, "zebra"},  {kAnnotationCategory, "ebra"},
-    {field::kNarrator, "ned"},     {field::kTitle, "qqqq"},         {field::kTitle, " "},
+    {field::kTitle, "zebra"},         {field::kTitle, "zeb ra"},      {field::kTitle, "split zeb"},
+    {field::kTitle, "\x84LPHA"},      {field::kAuthor, "\x84rnold"},  {field::kAuthor, "zed"},
+    {field::kNumber, "rc 9999"},      {kAnnotationCategory, "zebra"}, {kAnnotationCategory, "ebra"},
+    {field::kNarrator, "ned"},        {field::kTitle, "qqqq"},        {field::kTitle, " "},
     {kAnnotationCategory, "spaces."},
 };
 
 TEST(SkimNextEntry, MeetsEveryRoughLineAsTheParseDoes) {
   const std::string bytes = rough_topic_catalogue();
   for (const bool references : {false, true}) {
-    const Config config = config_with({"Fiction", "", "", "", "", "Mysteries", "Zebra Heading"},
-                                      {}, references);
+    const Config config =
+        config_with({"Fiction", "", "", "", "", "Mysteries", "Zebra Heading"}, {}, references);
     for (const std::size_t max_read : {std::size_t{7}, std::size_t{4096}, std::size_t{1} << 20}) {
       for (const Search& search : kRoughSearches) {
-        SCOPED_TRACE("references " + std::to_string(references) + " read " +
-                     std::to_string(max_read));
+        SCOPED_TRACE("references " + std::to_string(references) + " read " + std::to_string(max_read));
         walk_side_by_side(bytes, config, max_read, search, 5);
         if (HasFailure()) return;
       }
@@ -310,8 +325,7 @@ TEST(SkimNextEntry, PassesOverTheEntriesThatCannotMatch) {
   ASSERT_TRUE(bench::write_synthetic_catalog(path, bench::Layout::TopicsComma, 0.3, 20, 5));
   const Config config = bench::synthetic_config(bench::Layout::TopicsComma, 20);
   const long long passed_over =
-      walk_side_by_side(read_file(path), config, std::size_t{1} << 20, {field::kTitle, "zqxjv"},
-                        1000000);
+      walk_side_by_side(read_file(path), config, std::size_t{1} << 20, {field::kTitle, "zqxjv"}, 1000000);
   // One paragraph per 64 KiB block crosses a block end and is extracted; the rest are passed over.
   EXPECT_GT(passed_over, 700);
 }

@@ -112,8 +112,8 @@ void collect_entry(CatalogState& catalog, const Config& config);
 void parse_next_entry(CatalogState& catalog, const Config& config);
 
 // The forward step of a search: parse_next_entry, except that an entry in whose bytes the
-// search's finder sees no candidate is counted (entry_number, entry_parsed, headings and status texts all move
-// on as they would) without its fields being extracted. Returns true when catalog.entry is the
+// search's finder sees no candidate is counted (entry_number, entry_parsed, headings and status
+// texts all move on as they would) without its fields being extracted. Returns true when catalog.entry is the
 // entry reached; false when that entry was passed over: it becomes catalog.entry only at
 // settle_passed_over_entry(), which the search must call before anything else looks at the
 // entry (collect_entry and the catalogue's end settle it too). At the end of the catalogue

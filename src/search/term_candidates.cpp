@@ -67,8 +67,7 @@ bool TermCandidates::occurs_at(const char* at) const {
 }
 
 // Each scan returns the first place in [from, last_start] where the piece occurs, or nullptr.
-const char* TermCandidates::scan_bytes(const TermCandidates& self, const char* from,
-                                       const char* last_start) {
+const char* TermCandidates::scan_bytes(const TermCandidates& self, const char* from, const char* last_start) {
   for (const char* at = from; at <= last_start; ++at) {
     if ((*at == self.first_forms_[0] || *at == self.first_forms_[1]) && self.occurs_at(at)) {
       return at;
@@ -80,8 +79,7 @@ const char* TermCandidates::scan_bytes(const TermCandidates& self, const char* f
 #if defined(QVL_X86_VECTORS)
 // 16 or 32 places at a time: a place is looked at closer only when its byte and the byte where
 // the piece would end both fit.
-const char* TermCandidates::scan_sse2(const TermCandidates& self, const char* from,
-                                      const char* last_start) {
+const char* TermCandidates::scan_sse2(const TermCandidates& self, const char* from, const char* last_start) {
   const std::size_t back = self.piece_.size() - 1;
   const __m128i first0 = _mm_set1_epi8(self.first_forms_[0]);
   const __m128i first1 = _mm_set1_epi8(self.first_forms_[1]);
@@ -91,9 +89,9 @@ const char* TermCandidates::scan_sse2(const TermCandidates& self, const char* fr
   for (; last_start - at >= 15; at += 16) {
     const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + back));
-    const __m128i fits = _mm_and_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(starts, first0), _mm_cmpeq_epi8(starts, first1)),
-        _mm_or_si128(_mm_cmpeq_epi8(ends, last0), _mm_cmpeq_epi8(ends, last1)));
+    const __m128i fits =
+        _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(starts, first0), _mm_cmpeq_epi8(starts, first1)),
+                      _mm_or_si128(_mm_cmpeq_epi8(ends, last0), _mm_cmpeq_epi8(ends, last1)));
     for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(fits)); mask != 0; mask &= mask - 1) {
       const char* const place = at + __builtin_ctz(mask);
       if (self.occurs_at(place)) return place;
@@ -117,8 +115,7 @@ __attribute__((target("avx2"))) const char* TermCandidates::scan_avx2(const Term
     const __m256i fits = _mm256_and_si256(
         _mm256_or_si256(_mm256_cmpeq_epi8(starts, first0), _mm256_cmpeq_epi8(starts, first1)),
         _mm256_or_si256(_mm256_cmpeq_epi8(ends, last0), _mm256_cmpeq_epi8(ends, last1)));
-    for (auto mask = static_cast<unsigned>(_mm256_movemask_epi8(fits)); mask != 0;
-         mask &= mask - 1) {
+    for (auto mask = static_cast<unsigned>(_mm256_movemask_epi8(fits)); mask != 0; mask &= mask - 1) {
       const char* const place = at + __builtin_ctz(mask);
       if (self.occurs_at(place)) return place;
     }
@@ -126,12 +123,10 @@ __attribute__((target("avx2"))) const char* TermCandidates::scan_avx2(const Term
   return scan_sse2(self, at, last_start);
 }
 #else
-const char* TermCandidates::scan_sse2(const TermCandidates& self, const char* from,
-                                      const char* last_start) {
+const char* TermCandidates::scan_sse2(const TermCandidates& self, const char* from, const char* last_start) {
   return scan_bytes(self, from, last_start);
 }
-const char* TermCandidates::scan_avx2(const TermCandidates& self, const char* from,
-                                      const char* last_start) {
+const char* TermCandidates::scan_avx2(const TermCandidates& self, const char* from, const char* last_start) {
   return scan_bytes(self, from, last_start);
 }
 #endif

@@ -24,15 +24,12 @@ class TermCandidates final : public CandidateFinder {
 
  private:
   using Scan = const char* (*)(const TermCandidates&, const char* from, const char* last_start);
-  static const char* scan_bytes(const TermCandidates& self, const char* from,
-                                const char* last_start);
-  static const char* scan_sse2(const TermCandidates& self, const char* from,
-                               const char* last_start);
-  static const char* scan_avx2(const TermCandidates& self, const char* from,
-                               const char* last_start);
+  static const char* scan_bytes(const TermCandidates& self, const char* from, const char* last_start);
+  static const char* scan_sse2(const TermCandidates& self, const char* from, const char* last_start);
+  static const char* scan_avx2(const TermCandidates& self, const char* from, const char* last_start);
   bool occurs_at(const char* at) const;
 
-  std::string piece_;                // lower case
+  std::string piece_;                  // lower case
   std::array<char, 2> first_forms_{};  // the bytes that fold to the piece's first byte
   std::array<char, 2> last_forms_{};   // and to its last byte (a byte twice when one does)
   Scan scan_ = scan_bytes;

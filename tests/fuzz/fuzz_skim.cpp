@@ -35,28 +35,24 @@ std::string dump(const Entry& entry) {
   std::string out;
   for (int i = 1; i <= entry.line_count; ++i) out += entry.lines[i] + "\n";
   out += entry.text + "\n";
-  for (const int f : {qvl::field::kNumber, qvl::field::kTitle, qvl::field::kAuthor,
-                      qvl::field::kNarrator, qvl::field::kCassette, qvl::field::kPrequel,
-                      qvl::field::kSequel}) {
+  for (const int f : {qvl::field::kNumber, qvl::field::kTitle, qvl::field::kAuthor, qvl::field::kNarrator,
+                      qvl::field::kCassette, qvl::field::kPrequel, qvl::field::kSequel}) {
     out += entry.field(f) + "\n";
   }
-  return out + std::to_string(entry.annotation_start) + " " +
-         std::to_string(entry.reference_position);
+  return out + std::to_string(entry.annotation_start) + " " + std::to_string(entry.reference_position);
 }
 
 std::string state(const CatalogState& c) {
-  return std::to_string(c.entry_number) + "|" + std::to_string(c.entry_parsed) + "|" +
-         c.status_text + "|" + c.pending_status_text + "|" + c.current_heading + "|" +
-         c.current_category + "|" + std::to_string(c.heading_changed) + "|" +
-         std::to_string(c.lines_seen());
+  return std::to_string(c.entry_number) + "|" + std::to_string(c.entry_parsed) + "|" + c.status_text + "|" +
+         c.pending_status_text + "|" + c.current_heading + "|" + c.current_category + "|" +
+         std::to_string(c.heading_changed) + "|" + std::to_string(c.lines_seen());
 }
 
 // Starts a catalogue over the bytes as the program does; false when the layout is unknown or the
 // file ends in its front matter.
-bool start(CatalogState& catalog, const std::string& bytes, std::size_t read_size,
-           const Config& config) {
-  catalog.reader = std::make_unique<qvl::LineReader>(
-      std::make_unique<qvl::fuzz::MemoryInput>(bytes, read_size));
+bool start(CatalogState& catalog, const std::string& bytes, std::size_t read_size, const Config& config) {
+  catalog.reader =
+      std::make_unique<qvl::LineReader>(std::make_unique<qvl::fuzz::MemoryInput>(bytes, read_size));
   try {
     if (!qvl::begin_catalog(catalog)) return false;
     if (catalog.kind == qvl::CatalogKind::Cassette) {
