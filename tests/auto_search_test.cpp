@@ -186,7 +186,7 @@ TEST_F(AutoSearch, EndOfCatalogueReturnsToWhereTheAutoSearchBegan) {
 
 TEST_F(AutoSearch, AutoSearchingIsShownAtOnceWhenNotSpoken) {
   configure("00000000010000000", {"zzz"});
-  SessionSpec s = session_for("a");
+  SessionSetup s = session_for("a");
   s.record_frames = true;
   const auto r = run_session(s);
   EXPECT_TRUE(r.spoken().empty());

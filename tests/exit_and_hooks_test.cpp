@@ -13,10 +13,13 @@
 
 #include "harness/headless.h"
 #include "harness/temp_dir.h"
+#include "info_fixture.h"
 #include "platform/processes.h"
 #include "product.h"
 
 namespace fs = std::filesystem;
+using qvl::testing::copy_harbour_fixture;
+using qvl::testing::kHarbourFirstEntrySpoken;
 using qvl::testing::read_file;
 using qvl::testing::run_session;
 using qvl::testing::SessionResult;
@@ -25,10 +28,6 @@ using qvl::testing::write_file;
 
 namespace {
 
-const fs::path kFixtures = fs::path(QVL_FIXTURE_DIR) / "info";
-const std::vector<std::string> kFirstEntrySpoken{
-    "RC 2001", "The Harbour Light", "Mara Keel", "Owen Vale",
-    "A keeper watches the harbour for forty years."};
 constexpr const char* kDonation = "If you like this program please consider sending a donation to:";
 
 bool same_screen(const qvl::ScreenModel& a, const qvl::ScreenModel& b) {
@@ -56,8 +55,7 @@ void make_executable(const std::string& path, const std::string& content) {
 class Hooks : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::copy_file(kFixtures / "harbour.txt", dir_.file("harbour.txt"));
-    fs::copy_file(kFixtures / "qvl.cfg", dir_.file("qvl.cfg"));
+    copy_harbour_fixture(dir_);
   }
   // Moves qvl.cfg into a directory of its own, found along PATH; returns that directory.
   std::string config_elsewhere(const std::string& name) {
@@ -108,7 +106,7 @@ TEST_F(Hooks, EscShowsTheExitScreenAndEndsWithStatusZero) {
     EXPECT_EQ(r.cell(16, col).bg, 0) << col;
   }
 
-  std::vector<std::string> expected = kFirstEntrySpoken;
+  std::vector<std::string> expected = kHarbourFirstEntrySpoken;
   for (const char* text : {qvl::product::kTitle, qvl::product::kDescription, qvl::product::kCredit,
                            qvl::product::kYear, qvl::product::kVersion, kDonation,
                            qvl::product::kAddress1, qvl::product::kAddress2,
@@ -166,8 +164,8 @@ TEST_F(Hooks, AltERunsTheUsersInterpreterAndRedrawsTheSameEntry) {
     EXPECT_TRUE(blank_before_entry) << c.expected;
     EXPECT_EQ(r.row(1), "RC 2001");
     const auto spoken = r.spoken();
-    ASSERT_GE(spoken.size(), 2 * kFirstEntrySpoken.size());
-    EXPECT_EQ(std::vector<std::string>(spoken.end() - 5, spoken.end()), kFirstEntrySpoken)
+    ASSERT_GE(spoken.size(), 2 * kHarbourFirstEntrySpoken.size());
+    EXPECT_EQ(std::vector<std::string>(spoken.end() - 5, spoken.end()), kHarbourFirstEntrySpoken)
         << "the same entry is heard again";
   }
 }
@@ -192,7 +190,7 @@ TEST_F(Hooks, AnInterpreterThatCannotBeStartedIsNamedOnTheInfoLine) {
       const auto spoken = r.spoken();
       const auto said = std::find(spoken.begin(), spoken.end(), message);
       ASSERT_NE(said, spoken.end()) << shell << ": option 7 is on, so the message is heard";
-      EXPECT_EQ(std::vector<std::string>(said + 1, spoken.end()), kFirstEntrySpoken);
+      EXPECT_EQ(std::vector<std::string>(said + 1, spoken.end()), kHarbourFirstEntrySpoken);
     }
   }
 }

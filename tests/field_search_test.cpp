@@ -211,7 +211,7 @@ TEST_F(FieldSearch, SearchingIsShownAndSpokenAtOnce) {
   ConfigText quiet;
   quiet.options = "00000000010000000";  // option 7 off: shown, not spoken
   write_config(quiet);
-  SessionSpec s = session_for(set_term(3, "smith") + "<F4>");
+  SessionSetup s = session_for(set_term(3, "smith") + "<F4>");
   s.record_frames = true;
   r = run_session(s);
   EXPECT_FALSE(heard_text(r, "Searching"));

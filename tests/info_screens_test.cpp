@@ -10,11 +10,14 @@
 #include "harness/faulty_filesystem.h"
 #include "harness/headless.h"
 #include "harness/temp_dir.h"
+#include "info_fixture.h"
 #include "info/help_lines.h"
 #include "info/info_screens.h"
 #include "platform/posix_filesystem.h"
 
 namespace fs = std::filesystem;
+using qvl::testing::copy_harbour_fixture;
+using qvl::testing::kHarbourFirstEntrySpoken;
 using qvl::testing::read_file;
 using qvl::testing::run_session;
 using qvl::testing::SessionResult;
@@ -22,13 +25,6 @@ using qvl::testing::TempDir;
 using qvl::testing::write_file;
 
 namespace {
-
-const fs::path kFixtures = fs::path(QVL_FIXTURE_DIR) / "info";
-
-// What the first entry of harbour.txt makes heard on a redraw with every row option on.
-const std::vector<std::string> kFirstEntrySpoken{
-    "RC 2001", "The Harbour Light", "Mara Keel", "Owen Vale",
-    "A keeper watches the harbour for forty years."};
 
 std::string numbered_lines(int count, std::string_view line_end = "\r\n") {
   std::string text;
@@ -64,8 +60,7 @@ bool whole_screen_in(const qvl::ScreenModel& screen, int fg, int bg) {
 class InfoSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::copy_file(kFixtures / "harbour.txt", dir_.file("harbour.txt"));
-    fs::copy_file(kFixtures / "qvl.cfg", dir_.file("qvl.cfg"));
+    copy_harbour_fixture(dir_);
   }
   SessionResult run(std::string keys, bool frames = false) {
     return run_session({.dir = dir_.path(), .args = {"harbour.txt", "out.txt"}, .env = {},
@@ -118,7 +113,7 @@ TEST_F(InfoSession, AnyKeyReturnsToTheSameEntryInNormalColours) {
     EXPECT_EQ(r.row(2), "The Harbour Light") << key;
     EXPECT_EQ(r.cell(2, 1).fg, 7) << key;
     EXPECT_EQ(r.cell(2, 1).bg, 0) << key;
-    EXPECT_EQ(spoken_from(r, "RC 2001").size(), 2 * kFirstEntrySpoken.size())
+    EXPECT_EQ(spoken_from(r, "RC 2001").size(), 2 * kHarbourFirstEntrySpoken.size())
         << key << ": the entry is heard again after the redraw";
   }
 }
@@ -239,7 +234,7 @@ TEST_F(InfoSession, HelpOfThirtyLinesShowsTwoPages) {
 
   const auto both = run("<F1>x", true);
   std::vector<std::string> expected = help_texts(1, 30);
-  expected.insert(expected.end(), kFirstEntrySpoken.begin(), kFirstEntrySpoken.end());
+  expected.insert(expected.end(), kHarbourFirstEntrySpoken.begin(), kHarbourFirstEntrySpoken.end());
   EXPECT_EQ(spoken_from(both, "help line 1"), expected)
       << "the short last page returns to the entry without waiting";
   EXPECT_EQ(both.row(1), "RC 2001");
@@ -266,7 +261,7 @@ TEST_F(InfoSession, HelpOfExactlyTwentyFiveLinesWaitsOnceThenReturns) {
   const auto back = run("<F1>x");
   EXPECT_EQ(back.row(1), "RC 2001");
   std::vector<std::string> expected = help_texts(1, 25);
-  expected.insert(expected.end(), kFirstEntrySpoken.begin(), kFirstEntrySpoken.end());
+  expected.insert(expected.end(), kHarbourFirstEntrySpoken.begin(), kHarbourFirstEntrySpoken.end());
   EXPECT_EQ(spoken_from(back, "help line 1"), expected);
 }
 
@@ -274,7 +269,7 @@ TEST_F(InfoSession, EscAtAPageWaitLeavesTheHelp) {
   write_file(dir_.file("qvl.hlp"), numbered_lines(60));
   const auto r = run("<F1><Esc>");
   std::vector<std::string> expected = help_texts(1, 25);
-  expected.insert(expected.end(), kFirstEntrySpoken.begin(), kFirstEntrySpoken.end());
+  expected.insert(expected.end(), kHarbourFirstEntrySpoken.begin(), kHarbourFirstEntrySpoken.end());
   EXPECT_EQ(spoken_from(r, "help line 1"), expected);
   EXPECT_EQ(r.row(1), "RC 2001");
   EXPECT_FALSE(r.ended) << "Esc leaves the help, not qvl";
@@ -319,7 +314,7 @@ TEST_F(InfoSession, HelpLinesMayEndInCrLfLfOrABareCr) {
 TEST_F(InfoSession, MissingHelpFileIsSaidAndTheEntryReturns) {
   const auto r = run("<F1>", true);
   std::vector<std::string> expected{" can't find the help file"};
-  expected.insert(expected.end(), kFirstEntrySpoken.begin(), kFirstEntrySpoken.end());
+  expected.insert(expected.end(), kHarbourFirstEntrySpoken.begin(), kHarbourFirstEntrySpoken.end());
   EXPECT_EQ(spoken_from(r, " can't find the help file"), expected);
   bool shown_at_row_1 = false;
   for (const auto& frame : r.frames) {
@@ -352,8 +347,8 @@ TEST_F(InfoSession, EmptyHelpFileReturnsAtOnce) {
   write_file(dir_.file("qvl.hlp"), "");
   const auto before = run("", true);
   const auto r = run("<F1>", true);
-  std::vector<std::string> expected = kFirstEntrySpoken;
-  expected.insert(expected.end(), kFirstEntrySpoken.begin(), kFirstEntrySpoken.end());
+  std::vector<std::string> expected = kHarbourFirstEntrySpoken;
+  expected.insert(expected.end(), kHarbourFirstEntrySpoken.begin(), kHarbourFirstEntrySpoken.end());
   EXPECT_EQ(spoken_from(r, "RC 2001"), expected) << "nothing but the entry, twice";
   for (std::size_t i = before.frames.size(); i < r.frames.size(); ++i) {
     EXPECT_EQ(r.frames[i].cell(1, 1).bg, 0) << "no red help page was shown";

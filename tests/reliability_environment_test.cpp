@@ -29,7 +29,7 @@ using qvl::testing::file_exists;
 using qvl::testing::read_file;
 using qvl::testing::run_session;
 using qvl::testing::SessionResult;
-using qvl::testing::SessionSpec;
+using qvl::testing::SessionSetup;
 using qvl::testing::TempDir;
 using qvl::testing::write_file;
 
@@ -130,7 +130,7 @@ class BadEnvironment : public ::testing::Test {
   }
   SessionResult run(const std::string& keys, qvl::FileSystem* file_system = nullptr,
                     bool frames = false) {
-    SessionSpec setup;
+    SessionSetup setup;
     setup.dir = dir_.path();
     setup.args = {"tbt-comma.txt", "out.txt"};
     setup.keys = keys;

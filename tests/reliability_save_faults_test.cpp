@@ -27,7 +27,7 @@ using qvl::testing::file_exists;
 using qvl::testing::read_file;
 using qvl::testing::run_session;
 using qvl::testing::SessionResult;
-using qvl::testing::SessionSpec;
+using qvl::testing::SessionSetup;
 using qvl::testing::TempDir;
 using qvl::testing::write_file;
 
@@ -68,7 +68,7 @@ class SaveFaults : public ::testing::Test {
   }
 
   SessionResult run(FaultyFileSystem& file_system, const std::string& keys) {
-    SessionSpec setup;
+    SessionSetup setup;
     setup.dir = dir_.path();
     setup.args = {"tbt-comma.txt", "out.txt"};
     setup.keys = keys;

@@ -82,8 +82,8 @@ class SearchSession : public ::testing::Test {
   }
   std::string config_file() const { return read_file(dir_.file("qvl.cfg")); }
 
-  SessionSpec session_for(std::string keys) const {
-    SessionSpec s;
+  SessionSetup session_for(std::string keys) const {
+    SessionSetup s;
     s.dir = dir_.path();
     s.args = {"search.txt", "out.txt"};
     s.keys = std::move(keys);

@@ -83,7 +83,7 @@ class SettingsSession : public ::testing::Test {
   SessionResult run(const std::string& keys, FileSystem* file_system = nullptr) {
     if (!fs::exists(dir_.file(catalogue_)))
       fs::copy_file(kFixtures / catalogue_, dir_.file(catalogue_));
-    testing::SessionSpec setup;
+    testing::SessionSetup setup;
     setup.dir = dir_.path();
     setup.fs = file_system;
     setup.args = {catalogue_, "out.txt"};

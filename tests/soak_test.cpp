@@ -32,7 +32,7 @@ using qvl::testing::file_exists;
 using qvl::testing::read_file;
 using qvl::testing::run_session;
 using qvl::testing::SessionResult;
-using qvl::testing::SessionSpec;
+using qvl::testing::SessionSetup;
 using qvl::testing::TempDir;
 
 const fs::path kExamples = fs::path(QVL_SOURCE_DIR) / "examples";
@@ -220,7 +220,7 @@ TEST_P(Soak, RandomKeysNeverBreakQvlOrItsFiles) {
     // Each run gets the rest of the script: qvl is started again wherever it ended.
     std::string rest = script;
     while (!rest.empty() && !HasFailure()) {
-      SessionSpec setup;
+      SessionSetup setup;
       setup.dir = dir_.path();
       setup.args = {GetParam(), "out.txt", "export.txt"};
       setup.env = {{"PATH", "/usr/bin:/bin"}, {"SHELL", "/bin/sh"}};

@@ -10,7 +10,7 @@
 
 namespace fs = std::filesystem;
 using qvl::testing::run_session;
-using qvl::testing::SessionSpec;
+using qvl::testing::SessionSetup;
 using qvl::testing::TempDir;
 using qvl::testing::write_file;
 

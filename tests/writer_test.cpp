@@ -46,7 +46,7 @@ class Writer : public SearchSession {
   }
   SessionResult write_with(std::string keys, std::vector<std::string> args,
                            FileSystem* fs = nullptr) const {
-    SessionSpec s = session_for(std::move(keys));
+    SessionSetup s = session_for(std::move(keys));
     s.args = std::move(args);
     s.time = kWhen;
     s.fs = fs;

@@ -95,7 +95,7 @@ std::string SessionResult::dump() const {
   return out;
 }
 
-SessionResult run_session(const SessionSpec& setup) {
+SessionResult run_session(const SessionSetup& setup) {
   HeadlessTerminal terminal(parse_keys(setup.keys));
   terminal.record_frames = setup.record_frames;
   RecordingSpeech speech;

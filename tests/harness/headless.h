@@ -100,7 +100,7 @@ class HeadlessTerminal final : public Terminal {
   std::size_t next_ = 0;
 };
 
-struct SessionSpec {
+struct SessionSetup {
   std::filesystem::path dir;  // the working directory
   std::vector<std::string> args;
   std::map<std::string, std::string> env;  // PATH is "" (unset) unless given here
@@ -132,6 +132,6 @@ struct SessionResult {
   std::string dump() const;
 };
 
-SessionResult run_session(const SessionSpec& setup);
+SessionResult run_session(const SessionSetup& setup);
 
 }  // namespace qvl::testing
