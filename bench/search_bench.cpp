@@ -14,6 +14,7 @@
 #include "browse/navigation.h"
 #include "catalog/catalog.h"
 #include "platform/posix_filesystem.h"
+#include "platform/posix_system.h"
 #include "search/field_search.h"
 #include "session/session.h"
 #include "synthetic_catalog.h"

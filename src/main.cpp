@@ -3,6 +3,8 @@
 
 #include "platform/curses_terminal.h"
 #include "platform/posix_filesystem.h"
+#include "platform/posix_system.h"
+#include "platform/speech_channels.h"
 #include "shell/startup.h"
 
 extern char** environ;

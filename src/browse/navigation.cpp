@@ -3,9 +3,8 @@
 #include <cstdlib>
 
 #include "console/escape_watch.h"
-#include "search/term_candidates.h"
+#include "catalog/term_candidates.h"
 #include "session/saving.h"
-#include "shell/exit_screen.h"
 #include "text/cp437.h"
 
 namespace qvl {
@@ -58,7 +57,7 @@ Next jump_to_entry(Session& s) {
 }
 
 void next_category(Session& s) {
-  EscapeWatch escape(s.console);
+  EscapeWatch escape(s.console, s.clock);
   for (;;) {
     collect_entry(s.catalog, s.config);
     if (s.catalog.heading_changed || escape.pressed()) break;
@@ -75,7 +74,7 @@ Next end_of_file_prompt(Session& s) {
       s.browse.scan_in_progress = false;
       return start_catalog(s);
     }
-    if (key.is_plain('e')) return show_exit_screen(s);
+    if (key.is_plain('e')) return Next::Leave;
     if (key.is_plain('c')) {
       s.browse.scan_in_progress = false;
       if (s.browse.search_origin > 0) {
@@ -160,7 +159,7 @@ Next follow_reference(Session& s, int field_number) {
   start_catalog(s);
   // Esc stops the search at the entry reached, which is then shown: no editor is offered.
   // Only entries whose bytes hold the number are extracted (an equal field holds it).
-  EscapeWatch escape(s.console);
+  EscapeWatch escape(s.console, s.clock);
   const TermCandidates number_places(target);
   CandidateCursor candidates(number_places);
   bool extracted = true;  // the first entry, which start_catalog extracted

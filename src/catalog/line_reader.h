@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/filesystem.h"
+#include "seams/filesystem.h"
 
 namespace qvl {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/keys.h"
-#include "platform/screen_model.h"
-#include "platform/speech.h"
-#include "platform/terminal.h"
+#include "seams/keys.h"
+#include "seams/screen_model.h"
+#include "seams/speech.h"
+#include "seams/terminal.h"
 
 namespace qvl {
 

@@ -8,12 +8,13 @@
 #include <chrono>
 
 #include "console/console.h"
+#include "seams/clock.h"
 
 namespace qvl {
 
 class EscapeWatch {
  public:
-  explicit EscapeWatch(Console& console) : console_(console) {}
+  EscapeWatch(Console& console, const Clock& clock) : console_(console), clock_(clock) {}
 
   // Called once per entry examined; true when Esc was pressed.
   bool pressed();
@@ -23,9 +24,10 @@ class EscapeWatch {
   static constexpr int kEntriesPerClockReading = 16;
 
   Console& console_;
+  const Clock& clock_;
   bool asked_ = false;
   int entries_until_clock_ = 0;
-  std::chrono::steady_clock::time_point next_ask_{};
+  std::chrono::milliseconds next_ask_{};
 };
 
 }  // namespace qvl

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/filesystem.h"
+#include "seams/filesystem.h"
 
 namespace qvl {
 

@@ -6,8 +6,8 @@
 #include <deque>
 #include <optional>
 
-#include "platform/speech.h"
-#include "platform/terminal.h"
+#include "seams/speech.h"
+#include "seams/terminal.h"
 
 namespace qvl {
 

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/speech.h"
+#include "platform/speech_channels.h"
 
 namespace qvl {
 namespace {

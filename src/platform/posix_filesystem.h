@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/filesystem.h"
+#include "seams/filesystem.h"
 
 namespace qvl {
 

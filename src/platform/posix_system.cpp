@@ -7,9 +7,7 @@
 #include <csignal>
 #include <ctime>
 
-#include "platform/clock.h"
-#include "platform/environment.h"
-#include "platform/processes.h"
+#include "platform/posix_system.h"
 
 namespace qvl {
 
@@ -19,6 +17,11 @@ LocalTime SystemClock::now() const {
   localtime_r(&seconds, &local);
   return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                    local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+std::chrono::milliseconds SystemClock::monotonic() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
 }
 
 int PosixProcesses::run(const std::vector<std::string>& argv) {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/speech.h"
+#include "platform/speech_channels.h"
 
 namespace qvl {
 namespace {

@@ -46,7 +46,7 @@ Next run_auto_search(Session& s) {
   // Seen at once also when it is not spoken: nothing else is drawn until the search ends.
   s.console.present();
   AutoSearchMatcher matcher(config.auto_search);
-  EscapeWatch escape(s.console);
+  EscapeWatch escape(s.console, s.clock);
   CatalogState& catalog = s.catalog;
   for (;;) {
     parse_next_entry(catalog, s.config);

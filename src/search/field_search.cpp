@@ -5,7 +5,7 @@
 
 #include "console/escape_watch.h"
 #include "search/matchers.h"
-#include "search/term_candidates.h"
+#include "catalog/term_candidates.h"
 
 namespace qvl {
 
@@ -26,7 +26,7 @@ Next run_field_search(Session& s) {
   // Entries whose bytes cannot hold the term are counted and passed over unextracted.
   const TermCandidates term_places(term);
   CandidateCursor candidates(term_places);
-  EscapeWatch escape(s.console);
+  EscapeWatch escape(s.console, s.clock);
   CatalogState& catalog = s.catalog;
   for (;;) {
     const bool extracted = skim_next_entry(catalog, s.config, candidates);

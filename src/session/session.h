@@ -2,25 +2,26 @@
 // Built by start-up and passed by reference to every screen and driver.
 #pragma once
 
-#include "browse/browse_state.h"
+#include "session/browse_state.h"
 #include "catalog/catalog.h"
 #include "console/console.h"
 #include "console/info_line.h"
-#include "output/output_state.h"
-#include "platform/clock.h"
-#include "platform/environment.h"
-#include "platform/filesystem.h"
-#include "platform/processes.h"
-#include "search/search_state.h"
-#include "settings/settings_state.h"
-#include "shell/file_names.h"
+#include "session/output_state.h"
+#include "seams/clock.h"
+#include "seams/environment.h"
+#include "seams/filesystem.h"
+#include "seams/processes.h"
+#include "session/search_state.h"
+#include "session/settings_state.h"
+#include "session/file_names.h"
 #include "store/bookmarks.h"
 #include "store/config.h"
 
 namespace qvl {
 
-// What an action asks for next.
-enum class Next { Redraw, Wait, Exit };
+// What an action asks for next: redraw the entry screen, wait for the next key without drawing,
+// end the run at once, or leave through the exit screen (which the command loop shows).
+enum class Next { Redraw, Wait, Exit, Leave };
 
 // Ends the run from deep inside (an unrecognised catalogue); caught once by start-up.
 struct ProgramExit {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/filesystem.h"
+#include "seams/filesystem.h"
 
 namespace qvl {
 

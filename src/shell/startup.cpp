@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "browse/command_loop.h"
+#include "commands/command_loop.h"
 #include "session/saving.h"
 #include "session/session.h"
 #include "shell/config_search.h"

@@ -2,12 +2,12 @@
 // the hand-over to the command loop. Returns the exit status.
 #pragma once
 
-#include "platform/clock.h"
-#include "platform/environment.h"
-#include "platform/filesystem.h"
-#include "platform/processes.h"
-#include "platform/speech.h"
-#include "platform/terminal.h"
+#include "seams/clock.h"
+#include "seams/environment.h"
+#include "seams/filesystem.h"
+#include "seams/processes.h"
+#include "seams/speech.h"
+#include "seams/terminal.h"
 
 namespace qvl {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/filesystem.h"
+#include "seams/filesystem.h"
 
 namespace qvl {
 

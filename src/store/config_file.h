@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/filesystem.h"
+#include "seams/filesystem.h"
 #include "store/config.h"
 
 namespace qvl {

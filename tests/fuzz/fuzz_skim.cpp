@@ -19,7 +19,7 @@
 #include "catalog/catalog.h"
 #include "fuzz/fuzz_support.h"
 #include "search/matchers.h"
-#include "search/term_candidates.h"
+#include "catalog/term_candidates.h"
 #include "store/config_file.h"
 
 namespace {

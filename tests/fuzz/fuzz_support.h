@@ -13,7 +13,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/filesystem.h"
+#include "seams/filesystem.h"
 
 namespace qvl::fuzz {
 

@@ -42,6 +42,7 @@ class QuietTerminal final : public qvl::Terminal {
 class FixedClock final : public qvl::Clock {
  public:
   qvl::LocalTime now() const override { return {2026, 3, 7, 9, 5, 4}; }
+  std::chrono::milliseconds monotonic() const override { return {}; }
 };
 
 class NoProcesses final : public qvl::Processes {

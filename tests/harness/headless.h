@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/filesystem.h"
-#include "platform/processes.h"
-#include "platform/screen_model.h"
-#include "platform/speech.h"
-#include "platform/terminal.h"
+#include "seams/clock.h"
+#include "seams/filesystem.h"
+#include "seams/processes.h"
+#include "seams/screen_model.h"
+#include "seams/speech.h"
+#include "seams/terminal.h"
 
 namespace qvl::testing {
 
@@ -49,10 +49,19 @@ class RecordingSpeech final : public SpeechChannel {
   std::vector<Heard> heard;
 };
 
+// A clock that stands still for the local time and moves the monotonic time on by `step` at
+// each reading, so work that looks at the keyboard every few milliseconds does so after a
+// fixed number of entries, on every machine.
 class FixedClock final : public Clock {
  public:
   LocalTime now() const override { return time; }
+  std::chrono::milliseconds monotonic() const override {
+    elapsed += step;
+    return elapsed;
+  }
   LocalTime time{2026, 3, 7, 9, 5, 4};
+  mutable std::chrono::milliseconds elapsed{0};
+  std::chrono::milliseconds step{1};
 };
 
 // Records each command run; `on_run` may act for it (write a file, say).

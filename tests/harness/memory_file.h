@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/filesystem.h"
+#include "seams/filesystem.h"
 
 namespace qvl::testing {
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "console/escape_watch.h"
 #include "search_session.h"
@@ -250,11 +249,14 @@ TEST_F(FieldSearch, EndOfCatalogueOffersToReturnToWhereTheSearchBegan) {
 TEST(EscapeWatch, AsksAfterTheFirstEntryAndThenEveryFewMilliseconds) {
   TempDir dir;
   BareSession bare(dir.path(), "<~chr:120><~Esc>");
-  EscapeWatch escape(bare.console);
+  bare.clock.step = std::chrono::milliseconds(0);
+  EscapeWatch escape(bare.console, bare.clock);
   EXPECT_FALSE(escape.pressed()) << "the first entry takes the x and drops it";
   EXPECT_EQ(bare.terminal.keys_left(), 1u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   bool stopped = false;
+  for (int entry = 0; entry < 64 && !stopped; ++entry) stopped = escape.pressed();
+  EXPECT_FALSE(stopped) << "while the clock stands still the keyboard is not asked again";
+  bare.clock.elapsed += std::chrono::milliseconds(20);
   for (int entry = 0; entry < 64 && !stopped; ++entry) stopped = escape.pressed();
   EXPECT_TRUE(stopped) << "Esc is seen within a few entries once the interval has passed";
   EXPECT_EQ(bare.terminal.keys_left(), 0u);

@@ -47,6 +47,7 @@ class RecordingSpeech final : public SpeechChannel {
 class FixedClock final : public Clock {
  public:
   LocalTime now() const override { return {}; }
+  std::chrono::milliseconds monotonic() const override { return {}; }
 };
 
 class NoProcesses final : public Processes {

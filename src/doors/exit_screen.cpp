@@ -1,6 +1,6 @@
 // The exit screen (Esc): the product texts set when qvl was built, in bright white on black.
 // It is the last screen of the run, so it stays on the terminal after qvl has ended.
-#include "shell/exit_screen.h"
+#include "doors/doors.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "browse/key_map.h"
+#include "commands/key_map.h"
 
 #include <array>
 
@@ -9,7 +9,7 @@
 #include "search/field_search.h"
 #include "session/saving.h"
 #include "settings/config_editor.h"
-#include "shell/exit_screen.h"
+#include "doors/doors.h"
 
 namespace qvl {
 namespace {

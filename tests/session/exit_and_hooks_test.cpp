@@ -14,7 +14,8 @@
 #include "harness/headless.h"
 #include "harness/temp_dir.h"
 #include "info_fixture.h"
-#include "platform/processes.h"
+#include "platform/posix_system.h"
+#include "seams/processes.h"
 #include "product.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "search/term_candidates.h"
+#include "catalog/term_candidates.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

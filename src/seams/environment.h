@@ -19,6 +19,4 @@ struct Environment {
   }
 };
 
-Environment environment_from_process(int argc, char** argv, char** envp);
-
 }  // namespace qvl

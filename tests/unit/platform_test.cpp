@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "harness/temp_dir.h"
-#include "platform/speech.h"
+#include "platform/speech_channels.h"
+#include "seams/speech.h"
 
 using qvl::testing::read_file;
 using qvl::testing::TempDir;
@@ -40,7 +41,8 @@ TEST(SpeechChannel, AFileThatCannotBeOpenedIsRefused) {
   EXPECT_NE(choice.error.find("/nonexistent-dir/x/spoken.txt"), std::string::npos);
 }
 
-#include "platform/processes.h"
+#include "platform/posix_system.h"
+#include "seams/processes.h"
 
 TEST(PosixProcesses, AProgramThatCannotStartIsToldFromOneThatExitsWith127) {
   qvl::PosixProcesses processes;

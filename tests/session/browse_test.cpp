@@ -267,7 +267,7 @@ TEST_F(Browse, AlternativeKeysActAsTheFunctionKeysTheyReplace) {
 
 }  // namespace
 
-#include "browse/key_map.h"
+#include "commands/key_map.h"
 
 namespace {
 

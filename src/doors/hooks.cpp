@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/exit_screen.h"
+#include "doors/doors.h"
 
 namespace qvl {
 namespace {

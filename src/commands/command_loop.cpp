@@ -1,10 +1,11 @@
-#include "browse/command_loop.h"
+#include "commands/command_loop.h"
 
 #include <functional>
 
 #include "browse/entry_display.h"
-#include "browse/key_map.h"
+#include "commands/key_map.h"
 #include "browse/navigation.h"
+#include "doors/doors.h"
 
 namespace qvl {
 namespace {
@@ -26,6 +27,10 @@ Next run_guarded(Session& s, std::function<Next()> step) {
 int run_command_loop(Session& s) {
   Next next = run_guarded(s, [&s] { return start_catalog(s); });
   while (next != Next::Exit) {
+    if (next == Next::Leave) {
+      next = show_exit_screen(s);
+      continue;
+    }
     if (next == Next::Redraw) show_entry(s);
     const Key key = s.console.wait_key();
     const KeyBinding* binding = find_binding(key);

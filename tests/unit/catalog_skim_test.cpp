@@ -14,7 +14,7 @@
 #include "catalog_support.h"
 #include "harness/temp_dir.h"
 #include "search/matchers.h"
-#include "search/term_candidates.h"
+#include "catalog/term_candidates.h"
 #include "synthetic_catalog.h"
 #include "text/cp437.h"
 

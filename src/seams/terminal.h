@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "platform/keys.h"
-#include "platform/screen_model.h"
+#include "seams/keys.h"
+#include "seams/screen_model.h"
 
 namespace qvl {
 

@@ -14,9 +14,4 @@ class Processes {
   virtual int run(const std::vector<std::string>& argv) = 0;
 };
 
-class PosixProcesses final : public Processes {
- public:
-  int run(const std::vector<std::string>& argv) override;
-};
-
 }  // namespace qvl

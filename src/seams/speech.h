@@ -26,15 +26,4 @@ class SilentSpeech final : public SpeechChannel {
   void beep() override {}
 };
 
-struct SpeechChoice {
-  std::unique_ptr<SpeechChannel> channel;  // null when the value is refused
-  std::string error;                       // why it was refused
-};
-
-// The speech-dispatcher channel; null with `error` set when it cannot be had.
-std::unique_ptr<SpeechChannel> make_speechd_channel(std::string& error);
-
-// Builds the channel named by a QVL_SPEECH value: "" (screen alone), "file:PATH", "speechd".
-SpeechChoice make_speech_channel(std::string_view setting);
-
 }  // namespace qvl

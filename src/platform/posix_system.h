@@ -1,0 +1,26 @@
+// The clock, the child processes and the start-up environment of a POSIX system.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "seams/clock.h"
+#include "seams/environment.h"
+#include "seams/processes.h"
+
+namespace qvl {
+
+class SystemClock final : public Clock {
+ public:
+  LocalTime now() const override;
+  std::chrono::milliseconds monotonic() const override;
+};
+
+class PosixProcesses final : public Processes {
+ public:
+  int run(const std::vector<std::string>& argv) override;
+};
+
+Environment environment_from_process(int argc, char** argv, char** envp);
+
+}  // namespace qvl
