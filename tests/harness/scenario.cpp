@@ -4,6 +4,7 @@
 #include <charconv>
 #include <set>
 #include <string_view>
+#include <tuple>
 
 #include "harness/temp_dir.h"
 
@@ -75,10 +76,14 @@ std::string unescape(std::string_view text, const std::string& source, int line)
     }
     if (i + 1 >= text.size()) fail_at(source, line, "a backslash ends the line (write \\\\ for one)");
     const char kind = text[++i];
-    if (kind == 'r') out += '\r';
-    else if (kind == 'n') out += '\n';
-    else if (kind == 't') out += '\t';
-    else if (kind == '\\') out += '\\';
+    if (kind == 'r')
+      out += '\r';
+    else if (kind == 'n')
+      out += '\n';
+    else if (kind == 't')
+      out += '\t';
+    else if (kind == '\\')
+      out += '\\';
     else if (kind == 'x' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 &&
              hex_digit(text[i + 2]) >= 0) {
       out += static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2]));
@@ -95,12 +100,18 @@ std::string escape(std::string_view bytes) {
   std::string out;
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n\n";  // a new line after each line end, as in a file block
-    else if (c == '\t') out += "\\t";
-    else if (c == '\\') out += "\\\\";
-    else if (byte < 0x20 || byte >= 0x7F) out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
-    else out += c;
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n\n";  // a new line after each line end, as in a file block
+    else if (c == '\t')
+      out += "\\t";
+    else if (c == '\\')
+      out += "\\\\";
+    else if (byte < 0x20 || byte >= 0x7F)
+      out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+    else
+      out += c;
   }
   return out;
 }
@@ -158,31 +169,38 @@ class ExpectParser {
   int number(std::string_view text, int low, int high, const char* what, int line) const {
     const auto value = whole_number(text);
     if (!value || *value < low || *value > high) {
-      fail_at(source_, line, std::string(what) + " must be a number from " + std::to_string(low) + " to " +
-                                 std::to_string(high) + ", not \"" + std::string(text) + "\"");
+      fail_at(source_, line,
+              std::string(what) + " must be a number from " + std::to_string(low) + " to " +
+                  std::to_string(high) + ", not \"" + std::string(text) + "\"");
     }
     return *value;
   }
 
   void row(std::string_view number_text, const std::string& text, int line) {
     const int r = number(number_text, 1, kScreenRows, "a row", line);
-    if (!rows_seen_.insert(r).second) fail_at(source_, line, "row " + std::to_string(r) + " is expected twice");
+    if (!rows_seen_.insert(r).second)
+      fail_at(source_, line, "row " + std::to_string(r) + " is expected twice");
     if (text.ends_with(' ')) {
       fail_at(source_, line, "the expected row ends in a space; rows are compared without trailing spaces");
     }
     expect_.rows.push_back({line, r, text});
   }
 
+  // "N" or "N-M", each from 1 to `high`.
+  std::pair<int, int> range(std::string_view text, int high, const char* what, int line) const {
+    const std::size_t dash = text.find('-');
+    const int first = number(text.substr(0, dash), 1, high, what, line);
+    const int last =
+        dash == std::string_view::npos ? first : number(text.substr(dash + 1), 1, high, what, line);
+    if (last < first) fail_at(source_, line, "the range " + std::string(text) + " runs backwards");
+    return {first, last};
+  }
+
   void colour(const std::vector<std::string_view>& head, const std::string& rest, int line) {
     ScenarioExpectation::Colour c;
     c.line = line;
-    c.row = number(head[1], 1, kScreenRows, "a row", line);
-    const std::string_view cols = head[2];
-    const std::size_t dash = cols.find('-');
-    c.first_col = number(cols.substr(0, dash), 1, kScreenCols, "a column", line);
-    c.last_col = dash == std::string_view::npos ? c.first_col
-                                                : number(cols.substr(dash + 1), 1, kScreenCols, "a column", line);
-    if (c.last_col < c.first_col) fail_at(source_, line, "the column range runs backwards");
+    std::tie(c.first_row, c.last_row) = range(head[1], kScreenRows, "a row", line);
+    std::tie(c.first_col, c.last_col) = range(head[2], kScreenCols, "a column", line);
     const std::vector<std::string_view> value = words(rest);
     if (value.size() != 3 || value[1] != "on") fail_at(source_, line, "write the colours as \"FG on BG\"");
     c.fg = number(value[0], 0, 15, "a colour", line);
@@ -240,14 +258,16 @@ class ExpectParser {
       block.push_back(lines_[next_++].substr(kBlockIndent.size()));
     }
     if (block.empty()) {
-      fail_at(source_, heading_line, "the block is empty (indent its lines by two spaces; for no speech write \"heard nothing\")");
+      fail_at(source_, heading_line,
+              "the block is empty (indent its lines by two spaces; for no speech write \"heard nothing\")");
     }
     return block;
   }
 
   void finish() {
     if (expect_.keys_left && !expect_.exit_status) {
-      fail_at(source_, keys_left_line_, "keys left goes with exit: a session that waits for a key has used every key");
+      fail_at(source_, keys_left_line_,
+              "keys left goes with exit: a session that waits for a key has used every key");
     }
     const bool expects_something = !expect_.rows.empty() || !expect_.colours.empty() || expect_.cursor ||
                                    expect_.heard_all || expect_.heard_last || !expect_.not_heard.empty() ||
@@ -318,79 +338,103 @@ std::map<std::string, std::string> parse_env_file(const fs::path& path) {
 
 std::string heard_text(const testing::Heard& heard) { return heard.beep ? std::string(kBeep) : heard.text; }
 
-std::string numbered(const std::vector<testing::Heard>& items, std::size_t first_number = 1) {
+// One item a line, numbered; items that differ from `other` at the same place are marked "!".
+std::string numbered(const std::vector<testing::Heard>& items,
+                     const std::vector<testing::Heard>* other = nullptr) {
   if (items.empty()) return "    (nothing)\n";
   std::string out;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    out += "    " + std::to_string(first_number + i) + " " + heard_text(items[i]) + "\n";
+    const bool differs = other != nullptr && (i >= other->size() || (*other)[i] != items[i]);
+    out += (differs ? "  ! " : "    ") + std::to_string(i + 1) + " " + heard_text(items[i]) + "\n";
   }
   return out;
 }
 
-std::string at_line(const char* what, int line) { return std::string(what) + " (expect:" + std::to_string(line) + ")"; }
+// File bytes in the notation of a file block, indented.
+std::string file_block(std::string_view bytes) {
+  std::string out = "    ";
+  for (const char c : escape(bytes)) {
+    out += c;
+    if (c == '\n') out += "    ";
+  }
+  if (out.ends_with("    ")) out.resize(out.size() - 4);
+  return out.ends_with('\n') ? out : out + "\n";
+}
+
+std::string at_line(const char* what, int line) {
+  return std::string(what) + " (expect:" + std::to_string(line) + ")";
+}
 
 void check_outcome(const ScenarioExpectation& expect, const SessionResult& r, std::vector<std::string>& out) {
-  const std::string actual = r.ended ? "the program ended with status " + std::to_string(r.exit_status) + ", " +
-                                           std::to_string(r.keys_left) + " keys of the script unused"
+  const std::string actual = r.ended ? "the program ended with status " + std::to_string(r.exit_status) +
+                                           ", " + std::to_string(r.keys_left) + " keys of the script unused"
                                      : "the session waits for a key, every key used";
   if (!expect.exit_status) {
-    if (r.ended) out.push_back("outcome\n  expected: the session waits for a key, every key used\n  actual:   " + actual);
+    if (r.ended)
+      out.push_back("outcome\n  expected: the session waits for a key, every key used\n  actual:   " +
+                    actual);
     return;
   }
   const std::size_t keys_left = expect.keys_left.value_or(0);
   if (!r.ended || r.exit_status != *expect.exit_status || r.keys_left != keys_left) {
-    out.push_back("outcome\n  expected: the program ended with status " + std::to_string(*expect.exit_status) +
-                  ", " + std::to_string(keys_left) + " keys of the script unused\n  actual:   " + actual);
+    out.push_back("outcome\n  expected: the program ended with status " +
+                  std::to_string(*expect.exit_status) + ", " + std::to_string(keys_left) +
+                  " keys of the script unused\n  actual:   " + actual);
   }
 }
 
 void check_screen(const ScenarioExpectation& expect, const SessionResult& r, std::vector<std::string>& out) {
   for (const auto& row : expect.rows) {
     if (r.row(row.row) != row.text) {
-      out.push_back(at_line(("row " + std::to_string(row.row)).c_str(), row.line) + "\n  expected: \"" + row.text +
-                    "\"\n  actual:   \"" + r.row(row.row) + "\"");
+      out.push_back(at_line(("row " + std::to_string(row.row)).c_str(), row.line) + "\n  expected: \"" +
+                    row.text + "\"\n  actual:   \"" + r.row(row.row) + "\"");
     }
   }
   for (const auto& colour : expect.colours) {
     std::string wrong;
-    for (int col = colour.first_col; col <= colour.last_col; ++col) {
-      const Cell& cell = r.cell(colour.row, col);
-      if (cell.fg != colour.fg || cell.bg != colour.bg) {
-        wrong += "\n  actual:   column " + std::to_string(col) + " is " + std::to_string(cell.fg) + " on " +
-                 std::to_string(cell.bg);
+    for (int row = colour.first_row; row <= colour.last_row; ++row) {
+      for (int col = colour.first_col; col <= colour.last_col; ++col) {
+        const Cell& cell = r.cell(row, col);
+        if (cell.fg == colour.fg && cell.bg == colour.bg) continue;
+        wrong += "\n  actual:   row " + std::to_string(row) + " column " + std::to_string(col) + " is " +
+                 std::to_string(cell.fg) + " on " + std::to_string(cell.bg);
       }
     }
     if (!wrong.empty()) {
-      out.push_back(at_line("colour", colour.line) + " of row " + std::to_string(colour.row) + ", columns " +
-                    std::to_string(colour.first_col) + "-" + std::to_string(colour.last_col) + "\n  expected: " +
-                    std::to_string(colour.fg) + " on " + std::to_string(colour.bg) + wrong);
+      out.push_back(at_line("colour", colour.line) + "\n  expected: " + std::to_string(colour.fg) + " on " +
+                    std::to_string(colour.bg) + wrong);
     }
   }
   if (expect.cursor && (r.screen.row() != expect.cursor->row || r.screen.col() != expect.cursor->col)) {
-    out.push_back(at_line("cursor", expect.cursor->line) + "\n  expected: row " + std::to_string(expect.cursor->row) +
-                  ", column " + std::to_string(expect.cursor->col) + "\n  actual:   row " +
-                  std::to_string(r.screen.row()) + ", column " + std::to_string(r.screen.col()));
+    out.push_back(at_line("cursor", expect.cursor->line) + "\n  expected: row " +
+                  std::to_string(expect.cursor->row) + ", column " + std::to_string(expect.cursor->col) +
+                  "\n  actual:   row " + std::to_string(r.screen.row()) + ", column " +
+                  std::to_string(r.screen.col()));
   }
 }
 
 void check_heard(const ScenarioExpectation& expect, const SessionResult& r, std::vector<std::string>& out) {
   if (expect.heard_all && expect.heard_all->items != r.heard) {
-    out.push_back(at_line("heard", expect.heard_all->line) + "\n  expected:\n" + numbered(expect.heard_all->items) +
-                  "  actual:\n" + numbered(r.heard));
+    out.push_back(at_line("heard", expect.heard_all->line) + "\n  expected:\n" +
+                  numbered(expect.heard_all->items, &r.heard) + "  actual:\n" +
+                  numbered(r.heard, &expect.heard_all->items));
   }
   if (expect.heard_last) {
     const auto& tail = expect.heard_last->items;
-    const bool holds = r.heard.size() >= tail.size() && std::equal(tail.begin(), tail.end(), r.heard.end() - static_cast<std::ptrdiff_t>(tail.size()));
+    const bool holds =
+        r.heard.size() >= tail.size() &&
+        std::equal(tail.begin(), tail.end(), r.heard.end() - static_cast<std::ptrdiff_t>(tail.size()));
     if (!holds) {
-      out.push_back(at_line("heard last", expect.heard_last->line) + "\n  expected to end with:\n" + numbered(tail) +
-                    "  actual:\n" + numbered(r.heard));
+      out.push_back(at_line("heard last", expect.heard_last->line) + "\n  expected to end with:\n" +
+                    numbered(tail) + "  actual:\n" + numbered(r.heard));
     }
   }
   for (const auto& [line, text] : expect.not_heard) {
     const auto spoken = std::find(r.heard.begin(), r.heard.end(), testing::Heard{false, text});
     if (spoken != r.heard.end()) {
-      out.push_back(at_line("not heard", line) + "\n  expected never to hear: " + text + "\n  actual:   heard as item " +
-                    std::to_string(spoken - r.heard.begin() + 1) + " of\n" + numbered(r.heard));
+      out.push_back(at_line("not heard", line) + "\n  expected never to hear: " + text +
+                    "\n  actual:   heard as item " + std::to_string(spoken - r.heard.begin() + 1) + " of\n" +
+                    numbered(r.heard));
     }
   }
 }
@@ -400,19 +444,23 @@ void check_files(const ScenarioExpectation& expect, const fs::path& dir, std::ve
     const std::string path = (dir / file.name).string();
     const bool exists = file_exists(path);
     if (!file.bytes) {
-      if (exists) out.push_back(at_line("no file", file.line) + " " + file.name + "\n  actual: it was written:\n" + escape(read_file(path)));
+      if (exists)
+        out.push_back(at_line("no file", file.line) + " " + file.name + "\n  actual: it was written:\n" +
+                      file_block(read_file(path)));
       continue;
     }
     if (!exists) {
-      out.push_back(at_line("file", file.line) + " " + file.name + "\n  expected:\n" + escape(*file.bytes) + "\n  actual: no such file");
+      out.push_back(at_line("file", file.line) + " " + file.name + "\n  expected:\n" +
+                    file_block(*file.bytes) + "  actual: no such file");
       continue;
     }
     const std::string actual = read_file(path);
     if (actual != *file.bytes) {
-      const auto difference = std::mismatch(actual.begin(), actual.end(), file.bytes->begin(), file.bytes->end());
+      const auto difference =
+          std::mismatch(actual.begin(), actual.end(), file.bytes->begin(), file.bytes->end());
       out.push_back(at_line("file", file.line) + " " + file.name + ", first difference at byte " +
-                    std::to_string(difference.first - actual.begin()) + "\n  expected:\n" + escape(*file.bytes) +
-                    "\n  actual:\n" + escape(actual));
+                    std::to_string(difference.first - actual.begin()) + "\n  expected:\n" +
+                    file_block(*file.bytes) + "  actual:\n" + file_block(actual));
     }
   }
 }

@@ -28,7 +28,8 @@ struct ScenarioExpectation {
   };
   struct Colour {
     int line = 0;
-    int row = 0;
+    int first_row = 0;
+    int last_row = 0;
     int first_col = 0;
     int last_col = 0;
     int fg = 0;
@@ -52,10 +53,10 @@ struct ScenarioExpectation {
   std::vector<Row> rows;
   std::vector<Colour> colours;
   std::optional<Cursor> cursor;
-  std::optional<Heard> heard_all;   // everything heard, in order
-  std::optional<Heard> heard_last;  // the last things heard, in order
+  std::optional<Heard> heard_all;                      // everything heard, in order
+  std::optional<Heard> heard_last;                     // the last things heard, in order
   std::vector<std::pair<int, std::string>> not_heard;  // line, text never spoken
-  std::optional<int> exit_status;   // nullopt: the session waits for a key
+  std::optional<int> exit_status;                      // nullopt: the session waits for a key
   std::optional<std::size_t> keys_left;
   std::vector<File> files;
 };
@@ -85,8 +86,7 @@ SessionResult run_scenario(const Scenario& scenario, const std::filesystem::path
 
 // Each expectation the session did not meet, described with the expected and actual values;
 // empty when all hold. `dir` is the working directory the session ran in.
-std::vector<std::string> scenario_mismatches(const ScenarioExpectation& expect,
-                                             const SessionResult& result,
+std::vector<std::string> scenario_mismatches(const ScenarioExpectation& expect, const SessionResult& result,
                                              const std::filesystem::path& dir);
 
 // The screen rows, the cursor and everything heard, for a failure message.

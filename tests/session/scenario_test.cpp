@@ -1,6 +1,8 @@
 // Runs every folder of tests/scenarios as a test case of its own, named after the folder: the
 // folder's files are the working directory, its keys drive a headless session, and its expect
 // file says what the screen, the speech and the written files must be (tests/scenarios/README.md).
+#include "harness/scenario.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "harness/headless.h"
-#include "harness/scenario.h"
 #include "harness/temp_dir.h"
 
 namespace qvl::testing {
@@ -59,7 +60,8 @@ TEST_P(ScenarioFolder, Runs) {
   const SessionResult result = run_scenario(scenario, dir.path());
   const std::vector<std::string> mismatches = scenario_mismatches(scenario.expect, result, dir.path());
   if (mismatches.empty()) return;
-  std::string message = "scenario " + name + ": " + std::to_string(mismatches.size()) + " expectation(s) not met\n";
+  std::string message =
+      "scenario " + name + ": " + std::to_string(mismatches.size()) + " expectation(s) not met\n";
   for (const std::string& mismatch : mismatches) message += mismatch + "\n";
   ADD_FAILURE() << message << "\n" << describe_session(result);
 }
