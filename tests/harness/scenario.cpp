@@ -76,42 +76,59 @@ std::string unescape(std::string_view text, const std::string& source, int line)
     }
     if (i + 1 >= text.size()) fail_at(source, line, "a backslash ends the line (write \\\\ for one)");
     const char kind = text[++i];
-    if (kind == 'r')
-      out += '\r';
-    else if (kind == 'n')
-      out += '\n';
-    else if (kind == 't')
-      out += '\t';
-    else if (kind == '\\')
-      out += '\\';
-    else if (kind == 'x' && i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 &&
-             hex_digit(text[i + 2]) >= 0) {
-      out += static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2]));
-      i += 2;
-    } else {
-      fail_at(source, line, std::string("unknown escape \\") + kind + " (known: \\r \\n \\t \\\\ \\xHH)");
+    switch (kind) {
+      case 'r':
+        out += '\r';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      case 'x':
+        if (i + 2 < text.size() && hex_digit(text[i + 1]) >= 0 && hex_digit(text[i + 2]) >= 0) {
+          out += static_cast<char>(hex_digit(text[i + 1]) * 16 + hex_digit(text[i + 2]));
+          i += 2;
+          break;
+        }
+        [[fallthrough]];
+      default:
+        fail_at(source, line, std::string("unknown escape \\") + kind + " (known: \\r \\n \\t \\\\ \\xHH)");
     }
   }
   return out;
 }
 
+// Bytes in the notation of a file block, with a new line after each line feed.
 std::string escape(std::string_view bytes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '\r')
-      out += "\\r";
-    else if (c == '\n')
-      out += "\\n\n";  // a new line after each line end, as in a file block
-    else if (c == '\t')
-      out += "\\t";
-    else if (c == '\\')
-      out += "\\\\";
-    else if (byte < 0x20 || byte >= 0x7F)
-      out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
-    else
-      out += c;
+    switch (c) {
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      default:
+        if (byte < 0x20 || byte >= 0x7F) {
+          out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+        } else {
+          out += c;
+        }
+    }
   }
   return out;
 }
