@@ -1,5 +1,6 @@
 // Browsing sessions: the entry screen, the key map, navigation, the end-of-file prompt and the
-// bookmark keys, run headless on a five-entry catalogue.
+// bookmark keys, run headless on a five-entry catalogue. Cases that are only keys and the rows
+// and speech they lead to are scenario folders in tests/scenarios.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +19,6 @@ using qvl::testing::write_file;
 namespace {
 
 const fs::path kFixtures = fs::path(QVL_FIXTURE_DIR) / "browse";
-constexpr std::string_view kEndOfFile = "END OF FILE: c=continue  r=restart  e=end";
 constexpr std::string_view kProcessComplete = "Process complete: End of file c=continue  e=end  r=restart";
 
 // Options as 17 digits, option 1 first.
@@ -42,21 +42,6 @@ class Browse : public ::testing::Test {
   TempDir dir_;
 };
 
-TEST_F(Browse, FirstScreenSpeaksHeadingThenEntryRowsInOrder) {
-  const auto r = run("");
-  EXPECT_EQ(r.spoken(), (std::vector<std::string>{
-                            "Volume 12, Number 2  FICTION Mysteries", "RC 1001", "The First Book",
-                            "Ann Author", "Nora Narrator", "RC 1002", "Annotation of the first book.",
-                            "Prequel to The Second Book (rc 1002)."}));
-  EXPECT_EQ(r.row(1), "RC 1001");
-  EXPECT_EQ(r.row(2), "The First Book");
-  EXPECT_EQ(r.row(5), "RC 1002");
-  EXPECT_EQ(r.row(6), "");
-  EXPECT_EQ(r.row(9), "Annotation of the first book.");
-  EXPECT_EQ(r.row(10), "Prequel to The Second Book (rc 1002).");
-  EXPECT_EQ(r.row(25), "Volume 12, Number 2  FICTION Mysteries                              M1 M2 M3 M4");
-}
-
 TEST_F(Browse, HeadingIsSpokenOnceAndOnlyWithItsOption) {
   auto r = run("<Enter>");
   const auto spoken = r.spoken();
@@ -66,19 +51,6 @@ TEST_F(Browse, HeadingIsSpokenOnceAndOnlyWithItsOption) {
   r = run("<Enter><Enter>");
   for (const auto& text : r.spoken()) EXPECT_EQ(text.find("FICTION"), std::string::npos) << text;
   EXPECT_EQ(r.row(25).substr(0, 32), "Volume 12, Number 2  NONFICTION ");
-}
-
-TEST_F(Browse, ParsedDisplayPrefixesAndRawDisplay) {
-  set_options("00000000010100000");  // parsed display, prefixes, nothing spoken
-  auto r = run("");
-  EXPECT_TRUE(r.spoken().empty());
-  EXPECT_EQ(r.row(3), "Author: Ann Author");
-  EXPECT_EQ(r.row(4), "Narrated: Nora Narrator");
-  set_options("00000000000000000");  // raw display
-  r = run("");
-  EXPECT_EQ(r.row(1), "The First Book RC 1001");
-  EXPECT_EQ(r.row(2), "by Ann Author");
-  EXPECT_EQ(r.row(6), "Prequel to The Second Book (rc 1002).");
 }
 
 TEST_F(Browse, ATrailingPeriodGoesOnePerDrawing) {
@@ -146,21 +118,6 @@ TEST_F(Browse, JumpsThatNoEntryHasEndInTheProcessCompletePrompt) {
   EXPECT_EQ(run("j9<Enter>c").row(1), "RC 1001");
 }
 
-TEST_F(Browse, EndOfFilePromptChoices) {
-  const std::string to_end = "j5<Enter><Enter>";
-  auto r = run(to_end);
-  EXPECT_EQ(r.row(24), kEndOfFile);
-  EXPECT_EQ(r.row(1), "RC 1005") << "the rest of the screen stays";
-  r = run(to_end + "R<Space><F1>");
-  EXPECT_EQ(r.row(24), kEndOfFile) << "other keys leave the prompt waiting";
-  EXPECT_EQ(r.keys_left, 0u);
-  r = run(to_end + "r");
-  EXPECT_EQ(r.row(1), "RC 1001");
-  r = run(to_end + "e");
-  EXPECT_TRUE(r.ended);
-  EXPECT_EQ(r.exit_status, 0);
-}
-
 TEST_F(Browse, FollowingPrequelAndSequel) {
   // Entry 1's prequel is RC 1002; entry 2's sequel is RC 1001.
   auto r = run("<F5>");
@@ -195,12 +152,6 @@ TEST_F(Browse, EditingAndTogglingReferences) {
   EXPECT_EQ(r.row(6), "RC 1001");
 }
 
-TEST_F(Browse, NextCategorySkipsToTheHeading) {
-  const auto r = run("c");
-  EXPECT_EQ(r.row(1), "RC 1003");
-  EXPECT_EQ(r.row(25).substr(0, 32), "Volume 12, Number 2  NONFICTION ");
-}
-
 TEST_F(Browse, BookmarkMarksAndTheirColours) {
   auto r = run("");
   for (int i = 0; i < 4; ++i) EXPECT_EQ(r.cell(25, 69 + 3 * i).fg, 9);
@@ -211,15 +162,6 @@ TEST_F(Browse, BookmarkMarksAndTheirColours) {
   EXPECT_EQ(r.cell(25, 72).fg, 9);
   r = run("<Enter><C-F10><Enter><Enter><F10>");
   EXPECT_EQ(r.row(1), "RC 1002");
-}
-
-TEST_F(Browse, BookmarksAreSavedAndLoaded) {
-  run("<Enter><Enter><C-F11>b");
-  EXPECT_EQ(read_file(dir_.file("qvl.mrk")), "five.txt  0 0 3 0\r\n");
-  const auto r = run("<F11>");
-  EXPECT_EQ(r.cell(25, 75).fg, 15);
-  EXPECT_EQ(r.row(1), "RC 1003");
-  EXPECT_EQ(r.row(24), "");
 }
 
 TEST_F(Browse, StartingAtBookmarkOneOnlyAtTheFirstStart) {

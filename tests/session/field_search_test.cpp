@@ -1,4 +1,5 @@
 // The search menu (F3) and the forward field search (F4), run as sessions on the search fixture.
+// More are scenario folders in tests/scenarios (search_*).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -42,18 +43,6 @@ bool heard_text(const SessionResult& r, std::string_view text) {
 }
 
 using FieldSearch = SearchSession;
-
-TEST_F(FieldSearch, MenuListsTheCategoriesAndSpeaksTheHighlightedOne) {
-  const auto r = run("<F3>");
-  EXPECT_EQ(r.row(1), "    SEARCH MENU");
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(r.row(5 + i), kCategoryNames[static_cast<std::size_t>(i)]);
-  EXPECT_EQ(highlighted_rows(r), std::vector<int>{5});
-  EXPECT_EQ(r.cell(5, 11).fg, 15) << "the whole name is highlighted";
-  EXPECT_EQ(r.cell(5, 12).fg, 7);
-  EXPECT_EQ(r.spoken(), (std::vector<std::string>{"SEARCH MENU", "BOOK NUMBER"}));
-  EXPECT_EQ(r.row(24), "");
-  EXPECT_EQ(r.row(25), "");
-}
 
 TEST_F(FieldSearch, MenuCursorMovesAndWraps) {
   struct Case {
@@ -101,17 +90,6 @@ TEST_F(FieldSearch, HighlightedTermIsSpokenAfterItsName) {
   // Moving away draws the term in normal colours.
   const auto moved = run("<F3><Down><Enter>war<Enter><Down>");
   EXPECT_EQ(moved.cell(6, 15).fg, 7);
-}
-
-TEST_F(FieldSearch, EditPromptStandsOnRow15WithTheCursorAfterIt) {
-  const auto title = run("<F3><Down><Enter>");
-  EXPECT_EQ(title.row(15), "TITLE SEARCH:");
-  EXPECT_EQ(title.spoken().back(), "TITLE SEARCH: ");
-  EXPECT_EQ(title.screen.row(), 15);
-  EXPECT_EQ(title.screen.col(), 15);
-  const auto author = run("<F3><Down><Down><Space>sm");
-  EXPECT_EQ(author.row(15), "AUTHOR SEARCH: sm");
-  EXPECT_EQ(author.screen.col(), 18);
 }
 
 TEST_F(FieldSearch, EqualsKeepsTheTermAndAnEmptyLineClearsIt) {
@@ -184,12 +162,6 @@ TEST_F(FieldSearch, FindsTheNextEntryWhoseFieldHoldsTheTerm) {
     EXPECT_EQ(r.row(1), c.found) << c.term << " x" << c.searches << "\n" << r.dump();
     EXPECT_EQ(r.row(24), "") << "\"Searching\" was used up when it was drawn";
   }
-}
-
-TEST_F(FieldSearch, TheCurrentEntryIsNeverACandidate) {
-  // Only entry 1 is by Tolstoy: the search starts after it and reaches the end.
-  const auto r = run(set_term(3, "tolstoy") + "<F4>");
-  EXPECT_EQ(r.row(24), kProcessComplete);
 }
 
 TEST_F(FieldSearch, AnnotationCategorySearchesWhatTheSearchTextHolds) {

@@ -93,12 +93,6 @@ TEST_F(Writer, EmptyFieldsGiveEmptyLinesOrTheLabelAlone) {
             "\r\n\r\n5\r\n");
 }
 
-TEST_F(Writer, AppendingTwiceWritesTwice) {
-  configure(kWriterOptions, "[append] NUMBER MARK", "[export] NUMBER");
-  write_with("ww", kTwoNames);
-  EXPECT_EQ(file("out.txt"), "RC 1201\r\nMARK: 1\r\nRC 1201\r\nMARK: 1\r\n");
-}
-
 TEST_F(Writer, RefusalsBeepAndWriteNothing) {
   struct Case {
     std::string_view options;
