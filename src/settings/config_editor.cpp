@@ -4,6 +4,7 @@
 #include "settings/screen_parts.h"
 #include "settings/speech_options.h"
 #include "settings/template_editor.h"
+#include "ui/menu.h"
 
 namespace qvl {
 namespace {
@@ -19,13 +20,12 @@ int menu_row(int section_number) { return 3 + section_number; }
 
 void draw_menu(Session& s) {
   int& cursor = s.settings.section_cursor;
-  if (cursor < kFirstSection) cursor = kLastSection;
-  if (cursor > kLastSection) cursor = kFirstSection;
+  menu::wrap(cursor, kFirstSection, kLastSection);
   for (int n = kFirstSection; n <= kLastSection; ++n) {
     print_at(s.console, menu_row(n), 1, kSectionNames[n]);
   }
   speak_highlighted(s.console, menu_row(cursor), 1, kSectionNames[cursor]);
-  s.console.move(menu_row(cursor), 1);
+  menu::rest_on(s.console, menu_row(cursor));
 }
 
 // The section cursor names the section while its editor runs, so its saves write that section.
@@ -49,24 +49,32 @@ void open_section_editor(Session& s) {
   }
 }
 
+// Enter closes the menu with Wait: the chosen section's editor runs, then the menu opens anew.
+Screen config_editor_screen(Session& s) {
+  Screen screen{"Configuration Editor",
+                [&s] {
+                  open_screen(s.console, "Configuration Editor");
+                  if (s.settings.section_cursor == 0) s.settings.section_cursor = kFirstSection;
+                  draw_menu(s);
+                },
+                {menu::esc_key("back to the entry", [] { return Step::close(Next::Redraw); }),
+                 ScreenKey{Key::plain(keys::kEnter), "Enter", "open the section's editor",
+                           [] { return Step::close(Next::Wait); }}},
+                nullptr};
+  // Extended Up and Down only: a plain "H" or "P" does nothing here.
+  for (ScreenKey& key : menu::up_down_keys(s.settings.section_cursor, [&s] { draw_menu(s); },
+                                           KeyMatch::Exact, "choose a section")) {
+    screen.keys.push_back(std::move(key));
+  }
+  return screen;
+}
+
 }  // namespace
 
 Next open_config_editor(Session& s) {
-  for (;;) {
-    open_screen(s.console, "Configuration Editor");
-    if (s.settings.section_cursor == 0) s.settings.section_cursor = kFirstSection;
-    draw_menu(s);
-    for (;;) {
-      const Key key = s.console.wait_key();
-      if (key.is_plain(keys::kEsc)) return Next::Redraw;
-      if (key.is_plain(keys::kEnter)) break;
-      if (key.is_scan(scan::kUp) || key.is_scan(scan::kDown)) {
-        s.settings.section_cursor += key.is_scan(scan::kUp) ? -1 : 1;
-        draw_menu(s);
-      }
-    }
-    open_section_editor(s);
-  }
+  const Screen menu_screen = config_editor_screen(s);
+  while (run_screen(s.console, menu_screen) == Next::Wait) open_section_editor(s);
+  return Next::Redraw;
 }
 
 }  // namespace qvl

@@ -7,6 +7,8 @@
 #include "settings/screen_parts.h"
 #include "store/user_lists.h"
 #include "text/number_format.h"
+#include "ui/line_input.h"
+#include "ui/menu.h"
 
 namespace qvl {
 namespace {
@@ -54,28 +56,7 @@ class ListEditor {
   ListEditor(Session& s, int section_number)
       : s_(s), console_(s.console), section_(section_number), list_(list_of(s, section_number)) {}
 
-  void run() {
-    open();
-    for (;;) {
-      const Key key = console_.wait_key();
-      if (key.is_plain(keys::kEsc)) {
-        if (s_.option(option::kAutoSave)) save_config_section(s_, section_);
-        return;
-      }
-      if (key.is_plain('s')) {
-        save_config_section(s_, section_);
-        park_cursor();
-      } else if (key.is_plain('a')) {
-        add();
-      } else if (key.is_plain('e')) {
-        edit();
-      } else if (key.is_plain('r')) {
-        remove();
-      } else if (key.extended) {
-        move_highlight(key.code);
-      }
-    }
-  }
+  void run() { run_screen(console_, screen()); }
 
  private:
   std::string_view title() const { return kSectionNames[section_]; }
@@ -90,7 +71,38 @@ class ListEditor {
   bool shows_hit_counts() const {
     return list_.hits != nullptr && s_.option(option::kShowAutoSearchStats);
   }
-  void park_cursor() { console_.move(screen_row(row()), 1); }
+  void park_cursor() { menu::rest_on(console_, screen_row(row())); }
+
+  Screen screen() {
+    auto act = [](auto action) {
+      return [action] {
+        action();
+        return Step::stay();
+      };
+    };
+    auto move = [this, &act](std::uint8_t code) { return act([this, code] { move_highlight(code); }); };
+    return Screen{title(), [this] { open(); },
+                  {menu::esc_key("back to the configuration editor", [this] { return leave(); }),
+                   ScreenKey{Key::plain('s'), "s", "save the list", act([this] { save(); })},
+                   ScreenKey{Key::plain('a'), "a", "add an item", act([this] { add(); })},
+                   ScreenKey{Key::plain('e'), "e", "edit the highlighted item", act([this] { edit(); })},
+                   ScreenKey{Key::plain('r'), "r", "remove the highlighted item", act([this] { remove(); })},
+                   ScreenKey{Key::scan(scan::kUp), "Up", "move", move(scan::kUp)},
+                   ScreenKey{Key::scan(scan::kDown), "Down", "move", move(scan::kDown)},
+                   ScreenKey{Key::scan(scan::kPgUp), "PgUp", "move", move(scan::kPgUp)},
+                   ScreenKey{Key::scan(scan::kPgDn), "PgDn", "move", move(scan::kPgDn)}},
+                  nullptr};
+  }
+
+  Step leave() {
+    if (s_.option(option::kAutoSave)) save_config_section(s_, section_);
+    return Step::close(Next::Redraw);
+  }
+
+  void save() {
+    save_config_section(s_, section_);
+    park_cursor();
+  }
 
   void lists_changed() {
     if (list_.classifies) s_.config.lists_changed();
@@ -159,7 +171,7 @@ class ListEditor {
   void draw_row(int r, bool speak) {
     const int pos = position(r);
     if (pos > count()) return;
-    if (r == row()) console_.set_colors(15, 0);
+    if (r == row()) menu::use_highlight(console_);
     console_.move(screen_row(r), 1);
     if (speak) {
       console_.speak_within_row(text_at(pos));
@@ -191,7 +203,7 @@ class ListEditor {
   // repaint once it is read.
   std::string read_line() {
     const int start_row = console_.row();
-    std::string typed = console_.read_line();
+    std::string typed = qvl::read_line(console_);
     if (console_.row() != start_row) repaint_quietly();
     return typed;
   }
@@ -273,6 +285,7 @@ class ListEditor {
     redraw(true);
   }
 
+  // Up and Down move the highlight (turning the page past its ends), PgUp and PgDn the page.
   void move_highlight(std::uint8_t code) {
     switch (code) {
       case scan::kUp:

@@ -6,6 +6,7 @@
 #include "settings/screen_parts.h"
 #include "store/template_fields.h"
 #include "text/words.h"
+#include "ui/menu.h"
 
 namespace qvl {
 namespace {
@@ -30,36 +31,57 @@ class TemplateEditor {
         template_(section_number == section::kAppend ? s.config.append_template
                                                      : s.config.export_template) {}
 
-  void run() {
+  void run() { run_screen(s_.console, screen()); }
+
+ private:
+  int& cursor() { return s_.settings.template_field_cursor; }
+  void park_cursor() { menu::rest_on(s_.console, screen_row(cursor())); }
+
+  Screen screen() {
+    Screen screen{kSectionNames[section_], [this] { open(); },
+                  {menu::esc_key("back to the configuration editor", [this] { return leave(); }),
+                   ScreenKey{Key::plain('s'), "s", "save the template", [this] { return save(); }},
+                   ScreenKey{Key::plain('r'), "r", "clear the template", [this] { return clear(); }},
+                   ScreenKey{Key::plain(keys::kEnter), "Enter", "append the field name",
+                             [this] { return append(); }}},
+                  nullptr};
+    // Extended Up and Down only: a plain "H" or "P" does nothing here.
+    for (ScreenKey& key :
+         menu::up_down_keys(cursor(), [this] { draw(); }, KeyMatch::Exact, "choose a field name")) {
+      screen.keys.push_back(std::move(key));
+    }
+    return screen;
+  }
+
+  void open() {
     open_screen(s_.console, kSectionNames[section_]);
     print_at(s_.console, 25, 1, "[R] Clear and Restart  {Esc} Exit");
     if (cursor() == 0) cursor() = 1;
     draw();
-    for (;;) {
-      const Key key = s_.console.wait_key();
-      if (key.is_plain(keys::kEsc)) {
-        if (s_.option(option::kAutoSave)) save_config_section(s_, section_);
-        return;
-      }
-      if (key.is_plain('s')) {
-        save_config_section(s_, section_);
-        park_cursor();
-      } else if (key.is_plain('r')) {
-        template_ = text::word_at(1, template_);
-        draw();
-      } else if (key.is_plain(keys::kEnter)) {
-        append_highlighted_name();
-        draw();
-      } else if (key.is_scan(scan::kUp) || key.is_scan(scan::kDown)) {
-        cursor() += key.is_scan(scan::kUp) ? -1 : 1;
-        draw();
-      }
-    }
   }
 
- private:
-  int& cursor() { return s_.settings.template_field_cursor; }
-  void park_cursor() { s_.console.move(screen_row(cursor()), 1); }
+  Step leave() {
+    if (s_.option(option::kAutoSave)) save_config_section(s_, section_);
+    return Step::close(Next::Redraw);
+  }
+
+  Step save() {
+    save_config_section(s_, section_);
+    park_cursor();
+    return Step::stay();
+  }
+
+  Step clear() {
+    template_ = text::word_at(1, template_);
+    draw();
+    return Step::stay();
+  }
+
+  Step append() {
+    append_highlighted_name();
+    draw();
+    return Step::stay();
+  }
 
   void append_highlighted_name() {
     if (text::word_count(template_) == kFullTemplateWords) {
@@ -71,8 +93,7 @@ class TemplateEditor {
   }
 
   void draw() {
-    if (cursor() < 1) cursor() = kTemplateFieldCount;
-    if (cursor() > kTemplateFieldCount) cursor() = 1;
+    menu::wrap(cursor(), 1, kTemplateFieldCount);
     const std::vector<std::string_view> words = text::split_words(template_);
     auto word = [&](std::size_t n) {
       return n <= words.size() ? words[n - 1] : std::string_view{};
