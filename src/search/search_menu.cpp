@@ -1,6 +1,7 @@
 // The search menu (F3): the five categories with their terms, the highlighted one spoken.
 #include "search/field_search.h"
 
+#include <array>
 #include <string>
 
 #include "search/matchers.h"
@@ -70,30 +71,37 @@ Step leave_menu(Session& s) {
   return Step::close(Next::Redraw);
 }
 
-Screen search_menu(Session& s) {
-  auto edit = [&s] {
-    edit_term(s);
-    draw_menu(s);
-    return Step::stay();
-  };
-  Screen screen{"SEARCH MENU", [&s] { draw_menu(s); },
-                {ScreenKey{Key::plain(keys::kEnter), "Enter", "edit the search term", edit},
-                 ScreenKey{Key::plain(keys::kSpace), "Space", "edit the search term", edit},
-                 menu::esc_key("back to the entry", [&s] { return leave_menu(s); })},
-                nullptr};
-  // Only the key's code counts here, so the plain H and P move the highlight as well.
-  for (ScreenKey& key : menu::up_down_keys(s.search.category, [&s] { draw_menu_rows(s); },
-                                           KeyMatch::CodeOnly, "choose the field")) {
-    screen.keys.push_back(std::move(key));
-  }
-  return screen;
+Step edit(Session& s) {
+  edit_term(s);
+  draw_menu(s);
+  return Step::stay();
 }
+
+Step move_highlight(Session& s, int delta) {
+  s.search.category += delta;
+  draw_menu_rows(s);
+  return Step::stay();
+}
+
+// Only the key's code counts for Up and Down, so the plain H and P move the highlight as well.
+constexpr std::array<KeyRow<Session>, 5> kKeys{{
+    {Key::plain(keys::kEnter), "Enter", "edit the term of the highlighted field", edit},
+    {Key::plain(keys::kSpace), "Space", "edit the term of the highlighted field", edit},
+    {Key::plain(keys::kEsc), "Esc", "back to the entry", leave_menu},
+    {Key::scan(scan::kUp), "Up", "the field above", [](Session& s) { return move_highlight(s, -1); },
+     KeyMatch::CodeOnly},
+    {Key::scan(scan::kDown), "Down", "the field below", [](Session& s) { return move_highlight(s, 1); },
+     KeyMatch::CodeOnly},
+}};
 
 }  // namespace
 
 Next open_search_menu(Session& s) {
   if (s.search.category == 0) s.search.category = 1;
-  return run_screen(s.console, search_menu(s));
+  return run_screen(s.console, Screen{"SEARCH MENU", [&s] { draw_menu(s); },
+                                     bind_keys<Session>(s, kKeys), nullptr});
 }
+
+std::vector<KeyHelp> search_menu_keys() { return help_of<Session>(kKeys); }
 
 }  // namespace qvl

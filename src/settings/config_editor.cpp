@@ -1,5 +1,7 @@
 #include "settings/config_editor.h"
 
+#include <array>
+
 #include "settings/list_editor.h"
 #include "settings/screen_parts.h"
 #include "settings/speech_options.h"
@@ -49,32 +51,37 @@ void open_section_editor(Session& s) {
   }
 }
 
+Step move_highlight(Session& s, int delta) {
+  s.settings.section_cursor += delta;
+  draw_menu(s);
+  return Step::stay();
+}
+
 // Enter closes the menu with Wait: the chosen section's editor runs, then the menu opens anew.
-Screen config_editor_screen(Session& s) {
-  Screen screen{"Configuration Editor",
-                [&s] {
-                  open_screen(s.console, "Configuration Editor");
-                  if (s.settings.section_cursor == 0) s.settings.section_cursor = kFirstSection;
-                  draw_menu(s);
-                },
-                {menu::esc_key("back to the entry", [] { return Step::close(Next::Redraw); }),
-                 ScreenKey{Key::plain(keys::kEnter), "Enter", "open the section's editor",
-                           [] { return Step::close(Next::Wait); }}},
-                nullptr};
-  // Extended Up and Down only: a plain "H" or "P" does nothing here.
-  for (ScreenKey& key : menu::up_down_keys(s.settings.section_cursor, [&s] { draw_menu(s); },
-                                           KeyMatch::Exact, "choose a section")) {
-    screen.keys.push_back(std::move(key));
-  }
-  return screen;
+// Extended Up and Down only: a plain "H" or "P" does nothing here.
+constexpr std::array<KeyRow<Session>, 4> kKeys{{
+    {Key::plain(keys::kEsc), "Esc", "back to the entry", [](Session&) { return Step::close(Next::Redraw); }},
+    {Key::plain(keys::kEnter), "Enter", "open the editor of the highlighted section",
+     [](Session&) { return Step::close(Next::Wait); }},
+    {Key::scan(scan::kUp), "Up", "the section above", [](Session& s) { return move_highlight(s, -1); }},
+    {Key::scan(scan::kDown), "Down", "the section below", [](Session& s) { return move_highlight(s, 1); }},
+}};
+
+void open_menu(Session& s) {
+  open_screen(s.console, "Configuration Editor");
+  if (s.settings.section_cursor == 0) s.settings.section_cursor = kFirstSection;
+  draw_menu(s);
 }
 
 }  // namespace
 
 Next open_config_editor(Session& s) {
-  const Screen menu_screen = config_editor_screen(s);
+  const Screen menu_screen{"Configuration Editor", [&s] { open_menu(s); },
+                           bind_keys<Session>(s, kKeys), nullptr};
   while (run_screen(s.console, menu_screen) == Next::Wait) open_section_editor(s);
   return Next::Redraw;
 }
+
+std::vector<KeyHelp> config_editor_keys() { return help_of<Session>(kKeys); }
 
 }  // namespace qvl

@@ -1,5 +1,7 @@
 #include "settings/speech_options.h"
 
+#include <array>
+
 #include "session/saving.h"
 #include "settings/screen_parts.h"
 #include "ui/menu.h"
@@ -44,45 +46,55 @@ void save_options(Session& s) {
   s.console.move(option_row(s.settings.option_cursor), 1);
 }
 
-Screen speech_options_screen(Session& s) {
-  auto save = [&s] {
-    save_options(s);
-    return Step::stay();
-  };
-  auto toggle = [&s] {
-    toggle_option(s);
-    draw_options(s);
-    return Step::stay();
-  };
-  auto leave = [&s] {
-    if (s.option(option::kAutoSave)) save_config_section(s, section::kConfig);
-    return Step::close(Next::Redraw);
-  };
-  Screen screen{"SPEACH CONFIGURATION MENU",
-                [&s] {
-                  open_screen(s.console, "SPEACH CONFIGURATION MENU");
-                  print_at(s.console, 25, 1, "[Return-Space] Toggle  [Esc] Exit");
-                  draw_options(s);
-                },
-                {ScreenKey{Key::plain('s'), "s", "save the options", save},
-                 ScreenKey{Key::plain('S'), "S", "save the options", save},
-                 ScreenKey{Key::plain(keys::kEnter), "Enter", "switch the option on or off", toggle},
-                 ScreenKey{Key::plain(keys::kSpace), "Space", "switch the option on or off", toggle},
-                 menu::esc_key("back to the configuration editor", leave)},
-                nullptr};
-  // Only the key's code counts here, so the plain H and P move the highlight as well.
-  for (ScreenKey& key : menu::up_down_keys(s.settings.option_cursor, [&s] { draw_options(s); },
-                                           KeyMatch::CodeOnly, "choose an option")) {
-    screen.keys.push_back(std::move(key));
-  }
-  return screen;
+Step save(Session& s) {
+  save_options(s);
+  return Step::stay();
+}
+
+Step toggle(Session& s) {
+  toggle_option(s);
+  draw_options(s);
+  return Step::stay();
+}
+
+Step leave(Session& s) {
+  if (s.option(option::kAutoSave)) save_config_section(s, section::kConfig);
+  return Step::close(Next::Redraw);
+}
+
+Step move_highlight(Session& s, int delta) {
+  s.settings.option_cursor += delta;
+  draw_options(s);
+  return Step::stay();
+}
+
+// Only the key's code counts for Up and Down, so the plain H and P move the highlight as well.
+constexpr std::array<KeyRow<Session>, 7> kKeys{{
+    {Key::plain('s'), "s", "save the options", save},
+    {Key::plain('S'), "S", "save the options", save},
+    {Key::plain(keys::kEnter), "Enter", "switch the highlighted option on or off", toggle},
+    {Key::plain(keys::kSpace), "Space", "switch the highlighted option on or off", toggle},
+    {Key::plain(keys::kEsc), "Esc", "back to the configuration editor", leave},
+    {Key::scan(scan::kUp), "Up", "the option above", [](Session& s) { return move_highlight(s, -1); },
+     KeyMatch::CodeOnly},
+    {Key::scan(scan::kDown), "Down", "the option below", [](Session& s) { return move_highlight(s, 1); },
+     KeyMatch::CodeOnly},
+}};
+
+void open_options(Session& s) {
+  open_screen(s.console, "SPEACH CONFIGURATION MENU");
+  print_at(s.console, 25, 1, "[Return-Space] Toggle  [Esc] Exit");
+  draw_options(s);
 }
 
 }  // namespace
 
 void run_speech_options_menu(Session& s) {
   if (s.settings.option_cursor == 0) s.settings.option_cursor = 1;
-  run_screen(s.console, speech_options_screen(s));
+  run_screen(s.console, Screen{"SPEACH CONFIGURATION MENU", [&s] { open_options(s); },
+                              bind_keys<Session>(s, kKeys), nullptr});
 }
+
+std::vector<KeyHelp> speech_options_keys() { return help_of<Session>(kKeys); }
 
 }  // namespace qvl

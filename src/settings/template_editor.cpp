@@ -1,5 +1,6 @@
 #include "settings/template_editor.h"
 
+#include <array>
 #include <string>
 
 #include "session/saving.h"
@@ -31,28 +32,6 @@ class TemplateEditor {
         template_(section_number == section::kAppend ? s.config.append_template
                                                      : s.config.export_template) {}
 
-  void run() { run_screen(s_.console, screen()); }
-
- private:
-  int& cursor() { return s_.settings.template_field_cursor; }
-  void park_cursor() { menu::rest_on(s_.console, screen_row(cursor())); }
-
-  Screen screen() {
-    Screen screen{kSectionNames[section_], [this] { open(); },
-                  {menu::esc_key("back to the configuration editor", [this] { return leave(); }),
-                   ScreenKey{Key::plain('s'), "s", "save the template", [this] { return save(); }},
-                   ScreenKey{Key::plain('r'), "r", "clear the template", [this] { return clear(); }},
-                   ScreenKey{Key::plain(keys::kEnter), "Enter", "append the field name",
-                             [this] { return append(); }}},
-                  nullptr};
-    // Extended Up and Down only: a plain "H" or "P" does nothing here.
-    for (ScreenKey& key :
-         menu::up_down_keys(cursor(), [this] { draw(); }, KeyMatch::Exact, "choose a field name")) {
-      screen.keys.push_back(std::move(key));
-    }
-    return screen;
-  }
-
   void open() {
     open_screen(s_.console, kSectionNames[section_]);
     print_at(s_.console, 25, 1, "[R] Clear and Restart  {Esc} Exit");
@@ -82,6 +61,19 @@ class TemplateEditor {
     draw();
     return Step::stay();
   }
+
+  Step move_highlight(int delta) {
+    cursor() += delta;
+    draw();
+    return Step::stay();
+  }
+
+  Console& console() { return s_.console; }
+  std::string_view title() const { return kSectionNames[section_]; }
+
+ private:
+  int& cursor() { return s_.settings.template_field_cursor; }
+  void park_cursor() { menu::rest_on(s_.console, screen_row(cursor())); }
 
   void append_highlighted_name() {
     if (text::word_count(template_) == kFullTemplateWords) {
@@ -115,10 +107,28 @@ class TemplateEditor {
   std::string& template_;
 };
 
+// Extended Up and Down only: a plain "H" or "P" does nothing here.
+constexpr std::array<KeyRow<TemplateEditor>, 6> kKeys{{
+    {Key::plain(keys::kEsc), "Esc", "back to the configuration editor",
+     [](TemplateEditor& e) { return e.leave(); }},
+    {Key::plain('s'), "s", "save the template", [](TemplateEditor& e) { return e.save(); }},
+    {Key::plain('r'), "r", "clear the template", [](TemplateEditor& e) { return e.clear(); }},
+    {Key::plain(keys::kEnter), "Enter", "append the highlighted field name to the template",
+     [](TemplateEditor& e) { return e.append(); }},
+    {Key::scan(scan::kUp), "Up", "the field name above",
+     [](TemplateEditor& e) { return e.move_highlight(-1); }},
+    {Key::scan(scan::kDown), "Down", "the field name below",
+     [](TemplateEditor& e) { return e.move_highlight(1); }},
+}};
+
 }  // namespace
 
 void run_template_editor(Session& session, int section_number) {
-  TemplateEditor(session, section_number).run();
+  TemplateEditor editor(session, section_number);
+  run_screen(editor.console(), Screen{editor.title(), [&editor] { editor.open(); },
+                                      bind_keys<TemplateEditor>(editor, kKeys), nullptr});
 }
+
+std::vector<KeyHelp> template_editor_keys() { return help_of<TemplateEditor>(kKeys); }
 
 }  // namespace qvl

@@ -2,7 +2,7 @@
 // editor, the template editor's field names): a cursor that wraps at both ends, the highlighted
 // item spoken in bright white on black, the next key awaited at the start of the highlighted
 // row (where a screen reader that follows the cursor reads the whole item, and a braille window
-// shows its name), Up and Down in the key table, and Esc leaving.
+// shows its name). Up, Down and Esc are rows of each menu's key table.
 #pragma once
 
 #include <string_view>
@@ -27,13 +27,5 @@ void speak_highlighted(Console& console, int row, int col, std::string_view text
 
 // Leaves the cursor at column 1 of the highlighted row for the next key.
 void rest_on(Console& console, int row);
-
-// The Up and Down entries of a menu's key table: each moves `cursor` by one and calls `redraw`,
-// which wraps it and draws the menu again. KeyMatch::CodeOnly lets a plain "H" and "P" move too.
-std::vector<ScreenKey> up_down_keys(int& cursor, std::function<void()> redraw, KeyMatch match,
-                                    std::string_view help);
-
-// The Esc entry of a menu's key table.
-ScreenKey esc_key(std::string_view help, std::function<Step()> leave);
 
 }  // namespace qvl::menu

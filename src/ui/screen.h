@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,44 @@ struct ScreenKey {
     return match == KeyMatch::CodeOnly ? pressed.code == key.code : pressed == key;
   }
 };
+
+// A row of a screen's key table as it is written down, once, in the screen's source: the handler
+// works on the screen's own state (the session, or the editor object). The rows are constant
+// data, so the help texts can be read without a screen being open (the manual page is checked
+// against them).
+template <class Context>
+struct KeyRow {
+  Key key;
+  std::string_view name;
+  std::string_view help;
+  Step (*handler)(Context&);
+  KeyMatch match = KeyMatch::Exact;
+};
+
+// A key's name and help text, as the manual page lists them.
+struct KeyHelp {
+  std::string_view name;
+  std::string_view help;
+  friend bool operator==(const KeyHelp&, const KeyHelp&) = default;
+};
+
+template <class Context>
+std::vector<ScreenKey> bind_keys(Context& context, std::span<const KeyRow<Context>> rows) {
+  std::vector<ScreenKey> keys;
+  for (const KeyRow<Context>& row : rows) {
+    auto handler = row.handler;
+    keys.push_back(ScreenKey{row.key, row.name, row.help, [&context, handler] { return handler(context); },
+                             row.match});
+  }
+  return keys;
+}
+
+template <class Context>
+std::vector<KeyHelp> help_of(std::span<const KeyRow<Context>> rows) {
+  std::vector<KeyHelp> help;
+  for (const KeyRow<Context>& row : rows) help.push_back({row.name, row.help});
+  return help;
+}
 
 struct Screen {
   std::string_view name;       // what the screen is called
