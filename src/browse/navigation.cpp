@@ -1,5 +1,6 @@
 #include "browse/navigation.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "console/escape_watch.h"
@@ -79,28 +80,39 @@ Move continue_move(Session& s) {
               EndOfFileText::AfterDriver};
 }
 
-Move end_of_file_prompt(Session& s, EndOfFileText text) {
+// The prompt's state while it waits: the session and the move its key chose.
+struct EndOfFilePrompt {
+  Session& s;
   Move chosen;
-  auto choose = [&chosen](Move move) {
+
+  Step choose(Move move) {
     chosen = std::move(move);
     return Step::close(Next::Wait);
-  };
-  const Screen prompt{
-      "end of file",
-      [&s, text] {
-        s.info.post(std::string(text == EndOfFileText::AfterDriver ? kProcessComplete : kEndOfFile));
-        draw_info_line(s);
-      },
-      {ScreenKey{Key::plain('r'), "r", "restart from the first entry",
-                 [&] { return choose(start_move(s)); }},
-       ScreenKey{Key::plain('e'), "e", "end qvl",
-                 [&] { return choose(Move{[] { return Next::Leave; }}); }},
-       ScreenKey{Key::plain('c'), "c", "continue where the last search began",
-                 [&] { return choose(continue_move(s)); }}},
-      nullptr};
-  run_screen(s.console, prompt);
-  return chosen;
+  }
+};
+
+constexpr std::array<KeyRow<EndOfFilePrompt>, 3> kEndOfFileKeys{{
+    {Key::plain('c'), "c", "continue: back to where the last search began, or the first entry",
+     [](EndOfFilePrompt& p) { return p.choose(continue_move(p.s)); }},
+    {Key::plain('r'), "r", "restart from the first entry",
+     [](EndOfFilePrompt& p) { return p.choose(start_move(p.s)); }},
+    {Key::plain('e'), "e", "end qvl",
+     [](EndOfFilePrompt& p) { return p.choose(Move{[] { return Next::Leave; }}); }},
+}};
+
+Move end_of_file_prompt(Session& s, EndOfFileText text) {
+  EndOfFilePrompt prompt{s, {}};
+  const std::string_view shown = text == EndOfFileText::AfterDriver ? kProcessComplete : kEndOfFile;
+  run_screen(s.console, Screen{"end of file",
+                               [&s, shown] {
+                                 s.info.post(std::string(shown));
+                                 draw_info_line(s);
+                               },
+                               bind_keys<EndOfFilePrompt>(prompt, kEndOfFileKeys), nullptr});
+  return std::move(prompt.chosen);
 }
+
+std::vector<KeyHelp> end_of_file_keys() { return help_of<EndOfFilePrompt>(kEndOfFileKeys); }
 
 Next next_entry(Session& s) {
   parse_next_entry(s.catalog, s.config);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "session/session.h"
+#include "ui/screen.h"
 
 namespace qvl {
 
@@ -40,6 +41,7 @@ void next_category(Session& session);
 // The end-of-file prompt, showing `text`: "c" continue, "r" restart, "e" end. Returns the move
 // chosen (for "e" one that leaves through the exit screen).
 Move end_of_file_prompt(Session& session, EndOfFileText text);
+std::vector<KeyHelp> end_of_file_keys();
 
 Next next_entry(Session& session);
 Next skip_to_next_category(Session& session);

@@ -85,13 +85,13 @@ Step move_highlight(Session& s, int delta) {
 
 // Only the key's code counts for Up and Down, so the plain H and P move the highlight as well.
 constexpr std::array<KeyRow<Session>, 5> kKeys{{
-    {Key::plain(keys::kEnter), "Enter", "edit the term of the highlighted field", edit},
-    {Key::plain(keys::kSpace), "Space", "edit the term of the highlighted field", edit},
-    {Key::plain(keys::kEsc), "Esc", "back to the entry", leave_menu},
     {Key::scan(scan::kUp), "Up", "the field above", [](Session& s) { return move_highlight(s, -1); },
      KeyMatch::CodeOnly},
     {Key::scan(scan::kDown), "Down", "the field below", [](Session& s) { return move_highlight(s, 1); },
      KeyMatch::CodeOnly},
+    {Key::plain(keys::kEnter), "Enter", "edit the term of the highlighted field", edit},
+    {Key::plain(keys::kSpace), "Space", "edit the term of the highlighted field", edit},
+    {Key::plain(keys::kEsc), "Esc", "back to the entry", leave_menu},
 }};
 
 }  // namespace

@@ -60,11 +60,11 @@ Step move_highlight(Session& s, int delta) {
 // Enter closes the menu with Wait: the chosen section's editor runs, then the menu opens anew.
 // Extended Up and Down only: a plain "H" or "P" does nothing here.
 constexpr std::array<KeyRow<Session>, 4> kKeys{{
-    {Key::plain(keys::kEsc), "Esc", "back to the entry", [](Session&) { return Step::close(Next::Redraw); }},
-    {Key::plain(keys::kEnter), "Enter", "open the editor of the highlighted section",
-     [](Session&) { return Step::close(Next::Wait); }},
     {Key::scan(scan::kUp), "Up", "the section above", [](Session& s) { return move_highlight(s, -1); }},
     {Key::scan(scan::kDown), "Down", "the section below", [](Session& s) { return move_highlight(s, 1); }},
+    {Key::plain(keys::kEnter), "Enter", "open the editor of the highlighted section",
+     [](Session&) { return Step::close(Next::Wait); }},
+    {Key::plain(keys::kEsc), "Esc", "back to the entry", [](Session&) { return Step::close(Next::Redraw); }},
 }};
 
 void open_menu(Session& s) {

@@ -310,16 +310,16 @@ Step move(ListEditor& editor) {
 }
 
 constexpr std::array<KeyRow<ListEditor>, 9> kKeys{{
-    {Key::plain(keys::kEsc), "Esc", "back to the configuration editor",
-     [](ListEditor& e) { return e.leave(); }},
-    {Key::plain('s'), "s", "save the list", act<&ListEditor::save>},
-    {Key::plain('a'), "a", "add an item", act<&ListEditor::add>},
-    {Key::plain('e'), "e", "edit the highlighted item", act<&ListEditor::edit>},
-    {Key::plain('r'), "r", "remove the highlighted item", act<&ListEditor::remove>},
     {Key::scan(scan::kUp), "Up", "the item above", move<scan::kUp>},
     {Key::scan(scan::kDown), "Down", "the item below", move<scan::kDown>},
     {Key::scan(scan::kPgUp), "PgUp", "the page before", move<scan::kPgUp>},
     {Key::scan(scan::kPgDn), "PgDn", "the page after", move<scan::kPgDn>},
+    {Key::plain('a'), "a", "add an item", act<&ListEditor::add>},
+    {Key::plain('e'), "e", "edit the highlighted item", act<&ListEditor::edit>},
+    {Key::plain('r'), "r", "remove the highlighted item", act<&ListEditor::remove>},
+    {Key::plain('s'), "s", "save the list", act<&ListEditor::save>},
+    {Key::plain(keys::kEsc), "Esc", "back to the configuration editor",
+     [](ListEditor& e) { return e.leave(); }},
 }};
 
 }  // namespace

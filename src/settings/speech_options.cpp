@@ -70,15 +70,15 @@ Step move_highlight(Session& s, int delta) {
 
 // Only the key's code counts for Up and Down, so the plain H and P move the highlight as well.
 constexpr std::array<KeyRow<Session>, 7> kKeys{{
-    {Key::plain('s'), "s", "save the options", save},
-    {Key::plain('S'), "S", "save the options", save},
-    {Key::plain(keys::kEnter), "Enter", "switch the highlighted option on or off", toggle},
-    {Key::plain(keys::kSpace), "Space", "switch the highlighted option on or off", toggle},
-    {Key::plain(keys::kEsc), "Esc", "back to the configuration editor", leave},
     {Key::scan(scan::kUp), "Up", "the option above", [](Session& s) { return move_highlight(s, -1); },
      KeyMatch::CodeOnly},
     {Key::scan(scan::kDown), "Down", "the option below", [](Session& s) { return move_highlight(s, 1); },
      KeyMatch::CodeOnly},
+    {Key::plain(keys::kEnter), "Enter", "switch the highlighted option on or off", toggle},
+    {Key::plain(keys::kSpace), "Space", "switch the highlighted option on or off", toggle},
+    {Key::plain('s'), "s", "save the options", save},
+    {Key::plain('S'), "S", "save the options", save},
+    {Key::plain(keys::kEsc), "Esc", "back to the configuration editor", leave},
 }};
 
 void open_options(Session& s) {

@@ -109,16 +109,16 @@ class TemplateEditor {
 
 // Extended Up and Down only: a plain "H" or "P" does nothing here.
 constexpr std::array<KeyRow<TemplateEditor>, 6> kKeys{{
-    {Key::plain(keys::kEsc), "Esc", "back to the configuration editor",
-     [](TemplateEditor& e) { return e.leave(); }},
-    {Key::plain('s'), "s", "save the template", [](TemplateEditor& e) { return e.save(); }},
-    {Key::plain('r'), "r", "clear the template", [](TemplateEditor& e) { return e.clear(); }},
-    {Key::plain(keys::kEnter), "Enter", "append the highlighted field name to the template",
-     [](TemplateEditor& e) { return e.append(); }},
     {Key::scan(scan::kUp), "Up", "the field name above",
      [](TemplateEditor& e) { return e.move_highlight(-1); }},
     {Key::scan(scan::kDown), "Down", "the field name below",
      [](TemplateEditor& e) { return e.move_highlight(1); }},
+    {Key::plain(keys::kEnter), "Enter", "append the highlighted field name to the template",
+     [](TemplateEditor& e) { return e.append(); }},
+    {Key::plain('r'), "r", "clear the template", [](TemplateEditor& e) { return e.clear(); }},
+    {Key::plain('s'), "s", "save the template", [](TemplateEditor& e) { return e.save(); }},
+    {Key::plain(keys::kEsc), "Esc", "back to the configuration editor",
+     [](TemplateEditor& e) { return e.leave(); }},
 }};
 
 }  // namespace
