@@ -45,11 +45,11 @@ Step after_action(Session& s, Next next) {
 Screen entry_screen(Session& s, Next opening) {
   Screen screen{"entry screen", [&s, opening] { after_action(s, opening); }, {}, nullptr};
   for (const KeyBinding& binding : entry_screen_keys()) {
-    screen.keys.push_back(ScreenKey{binding.key, binding.name, binding.help, [&s, &binding] {
-                                      const Move move{[&s, &binding] { return binding.action(s); },
-                                                      binding.at_end};
-                                      return after_action(s, run_guarded(s, move));
-                                    }});
+    screen.keys.push_back(
+        ScreenKey{binding.key, binding.name, binding.help, [&s, &binding] {
+                    const Move move{[&s, &binding] { return binding.action(s); }, binding.at_end};
+                    return after_action(s, run_guarded(s, move));
+                  }});
   }
   return screen;
 }

@@ -69,8 +69,8 @@ std::vector<ScreenKey> bind_keys(Context& context, std::span<const KeyRow<Contex
   std::vector<ScreenKey> keys;
   for (const KeyRow<Context>& row : rows) {
     auto handler = row.handler;
-    keys.push_back(ScreenKey{row.key, row.name, row.help, [&context, handler] { return handler(context); },
-                             row.match});
+    keys.push_back(
+        ScreenKey{row.key, row.name, row.help, [&context, handler] { return handler(context); }, row.match});
   }
   return keys;
 }

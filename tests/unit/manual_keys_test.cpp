@@ -92,7 +92,8 @@ std::string as_mdoc(const std::vector<ManualItem>& items) {
 
 std::vector<KeyHelp> entry_screen_help() {
   std::vector<KeyHelp> help;
-  for (const qvl::KeyBinding& binding : qvl::entry_screen_keys()) help.push_back({binding.name, binding.help});
+  for (const qvl::KeyBinding& binding : qvl::entry_screen_keys())
+    help.push_back({binding.name, binding.help});
   return help;
 }
 
@@ -113,8 +114,8 @@ TEST(ManualPage, KeySectionsListTheKeyTables) {
   for (const Section& section : sections) {
     const std::vector<ManualItem> expected = table_items(section.table);
     ASSERT_FALSE(expected.empty()) << section.heading;
-    EXPECT_EQ(manual_items(section.heading), expected)
-        << section.heading << " should list:\n" << as_mdoc(expected);
+    EXPECT_EQ(manual_items(section.heading), expected) << section.heading << " should list:\n"
+                                                       << as_mdoc(expected);
   }
 }
 
