@@ -77,7 +77,7 @@ void show_entry(Session& s) {
   s.console.clear_screen();
   draw_status_line(s);
   s.console.move(1, 1);
-  if (s.option(option::kParseDisplay) && s.catalog.entry_parsed == 1) {
+  if (s.option(option::kParseDisplay) && s.catalog.entry_parsed == 1 && !s.catalog.entry_shown_raw) {
     draw_parsed_entry(s);
   } else {
     draw_raw_entry(s);

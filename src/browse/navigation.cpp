@@ -1,11 +1,14 @@
 #include "browse/navigation.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "console/escape_watch.h"
 #include "catalog/term_candidates.h"
 #include "session/saving.h"
 #include "text/cp437.h"
+#include "ui/line_input.h"
+#include "ui/screen.h"
 
 namespace qvl {
 namespace {
@@ -32,7 +35,7 @@ Next start_catalog(Session& s) {
     const long long first_bookmark = s.bookmarks.value[1];
     if (s.option(option::kStartAtBookmark1) && first_bookmark != 0) {
       s.browse.jump_target = static_cast<double>(first_bookmark);
-      return jump_to_entry(s);
+      return Next::Jump;
     }
   }
   parse_next_entry(s.catalog, s.config);
@@ -43,7 +46,6 @@ Next jump_to_entry(Session& s) {
   const double target = s.browse.jump_target;
   auto& catalog = s.catalog;
   if (target == static_cast<double>(catalog.entry_number) || target == 0) return Next::Wait;
-  s.browse.scan_in_progress = true;
   if (static_cast<double>(catalog.entry_number) > target) start_catalog(s);
   // The entries on the way are only counted; the one reached is extracted.
   const NoCandidates nothing;
@@ -52,7 +54,6 @@ Next jump_to_entry(Session& s) {
     skim_next_entry(catalog, s.config, no_candidates);
   }
   settle_passed_over_entry(catalog, s.config);
-  s.browse.scan_in_progress = false;
   return Next::Redraw;
 }
 
@@ -65,26 +66,53 @@ void next_category(Session& s) {
   draw_status_line(s);
 }
 
-Next end_of_file_prompt(Session& s) {
-  s.info.post(std::string(s.browse.scan_in_progress ? kProcessComplete : kEndOfFile));
-  draw_info_line(s);
-  for (;;) {
-    const Key key = s.console.wait_key();
-    if (key.is_plain('r')) {
-      s.browse.scan_in_progress = false;
-      return start_catalog(s);
-    }
-    if (key.is_plain('e')) return Next::Leave;
-    if (key.is_plain('c')) {
-      s.browse.scan_in_progress = false;
-      if (s.browse.search_origin > 0) {
-        s.browse.jump_target = static_cast<double>(s.browse.search_origin);
-        return jump_to_entry(s);
-      }
-      return start_catalog(s);
-    }
-  }
+Move start_move(Session& s) {
+  return Move{[&s] { return start_catalog(s); }, EndOfFileText::AfterStep};
 }
+
+// "c": back to where the last search began (a driver), or to the start when none has run.
+Move continue_move(Session& s) {
+  if (s.browse.search_origin <= 0) return start_move(s);
+  return Move{[&s] {
+                s.browse.jump_target = static_cast<double>(s.browse.search_origin);
+                return jump_to_entry(s);
+              },
+              EndOfFileText::AfterDriver};
+}
+
+// The prompt's state while it waits: the session and the move its key chose.
+struct EndOfFilePrompt {
+  Session& s;
+  Move chosen;
+
+  Step choose(Move move) {
+    chosen = std::move(move);
+    return Step::close(Next::Wait);
+  }
+};
+
+constexpr std::array<KeyRow<EndOfFilePrompt>, 3> kEndOfFileKeys{{
+    {Key::plain('c'), "c", "continue: back to where the last search began, or the first entry",
+     [](EndOfFilePrompt& p) { return p.choose(continue_move(p.s)); }},
+    {Key::plain('r'), "r", "restart from the first entry",
+     [](EndOfFilePrompt& p) { return p.choose(start_move(p.s)); }},
+    {Key::plain('e'), "e", "end qvl",
+     [](EndOfFilePrompt& p) { return p.choose(Move{[] { return Next::Leave; }}); }},
+}};
+
+Move end_of_file_prompt(Session& s, EndOfFileText text) {
+  EndOfFilePrompt prompt{s, {}};
+  const std::string_view shown = text == EndOfFileText::AfterDriver ? kProcessComplete : kEndOfFile;
+  run_screen(s.console, Screen{"end of file",
+                               [&s, shown] {
+                                 s.info.post(std::string(shown));
+                                 draw_info_line(s);
+                               },
+                               bind_keys<EndOfFilePrompt>(prompt, kEndOfFileKeys), nullptr});
+  return std::move(prompt.chosen);
+}
+
+std::vector<KeyHelp> end_of_file_keys() { return help_of<EndOfFilePrompt>(kEndOfFileKeys); }
 
 Next next_entry(Session& s) {
   parse_next_entry(s.catalog, s.config);
@@ -122,7 +150,7 @@ Next jump_prompt(Session& s) {
   s.console.clear_row(24);
   s.console.write("Jump to #:");
   s.console.move(24, 12);
-  const std::string typed = s.console.read_line();
+  const std::string typed = read_line(s.console);
   s.browse.jump_target = typed_number(typed);
   if (typed.empty() || s.browse.jump_target == 0) {
     s.console.clear_row(24);
@@ -153,7 +181,6 @@ Next clear_bookmark(Session& s, int number) {
 Next follow_reference(Session& s, int field_number) {
   if (s.catalog.entry.field(field_number).empty()) return Next::Wait;
   const std::string target = text::to_lower(s.catalog.entry.field(field_number));
-  s.browse.scan_in_progress = true;
   s.info.post("PROCESSING");
   s.browse.search_origin = s.catalog.entry_number;
   start_catalog(s);
@@ -168,7 +195,6 @@ Next follow_reference(Session& s, int field_number) {
     extracted = skim_next_entry(s.catalog, s.config, candidates);
   }
   settle_passed_over_entry(s.catalog, s.config);
-  s.browse.scan_in_progress = false;
   return Next::Redraw;
 }
 
@@ -179,7 +205,7 @@ Next edit_reference(Session& s, int field_number) {
   s.console.write(kBlankLine);
   s.console.line_end();
   s.console.move(row, 1);
-  const std::string typed = s.console.read_line();
+  const std::string typed = read_line(s.console);
   std::string& value = s.catalog.entry.field(field_number);
   if (typed != "=") value = typed;
   value = text::to_upper(value);

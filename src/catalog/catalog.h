@@ -79,7 +79,10 @@ struct CatalogState {
   std::string pending_status_text;
   bool heading_changed = false;
   Entry entry;
-  int entry_parsed = 0;
+  int entry_parsed = 0;  // the last paragraph taken was an entry, its fields split
+  // The entry shown as its raw lines although it is parsed: where Esc stopped a search. Every
+  // step of the parser clears it.
+  bool entry_shown_raw = false;
   long long entry_number = 0;
   HeadingMatcher matcher;  // upper-cased lookups of the heading list and subtitle text
   // The paragraph collect_entry works on: its lines (headings and categories removed) and, when

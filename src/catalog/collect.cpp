@@ -192,6 +192,7 @@ bool skim_next_entry(CatalogState& catalog, const Config& config, CandidateCurso
   if (!catalog.reader) throw std::logic_error("skim_next_entry: no catalogue file is open");
   ParagraphHold& hold = catalog.hold;
   catalog.entry_parsed = 0;
+  catalog.entry_shown_raw = false;
   try {
     for (;;) {
       const ParagraphLines& lines = read_and_classify(catalog, config);

@@ -223,6 +223,7 @@ void extract_fields(CatalogState& catalog, const Config& config) {
 
 bool extract_fields_of(Entry& entry, CatalogState& catalog, const Config& config) {
   catalog.entry_parsed = 0;
+  catalog.entry_shown_raw = false;
   if (!fill_fields(entry, catalog, config)) return false;
   catalog.entry_parsed = 1;
   ++catalog.entry_number;

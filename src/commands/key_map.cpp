@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "ui/screen.h"
+
 #include "browse/navigation.h"
 #include "info/info_screens.h"
 #include "output/writer.h"
@@ -28,14 +30,15 @@ Next batch(Session& s) { return run_batch_file(s, N); }
 // followed by a digit 1-4 set a bookmark (Ctrl-F9-F12), clear one (Shift-F9-F12) or run a batch
 // file (Alt-F1-F4). The prefix is announced on row 24; any other second key cancels it.
 Next with_bookmark_digit(Session& s, std::string prompt, Next (*action)(Session&, int)) {
-  announce(s, std::move(prompt));
-  const Key key = s.console.wait_key();
-  if (key.extended || key.code < '1' || key.code > '4') {
-    s.console.clear_row(24);
-    return Next::Wait;
-  }
-  s.console.clear_row(24);
-  return action(s, key.code - '0');
+  const Screen digit_wait{"bookmark digit", [&s, &prompt] { announce(s, prompt); }, {},
+                          [&s, action](Key key) {
+                            s.console.clear_row(24);
+                            if (key.extended || key.code < '1' || key.code > '4') {
+                              return Step::close(Next::Wait);
+                            }
+                            return Step::close(action(s, key.code - '0'));
+                          }};
+  return run_screen(s.console, digit_wait);
 }
 
 Next mark_prefix(Session& s) { return with_bookmark_digit(s, "Set book mark 1 to 4", set_bookmark); }
@@ -49,62 +52,65 @@ Next save_marks(Session& s) {
 
 constexpr Key plain(char c) { return Key::plain(static_cast<std::uint8_t>(c)); }
 
+// The bindings whose action drives the parser over many entries.
+constexpr EndOfFileText kDriver = EndOfFileText::AfterDriver;
+
 constexpr std::array kBindings{
     KeyBinding{plain('\r'), "Enter", "next entry", next_entry},
     KeyBinding{plain(' '), "Space", "next entry", next_entry},
-    KeyBinding{Key::scan(scan::kPgUp), "PgUp", "previous entry", previous_entry},
-    KeyBinding{plain('j'), "j", "jump to an entry by its number", jump_prompt},
+    KeyBinding{Key::scan(scan::kPgUp), "PgUp", "previous entry", previous_entry, kDriver},
+    KeyBinding{plain('j'), "j", "jump to an entry by its number", jump_prompt, kDriver},
     KeyBinding{plain('c'), "c", "skip to the next heading or category", skip_to_next_category},
     KeyBinding{plain('r'), "r", "restart from the first entry", restart},
-    KeyBinding{Key::scan(scan::function_key(9)), "F9", "go to bookmark 1", jump_bookmark<1>},
-    KeyBinding{Key::scan(scan::function_key(10)), "F10", "go to bookmark 2", jump_bookmark<2>},
-    KeyBinding{Key::scan(scan::kF11), "F11", "go to bookmark 3", jump_bookmark<3>},
-    KeyBinding{Key::scan(scan::kF12), "F12", "go to bookmark 4", jump_bookmark<4>},
-    KeyBinding{Key::scan(scan::kCtrlF9), "Ctrl-F9", "set bookmark 1 here", set_mark<1>},
-    KeyBinding{Key::scan(scan::kCtrlF10), "Ctrl-F10", "set bookmark 2 here", set_mark<2>},
-    KeyBinding{Key::scan(scan::kCtrlF11), "Ctrl-F11", "set bookmark 3 here", set_mark<3>},
-    KeyBinding{Key::scan(scan::kCtrlF12), "Ctrl-F12", "set bookmark 4 here", set_mark<4>},
+    KeyBinding{Key::scan(scan::function_key(9)), "F9", "go to bookmark 1", jump_bookmark<1>, kDriver},
+    KeyBinding{plain('1'), "1", "go to bookmark 1", jump_bookmark<1>, kDriver},
+    KeyBinding{Key::scan(scan::function_key(10)), "F10", "go to bookmark 2", jump_bookmark<2>, kDriver},
+    KeyBinding{plain('2'), "2", "go to bookmark 2", jump_bookmark<2>, kDriver},
+    KeyBinding{Key::scan(scan::kF11), "F11", "go to bookmark 3", jump_bookmark<3>, kDriver},
+    KeyBinding{plain('3'), "3", "go to bookmark 3", jump_bookmark<3>, kDriver},
+    KeyBinding{Key::scan(scan::kF12), "F12", "go to bookmark 4", jump_bookmark<4>, kDriver},
+    KeyBinding{plain('4'), "4", "go to bookmark 4", jump_bookmark<4>, kDriver},
+    KeyBinding{Key::scan(scan::kCtrlF9), "Ctrl-F9", "set bookmark 1 to the entry shown", set_mark<1>},
+    KeyBinding{Key::scan(scan::kCtrlF10), "Ctrl-F10", "set bookmark 2 to the entry shown", set_mark<2>},
+    KeyBinding{Key::scan(scan::kCtrlF11), "Ctrl-F11", "set bookmark 3 to the entry shown", set_mark<3>},
+    KeyBinding{Key::scan(scan::kCtrlF12), "Ctrl-F12", "set bookmark 4 to the entry shown", set_mark<4>},
     KeyBinding{Key::scan(scan::kShiftF9), "Shift-F9", "clear bookmark 1", clear_mark<1>},
     KeyBinding{Key::scan(scan::kShiftF10), "Shift-F10", "clear bookmark 2", clear_mark<2>},
     KeyBinding{Key::scan(scan::kShiftF11), "Shift-F11", "clear bookmark 3", clear_mark<3>},
     KeyBinding{Key::scan(scan::kShiftF12), "Shift-F12", "clear bookmark 4", clear_mark<4>},
-    KeyBinding{plain('b'), "b", "save the bookmarks", save_marks},
-    KeyBinding{Key::scan(scan::function_key(5)), "F5", "go to the prequel",
-               [](Session& s) { return follow_reference(s, field::kPrequel); }},
-    KeyBinding{Key::scan(scan::function_key(6)), "F6", "go to the sequel",
-               [](Session& s) { return follow_reference(s, field::kSequel); }},
+    KeyBinding{plain('b'), "b", "save this catalogue's bookmarks", save_marks},
+    KeyBinding{Key::scan(scan::function_key(5)), "F5", "go to the entry whose book number is the prequel number",
+               [](Session& s) { return follow_reference(s, field::kPrequel); }, kDriver},
+    KeyBinding{Key::scan(scan::function_key(6)), "F6", "go to the entry whose book number is the sequel number",
+               [](Session& s) { return follow_reference(s, field::kSequel); }, kDriver},
     KeyBinding{Key::scan(scan::function_key(7)), "F7", "type the prequel number",
                [](Session& s) { return edit_reference(s, field::kPrequel); }},
     KeyBinding{Key::scan(scan::function_key(8)), "F8", "type the sequel number",
                [](Session& s) { return edit_reference(s, field::kSequel); }},
-    KeyBinding{plain('p'), "p", "fill in or clear the prequel number",
+    KeyBinding{plain('p'), "p", "fill in or clear the prequel number from the entry's text",
                [](Session& s) { return toggle_reference(s, field::kPrequel); }},
-    KeyBinding{plain('s'), "s", "fill in or clear the sequel number",
+    KeyBinding{plain('s'), "s", "fill in or clear the sequel number from the entry's text",
                [](Session& s) { return toggle_reference(s, field::kSequel); }},
-    KeyBinding{Key::scan(scan::function_key(3)), "F3", "search menu", open_search_menu},
-    KeyBinding{Key::scan(scan::function_key(4)), "F4", "search forward", run_field_search},
+    KeyBinding{Key::scan(scan::function_key(3)), "F3", "search menu: choose a field and type its search term", open_search_menu},
+    KeyBinding{Key::scan(scan::function_key(4)), "F4", "search forward for the next entry whose chosen field holds the term", run_field_search, kDriver},
     KeyBinding{plain(1), "Ctrl-A", "add the author to the auto-search list",
                [](Session& s) { return add_auto_search_term(s, field::kAuthor); }},
     KeyBinding{plain(14), "Ctrl-N", "add the narrator to the auto-search list",
                [](Session& s) { return add_auto_search_term(s, field::kNarrator); }},
-    KeyBinding{plain('a'), "a", "auto-search", run_auto_search},
+    KeyBinding{plain('a'), "a", "auto-search: the next entry that holds any term of the list", run_auto_search, kDriver},
     KeyBinding{plain('w'), "w", "append the entry", append_entry},
     KeyBinding{plain('i'), "i", "export the entry", export_entry},
     KeyBinding{plain('l'), "l", "append and export the entry", append_and_export},
-    KeyBinding{Key::scan(scan::function_key(1)), "F1", "help", show_help},
-    KeyBinding{Key::scan(scan::function_key(2)), "F2", "settings", open_config_editor},
+    KeyBinding{Key::scan(scan::function_key(1)), "F1", "help: the help file, 25 lines a page", show_help},
+    KeyBinding{Key::scan(scan::function_key(2)), "F2", "settings: the configuration editor", open_config_editor},
     KeyBinding{plain('/'), "/", "file information", show_file_information},
-    KeyBinding{Key::scan(scan::kAltE), "Alt-E", "command interpreter", run_shell},
+    KeyBinding{Key::scan(scan::kAltE), "Alt-E", "hand the terminal to the command interpreter until it ends", run_shell},
     KeyBinding{Key::scan(scan::kAltF1), "Alt-F1", "run qvl-f1.bat", batch<1>},
     KeyBinding{Key::scan(scan::kAltF1 + 1), "Alt-F2", "run qvl-f2.bat", batch<2>},
     KeyBinding{Key::scan(scan::kAltF1 + 2), "Alt-F3", "run qvl-f3.bat", batch<3>},
     KeyBinding{Key::scan(scan::kAltF1 + 3), "Alt-F4", "run qvl-f4.bat", batch<4>},
     KeyBinding{plain(27), "Esc", "end qvl", show_exit_screen},
-    KeyBinding{plain('1'), "1", "go to bookmark 1 (as F9)", jump_bookmark<1>},
-    KeyBinding{plain('2'), "2", "go to bookmark 2 (as F10)", jump_bookmark<2>},
-    KeyBinding{plain('3'), "3", "go to bookmark 3 (as F11)", jump_bookmark<3>},
-    KeyBinding{plain('4'), "4", "go to bookmark 4 (as F12)", jump_bookmark<4>},
-    KeyBinding{plain('m'), "m 1-4", "set bookmark 1 to 4 here (as Ctrl-F9 to Ctrl-F12)", mark_prefix},
+    KeyBinding{plain('m'), "m 1-4", "set bookmark 1 to 4 to the entry shown (as Ctrl-F9 to Ctrl-F12)", mark_prefix},
     KeyBinding{plain('u'), "u 1-4", "clear bookmark 1 to 4 (as Shift-F9 to Shift-F12)", unmark_prefix},
     KeyBinding{plain('x'), "x 1-4", "run qvl-f1.bat to qvl-f4.bat (as Alt-F1 to Alt-F4)", batch_prefix},
 };

@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "browse/navigation.h"
 #include "session/session.h"
 
 namespace qvl {
@@ -13,6 +14,8 @@ struct KeyBinding {
   std::string_view name;  // how the key is written in the help
   std::string_view help;
   Next (*action)(Session&);
+  // The end-of-file prompt's text should the catalogue end inside the action.
+  EndOfFileText at_end = EndOfFileText::AfterStep;
 };
 
 std::span<const KeyBinding> entry_screen_keys();

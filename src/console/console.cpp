@@ -78,37 +78,4 @@ std::optional<Key> Console::poll_key() {
   return key;
 }
 
-std::string Console::read_line() {
-  std::string typed;
-  const int start_row = row();
-  const int start_col = col();
-  auto redraw_typed = [&](std::size_t erase) {
-    move(start_row, start_col);
-    draw(typed);
-    const int end_row = row();
-    const int end_col = col();
-    screen_.write(std::string(erase, ' '));
-    move(end_row, end_col);
-  };
-  for (;;) {
-    const Key key = wait_key();
-    if (key.extended) continue;
-    if (key.code == keys::kEnter) return typed;
-    if (key.code == keys::kBackspace || key.code == 127) {
-      if (typed.empty()) continue;
-      std::size_t cut = typed.size() - 1;
-      if (utf8_text_) cut = text::utf8_last_char_start(typed);
-      typed.erase(cut);
-      redraw_typed(1);
-    } else if (key.code == keys::kEsc) {
-      const std::size_t erase = typed.size();
-      typed.clear();
-      redraw_typed(erase);
-    } else if (key.code >= 32) {
-      typed.push_back(static_cast<char>(key.code));
-      draw(std::string_view(&typed.back(), 1));
-    }
-  }
-}
-
 }  // namespace qvl

@@ -43,9 +43,6 @@ class Console {
 
   Key wait_key();
   std::optional<Key> poll_key();
-  // Line input at the cursor: typed characters echo, Backspace erases the last one, Esc erases
-  // everything typed so far, Enter ends the line.
-  std::string read_line();
 
   // Shows what is drawn so far (done by every speak and before every key wait).
   void present() { terminal_.present(screen_); }

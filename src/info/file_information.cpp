@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "text/number_format.h"
+#include "ui/screen.h"
 
 namespace qvl {
 namespace {
@@ -81,15 +82,21 @@ void write_search_and_counters(Session& s) {
 }  // namespace
 
 Next show_file_information(Session& session) {
-  session.console.set_colors(15, 1);
-  session.console.clear_screen();
-  write_header(session);
-  write_files(session);
-  write_bookmarks(session);
-  write_search_and_counters(session);
-  session.console.wait_key();
-  session.console.normal_colors();
-  return Next::Redraw;
+  const Screen screen{"file information",
+                      [&session] {
+                        session.console.set_colors(15, 1);
+                        session.console.clear_screen();
+                        write_header(session);
+                        write_files(session);
+                        write_bookmarks(session);
+                        write_search_and_counters(session);
+                      },
+                      {},
+                      [&session](Key) {  // any key leaves
+                        session.console.normal_colors();
+                        return Step::close(Next::Redraw);
+                      }};
+  return run_screen(session.console, screen);
 }
 
 }  // namespace qvl

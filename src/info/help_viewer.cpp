@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "info/help_lines.h"
+#include "ui/screen.h"
 
 namespace qvl {
 namespace {
@@ -21,6 +22,15 @@ Next leave_with_message(Console& console, const std::string& message) {
   console.speak(message);
   console.normal_colors();
   return Next::Redraw;
+}
+
+// The wait at the end of a full page: true when the user turns the page, false after Esc.
+bool page_turned(Console& console) {
+  const Screen page_end{"help page end", nullptr, {},
+                        [](Key key) {
+                          return Step::close(key.is_plain(keys::kEsc) ? Next::Redraw : Next::Wait);
+                        }};
+  return run_screen(console, page_end) == Next::Wait;
 }
 
 }  // namespace
@@ -45,10 +55,10 @@ Next show_help(Session& session) {
     console.move(row, 1);
     console.speak(line);
     if (row == kPageLines) {
-      const Key key = console.wait_key();
+      const bool turned = page_turned(console);
       row = 0;
       console.clear_screen();
-      if (key.is_plain(keys::kEsc)) {
+      if (!turned) {
         console.normal_colors();
         return Next::Redraw;
       }

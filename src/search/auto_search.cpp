@@ -39,7 +39,6 @@ Next run_auto_search(Session& s) {
     s.console.beep();
     return Next::Redraw;
   }
-  s.browse.scan_in_progress = true;
   // Recorded like the field search's, so "c" at the end-of-file prompt comes back here.
   s.browse.search_origin = s.catalog.entry_number;
   announce(s, "Auto Searching");
@@ -51,15 +50,16 @@ Next run_auto_search(Session& s) {
   for (;;) {
     parse_next_entry(catalog, s.config);
     const auto hit = matcher.first_hit(catalog.entry);
-    catalog.entry_parsed = hit ? 1 : 0;
     if (hit) {
       s.info.post(config.auto_search[*hit]);
       ++config.auto_search_hits[*hit];
       break;
     }
-    if (escape.pressed()) break;
+    if (escape.pressed()) {
+      catalog.entry_shown_raw = true;  // the entry reached by Esc is no match
+      break;
+    }
   }
-  s.browse.scan_in_progress = false;
   return Next::Redraw;
 }
 

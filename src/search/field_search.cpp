@@ -14,10 +14,8 @@ Next run_field_search(Session& s) {
   const std::string& term = s.search.terms[category];  // slot 0 stays empty: no category yet
   if (term.empty()) {
     s.console.beep();
-    s.browse.scan_in_progress = false;
     return Next::Wait;
   }
-  s.browse.scan_in_progress = true;
   announce(s, "Searching");
   // Seen at once also when it is not spoken: nothing else is drawn until the search ends.
   s.console.present();
@@ -30,15 +28,13 @@ Next run_field_search(Session& s) {
   CatalogState& catalog = s.catalog;
   for (;;) {
     const bool extracted = skim_next_entry(catalog, s.config, candidates);
-    // The match result takes the place of the parse result: an entry reached by Esc is shown raw.
-    catalog.entry_parsed = extracted && matcher.matches(catalog.entry) ? 1 : 0;
-    if (catalog.entry_parsed == 1) break;
+    if (extracted && matcher.matches(catalog.entry)) break;
     if (escape.pressed()) {
       settle_passed_over_entry(catalog, s.config);
+      catalog.entry_shown_raw = true;  // the entry reached by Esc is no match
       break;
     }
   }
-  s.browse.scan_in_progress = false;
   return Next::Redraw;
 }
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "session/session.h"
+#include "ui/screen.h"
 
 namespace qvl {
 
 Next open_search_menu(Session& session);
+std::vector<KeyHelp> search_menu_keys();
 Next run_field_search(Session& session);
 
 }  // namespace qvl

@@ -1,9 +1,12 @@
 // The search menu (F3): the five categories with their terms, the highlighted one spoken.
 #include "search/field_search.h"
 
+#include <array>
 #include <string>
 
 #include "search/matchers.h"
+#include "ui/line_input.h"
+#include "ui/menu.h"
 
 namespace qvl {
 namespace {
@@ -11,16 +14,13 @@ namespace {
 constexpr int kFirstRow = 4;  // category i stands on row kFirstRow + i
 constexpr int kTermColumn = 15;
 constexpr int kPromptRow = 15;
-constexpr std::uint8_t kUpCode = 72;    // Up, or a plain "H"
-constexpr std::uint8_t kDownCode = 80;  // Down, or a plain "P"
 
 std::string_view category_name(int category) { return kOptionNames[category]; }
 
 // Wraps the cursor into 1..5, redraws the rows and speaks the highlighted one.
 void draw_menu_rows(Session& s) {
   int& category = s.search.category;
-  if (category <= 0) category = kSearchCategoryCount;
-  if (category > kSearchCategoryCount) category = 1;
+  menu::wrap(category, 1, kSearchCategoryCount);
   Console& console = s.console;
   for (int i = 1; i <= kSearchCategoryCount; ++i) {
     console.move(kFirstRow + i, 1);
@@ -30,15 +30,13 @@ void draw_menu_rows(Session& s) {
     console.write(s.search.terms[i]);
     console.line_end();
   }
-  console.set_colors(15, 0);
+  menu::use_highlight(console);
   console.move(kFirstRow + category, 1);
   console.speak(category_name(category));
   console.move(kFirstRow + category, kTermColumn);
   console.speak(s.search.terms[category]);
   console.normal_colors();
-  // The next key is awaited at the start of the highlighted row, where a screen reader that
-  // follows the cursor reads the whole item (and a braille window shows its name).
-  console.move(kFirstRow + category, 1);
+  menu::rest_on(console, kFirstRow + category);
 }
 
 void draw_menu(Session& s) {
@@ -57,37 +55,53 @@ void edit_term(Session& s) {
   s.console.move(kPromptRow, 1);
   s.console.speak(std::string(name) + " SEARCH: ");
   s.console.move(kPromptRow, static_cast<int>(name.size()) + 10);
-  const std::string typed = s.console.read_line();
+  const std::string typed = read_line(s.console);
   term = typed == "=" ? remembered : typed;
 }
+
+// Esc: back to the entry screen, which shows the chosen category and its term on row 24.
+Step leave_menu(Session& s) {
+  const int category = s.search.category;
+  const std::string& term = s.search.terms[category];
+  if (!term.empty()) {
+    // Shown on the entry screen but not spoken: the user has just heard the term.
+    s.info.message = std::string(category_name(category)) + ": " + term;
+    s.info.pending = false;
+  }
+  return Step::close(Next::Redraw);
+}
+
+Step edit(Session& s) {
+  edit_term(s);
+  draw_menu(s);
+  return Step::stay();
+}
+
+Step move_highlight(Session& s, int delta) {
+  s.search.category += delta;
+  draw_menu_rows(s);
+  return Step::stay();
+}
+
+// Only the key's code counts for Up and Down, so the plain H and P move the highlight as well.
+constexpr std::array<KeyRow<Session>, 5> kKeys{{
+    {Key::scan(scan::kUp), "Up", "the field above", [](Session& s) { return move_highlight(s, -1); },
+     KeyMatch::CodeOnly},
+    {Key::scan(scan::kDown), "Down", "the field below", [](Session& s) { return move_highlight(s, 1); },
+     KeyMatch::CodeOnly},
+    {Key::plain(keys::kEnter), "Enter", "edit the term of the highlighted field", edit},
+    {Key::plain(keys::kSpace), "Space", "edit the term of the highlighted field", edit},
+    {Key::plain(keys::kEsc), "Esc", "back to the entry", leave_menu},
+}};
 
 }  // namespace
 
 Next open_search_menu(Session& s) {
   if (s.search.category == 0) s.search.category = 1;
-  draw_menu(s);
-  for (;;) {
-    const Key key = s.console.wait_key();
-    if (key.is_plain(keys::kEnter) || key.is_plain(keys::kSpace)) {
-      edit_term(s);
-      draw_menu(s);
-    } else if (key.is_plain(keys::kEsc)) {
-      const int category = s.search.category;
-      const std::string& term = s.search.terms[category];
-      if (!term.empty()) {
-        // Shown on the entry screen but not spoken: the user has just heard the term.
-        s.info.message = std::string(category_name(category)) + ": " + term;
-        s.info.pending = false;
-      }
-      return Next::Redraw;
-    } else if (key.code == kUpCode) {
-      --s.search.category;
-      draw_menu_rows(s);
-    } else if (key.code == kDownCode) {
-      ++s.search.category;
-      draw_menu_rows(s);
-    }
-  }
+  return run_screen(s.console, Screen{"SEARCH MENU", [&s] { draw_menu(s); },
+                                     bind_keys<Session>(s, kKeys), nullptr});
 }
+
+std::vector<KeyHelp> search_menu_keys() { return help_of<Session>(kKeys); }
 
 }  // namespace qvl

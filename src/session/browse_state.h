@@ -3,9 +3,8 @@
 namespace qvl {
 
 struct BrowseState {
-  bool scan_in_progress = false;  // a driver moves the parser; nothing is drawn
-  double jump_target = 0;         // keeps fractions and signs as typed
-  long long search_origin = 0;    // where the last field or prequel/sequel search began
+  double jump_target = 0;       // keeps fractions and signs as typed
+  long long search_origin = 0;  // where the last field or prequel/sequel search began
   bool start_jump_pending = false;
 };
 

@@ -1,9 +1,12 @@
 #include "settings/config_editor.h"
 
+#include <array>
+
 #include "settings/list_editor.h"
 #include "settings/screen_parts.h"
 #include "settings/speech_options.h"
 #include "settings/template_editor.h"
+#include "ui/menu.h"
 
 namespace qvl {
 namespace {
@@ -19,13 +22,12 @@ int menu_row(int section_number) { return 3 + section_number; }
 
 void draw_menu(Session& s) {
   int& cursor = s.settings.section_cursor;
-  if (cursor < kFirstSection) cursor = kLastSection;
-  if (cursor > kLastSection) cursor = kFirstSection;
+  menu::wrap(cursor, kFirstSection, kLastSection);
   for (int n = kFirstSection; n <= kLastSection; ++n) {
     print_at(s.console, menu_row(n), 1, kSectionNames[n]);
   }
   speak_highlighted(s.console, menu_row(cursor), 1, kSectionNames[cursor]);
-  s.console.move(menu_row(cursor), 1);
+  menu::rest_on(s.console, menu_row(cursor));
 }
 
 // The section cursor names the section while its editor runs, so its saves write that section.
@@ -49,24 +51,37 @@ void open_section_editor(Session& s) {
   }
 }
 
+Step move_highlight(Session& s, int delta) {
+  s.settings.section_cursor += delta;
+  draw_menu(s);
+  return Step::stay();
+}
+
+// Enter closes the menu with Wait: the chosen section's editor runs, then the menu opens anew.
+// Extended Up and Down only: a plain "H" or "P" does nothing here.
+constexpr std::array<KeyRow<Session>, 4> kKeys{{
+    {Key::scan(scan::kUp), "Up", "the section above", [](Session& s) { return move_highlight(s, -1); }},
+    {Key::scan(scan::kDown), "Down", "the section below", [](Session& s) { return move_highlight(s, 1); }},
+    {Key::plain(keys::kEnter), "Enter", "open the editor of the highlighted section",
+     [](Session&) { return Step::close(Next::Wait); }},
+    {Key::plain(keys::kEsc), "Esc", "back to the entry", [](Session&) { return Step::close(Next::Redraw); }},
+}};
+
+void open_menu(Session& s) {
+  open_screen(s.console, "Configuration Editor");
+  if (s.settings.section_cursor == 0) s.settings.section_cursor = kFirstSection;
+  draw_menu(s);
+}
+
 }  // namespace
 
 Next open_config_editor(Session& s) {
-  for (;;) {
-    open_screen(s.console, "Configuration Editor");
-    if (s.settings.section_cursor == 0) s.settings.section_cursor = kFirstSection;
-    draw_menu(s);
-    for (;;) {
-      const Key key = s.console.wait_key();
-      if (key.is_plain(keys::kEsc)) return Next::Redraw;
-      if (key.is_plain(keys::kEnter)) break;
-      if (key.is_scan(scan::kUp) || key.is_scan(scan::kDown)) {
-        s.settings.section_cursor += key.is_scan(scan::kUp) ? -1 : 1;
-        draw_menu(s);
-      }
-    }
-    open_section_editor(s);
-  }
+  const Screen menu_screen{"Configuration Editor", [&s] { open_menu(s); },
+                           bind_keys<Session>(s, kKeys), nullptr};
+  while (run_screen(s.console, menu_screen) == Next::Wait) open_section_editor(s);
+  return Next::Redraw;
 }
+
+std::vector<KeyHelp> config_editor_keys() { return help_of<Session>(kKeys); }
 
 }  // namespace qvl

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "session/session.h"
+#include "ui/screen.h"
 
 namespace qvl {
 
 Next open_config_editor(Session& session);
+std::vector<KeyHelp> config_editor_keys();
 
 }  // namespace qvl

@@ -1,5 +1,6 @@
 #include "settings/list_editor.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "settings/screen_parts.h"
 #include "store/user_lists.h"
 #include "text/number_format.h"
+#include "ui/line_input.h"
+#include "ui/menu.h"
 
 namespace qvl {
 namespace {
@@ -54,31 +57,35 @@ class ListEditor {
   ListEditor(Session& s, int section_number)
       : s_(s), console_(s.console), section_(section_number), list_(list_of(s, section_number)) {}
 
-  void run() {
-    open();
-    for (;;) {
-      const Key key = console_.wait_key();
-      if (key.is_plain(keys::kEsc)) {
-        if (s_.option(option::kAutoSave)) save_config_section(s_, section_);
-        return;
-      }
-      if (key.is_plain('s')) {
-        save_config_section(s_, section_);
-        park_cursor();
-      } else if (key.is_plain('a')) {
-        add();
-      } else if (key.is_plain('e')) {
-        edit();
-      } else if (key.is_plain('r')) {
-        remove();
-      } else if (key.extended) {
-        move_highlight(key.code);
-      }
-    }
+  // Opening, and opening anew after a refused add or remove: page 1, every row drawn and the
+  // title and the highlighted item heard.
+  void open() {
+    open_screen(console_, title());
+    print_at(console_, kKeyRow, 1, kKeyLine);
+    page() = 1;
+    redraw(true);
   }
 
- private:
+  Step leave() {
+    if (s_.option(option::kAutoSave)) save_config_section(s_, section_);
+    return Step::close(Next::Redraw);
+  }
+
+  void save() {
+    save_config_section(s_, section_);
+    park_cursor();
+  }
+
+  void add();
+  void edit();
+  void remove();
+  // Up and Down move the highlight (turning the page past its ends), PgUp and PgDn the page.
+  void move_highlight(std::uint8_t code);
+
+  Console& console() { return console_; }
   std::string_view title() const { return kSectionNames[section_]; }
+
+ private:
   int& row() { return list_.row; }
   int& page() { return s_.settings.list_page; }
   int count() const { return static_cast<int>(list_.items.size()); }
@@ -90,19 +97,10 @@ class ListEditor {
   bool shows_hit_counts() const {
     return list_.hits != nullptr && s_.option(option::kShowAutoSearchStats);
   }
-  void park_cursor() { console_.move(screen_row(row()), 1); }
+  void park_cursor() { menu::rest_on(console_, screen_row(row())); }
 
   void lists_changed() {
     if (list_.classifies) s_.config.lists_changed();
-  }
-
-  // Opening, and opening anew after a refused add or remove: page 1, every row drawn and the
-  // title and the highlighted item heard.
-  void open() {
-    open_screen(console_, title());
-    print_at(console_, kKeyRow, 1, kKeyLine);
-    page() = 1;
-    redraw(true);
   }
 
   // The same screen drawn again without being heard, after line input has strayed beyond its
@@ -159,7 +157,7 @@ class ListEditor {
   void draw_row(int r, bool speak) {
     const int pos = position(r);
     if (pos > count()) return;
-    if (r == row()) console_.set_colors(15, 0);
+    if (r == row()) menu::use_highlight(console_);
     console_.move(screen_row(r), 1);
     if (speak) {
       console_.speak_within_row(text_at(pos));
@@ -191,106 +189,9 @@ class ListEditor {
   // repaint once it is read.
   std::string read_line() {
     const int start_row = console_.row();
-    std::string typed = console_.read_line();
+    std::string typed = qvl::read_line(console_);
     if (console_.row() != start_row) repaint_quietly();
     return typed;
-  }
-
-  void add() {
-    console_.clear_row(kPromptRow);
-    console_.write("add: ");
-    std::string typed = read_line();
-    console_.clear_row(kPromptRow);
-    if (is_blank(typed)) {
-      park_cursor();
-      return;
-    }
-    if (list_.items.size() >= list_.capacity) {
-      console_.beep();
-      open();
-      return;
-    }
-    if (list_.subtitles) s_.config.subtitle_text += typed;
-    // Removing the last subtitle leaves one empty item; the first add takes its place, since an
-    // empty item ends the list when the file is read back and would lose everything after it.
-    if (list_.subtitles && count() == 1 && list_.items.front().empty()) {
-      list_.items.front() = std::move(typed);
-    } else {
-      list_.items.push_back(std::move(typed));
-      if (list_.hits != nullptr) list_.hits->push_back(0);
-    }
-    if (s_.option(option::kCheckDuplicates) && drop_newest_duplicate(list_.items)) {
-      if (list_.hits != nullptr) list_.hits->pop_back();
-      console_.beep();
-    }
-    lists_changed();
-    page() = page_count();
-    row() = kRowsPerPage;  // drawing moves it up to the last item
-    redraw(true);
-  }
-
-  void edit() {
-    console_.move(screen_row(row()), kEditColumn);
-    console_.speak("Edit:");
-    std::string typed = read_line();
-    if (is_blank(typed)) {
-      repaint_quietly();  // takes the prompt away; nothing changed, nothing is heard
-      return;
-    }
-    const int pos = position(row());
-    if (pos <= count()) {
-      const auto index = static_cast<std::size_t>(pos - 1);
-      list_.items[index] = std::move(typed);
-      if (list_.hits != nullptr) (*list_.hits)[index] = 0;
-      lists_changed();
-    }
-    redraw(true);
-  }
-
-  void remove() {
-    if (count() == 0) {
-      console_.beep();
-      park_cursor();
-      return;
-    }
-    if (count() == 1) {
-      // The subtitles list can be emptied this way; the other two keep their last item.
-      if (list_.subtitles) {
-        list_.items.front().clear();
-        lists_changed();
-      }
-      console_.beep();
-      open();
-      return;
-    }
-    const int pos = position(row());
-    if (pos > count()) return;
-    const auto index = static_cast<std::ptrdiff_t>(pos - 1);
-    list_.items.erase(list_.items.begin() + index);
-    // The hit counts move with their terms.
-    if (list_.hits != nullptr) list_.hits->erase(list_.hits->begin() + index);
-    lists_changed();
-    redraw(true);
-  }
-
-  void move_highlight(std::uint8_t code) {
-    switch (code) {
-      case scan::kUp:
-        --row();
-        break;
-      case scan::kDown:
-        ++row();
-        break;
-      case scan::kPgUp:
-        --page();
-        break;
-      case scan::kPgDn:
-        ++page();
-        break;
-      default:
-        return;
-    }
-    draw_list(true);
   }
 
   Session& s_;
@@ -299,10 +200,136 @@ class ListEditor {
   EditedList list_;
 };
 
+void ListEditor::add() {
+  console_.clear_row(kPromptRow);
+  console_.write("add: ");
+  std::string typed = read_line();
+  console_.clear_row(kPromptRow);
+  if (is_blank(typed)) {
+    park_cursor();
+    return;
+  }
+  if (list_.items.size() >= list_.capacity) {
+    console_.beep();
+    open();
+    return;
+  }
+  if (list_.subtitles) s_.config.subtitle_text += typed;
+  // Removing the last subtitle leaves one empty item; the first add takes its place, since an
+  // empty item ends the list when the file is read back and would lose everything after it.
+  if (list_.subtitles && count() == 1 && list_.items.front().empty()) {
+    list_.items.front() = std::move(typed);
+  } else {
+    list_.items.push_back(std::move(typed));
+    if (list_.hits != nullptr) list_.hits->push_back(0);
+  }
+  if (s_.option(option::kCheckDuplicates) && drop_newest_duplicate(list_.items)) {
+    if (list_.hits != nullptr) list_.hits->pop_back();
+    console_.beep();
+  }
+  lists_changed();
+  page() = page_count();
+  row() = kRowsPerPage;  // drawing moves it up to the last item
+  redraw(true);
+}
+
+void ListEditor::edit() {
+  console_.move(screen_row(row()), kEditColumn);
+  console_.speak("Edit:");
+  std::string typed = read_line();
+  if (is_blank(typed)) {
+    repaint_quietly();  // takes the prompt away; nothing changed, nothing is heard
+    return;
+  }
+  const int pos = position(row());
+  if (pos <= count()) {
+    const auto index = static_cast<std::size_t>(pos - 1);
+    list_.items[index] = std::move(typed);
+    if (list_.hits != nullptr) (*list_.hits)[index] = 0;
+    lists_changed();
+  }
+  redraw(true);
+}
+
+void ListEditor::remove() {
+  if (count() == 0) {
+    console_.beep();
+    park_cursor();
+    return;
+  }
+  if (count() == 1) {
+    // The subtitles list can be emptied this way; the other two keep their last item.
+    if (list_.subtitles) {
+      list_.items.front().clear();
+      lists_changed();
+    }
+    console_.beep();
+    open();
+    return;
+  }
+  const int pos = position(row());
+  if (pos > count()) return;
+  const auto index = static_cast<std::ptrdiff_t>(pos - 1);
+  list_.items.erase(list_.items.begin() + index);
+  // The hit counts move with their terms.
+  if (list_.hits != nullptr) list_.hits->erase(list_.hits->begin() + index);
+  lists_changed();
+  redraw(true);
+}
+
+void ListEditor::move_highlight(std::uint8_t code) {
+  switch (code) {
+    case scan::kUp:
+      --row();
+      break;
+    case scan::kDown:
+      ++row();
+      break;
+    case scan::kPgUp:
+      --page();
+      break;
+    case scan::kPgDn:
+      ++page();
+      break;
+    default:
+      return;
+  }
+  draw_list(true);
+}
+
+template <void (ListEditor::*action)()>
+Step act(ListEditor& editor) {
+  (editor.*action)();
+  return Step::stay();
+}
+
+template <std::uint8_t code>
+Step move(ListEditor& editor) {
+  editor.move_highlight(code);
+  return Step::stay();
+}
+
+constexpr std::array<KeyRow<ListEditor>, 9> kKeys{{
+    {Key::scan(scan::kUp), "Up", "the item above", move<scan::kUp>},
+    {Key::scan(scan::kDown), "Down", "the item below", move<scan::kDown>},
+    {Key::scan(scan::kPgUp), "PgUp", "the page before", move<scan::kPgUp>},
+    {Key::scan(scan::kPgDn), "PgDn", "the page after", move<scan::kPgDn>},
+    {Key::plain('a'), "a", "add an item", act<&ListEditor::add>},
+    {Key::plain('e'), "e", "edit the highlighted item", act<&ListEditor::edit>},
+    {Key::plain('r'), "r", "remove the highlighted item", act<&ListEditor::remove>},
+    {Key::plain('s'), "s", "save the list", act<&ListEditor::save>},
+    {Key::plain(keys::kEsc), "Esc", "back to the configuration editor",
+     [](ListEditor& e) { return e.leave(); }},
+}};
+
 }  // namespace
 
 void run_list_editor(Session& session, int section_number) {
-  ListEditor(session, section_number).run();
+  ListEditor editor(session, section_number);
+  run_screen(editor.console(), Screen{editor.title(), [&editor] { editor.open(); },
+                                      bind_keys<ListEditor>(editor, kKeys), nullptr});
 }
+
+std::vector<KeyHelp> list_editor_keys() { return help_of<ListEditor>(kKeys); }
 
 }  // namespace qvl

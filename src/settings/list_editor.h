@@ -3,6 +3,7 @@
 #pragma once
 
 #include "session/session.h"
+#include "ui/screen.h"
 
 namespace qvl {
 
@@ -10,5 +11,6 @@ namespace qvl {
 // Changes act on the lists at once; "s" saves the section, and so does Esc while "AUTO SAVE
 // CONFIGURATION LISTS" is on.
 void run_list_editor(Session& session, int section_number);
+std::vector<KeyHelp> list_editor_keys();
 
 }  // namespace qvl

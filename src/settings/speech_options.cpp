@@ -1,7 +1,10 @@
 #include "settings/speech_options.h"
 
+#include <array>
+
 #include "session/saving.h"
 #include "settings/screen_parts.h"
+#include "ui/menu.h"
 
 namespace qvl {
 namespace {
@@ -21,8 +24,7 @@ std::string_view value_text(const Session& s, int number) {
 
 void draw_options(Session& s) {
   int& cursor = s.settings.option_cursor;
-  if (cursor < 1) cursor = kOptionCount;
-  if (cursor > kOptionCount) cursor = 1;
+  menu::wrap(cursor, 1, kOptionCount);
   for (int n = 1; n <= kOptionCount; ++n) {
     print_at(s.console, option_row(n), 1, kOptionNames[n]);
     // Padded to the longer word, so "ON" leaves nothing of an earlier "OFF" behind.
@@ -30,7 +32,7 @@ void draw_options(Session& s) {
   }
   speak_highlighted(s.console, option_row(cursor), 1, kOptionNames[cursor]);
   speak_highlighted(s.console, option_row(cursor), kValueColumn, value_text(s, cursor));
-  s.console.move(option_row(cursor), 1);
+  menu::rest_on(s.console, option_row(cursor));
 }
 
 // From 0 a flag becomes 1; from 1 or any larger value it becomes 0.
@@ -44,29 +46,55 @@ void save_options(Session& s) {
   s.console.move(option_row(s.settings.option_cursor), 1);
 }
 
+Step save(Session& s) {
+  save_options(s);
+  return Step::stay();
+}
+
+Step toggle(Session& s) {
+  toggle_option(s);
+  draw_options(s);
+  return Step::stay();
+}
+
+Step leave(Session& s) {
+  if (s.option(option::kAutoSave)) save_config_section(s, section::kConfig);
+  return Step::close(Next::Redraw);
+}
+
+Step move_highlight(Session& s, int delta) {
+  s.settings.option_cursor += delta;
+  draw_options(s);
+  return Step::stay();
+}
+
+// Only the key's code counts for Up and Down, so the plain H and P move the highlight as well.
+constexpr std::array<KeyRow<Session>, 7> kKeys{{
+    {Key::scan(scan::kUp), "Up", "the option above", [](Session& s) { return move_highlight(s, -1); },
+     KeyMatch::CodeOnly},
+    {Key::scan(scan::kDown), "Down", "the option below", [](Session& s) { return move_highlight(s, 1); },
+     KeyMatch::CodeOnly},
+    {Key::plain(keys::kEnter), "Enter", "switch the highlighted option on or off", toggle},
+    {Key::plain(keys::kSpace), "Space", "switch the highlighted option on or off", toggle},
+    {Key::plain('s'), "s", "save the options", save},
+    {Key::plain('S'), "S", "save the options", save},
+    {Key::plain(keys::kEsc), "Esc", "back to the configuration editor", leave},
+}};
+
+void open_options(Session& s) {
+  open_screen(s.console, "SPEACH CONFIGURATION MENU");
+  print_at(s.console, 25, 1, "[Return-Space] Toggle  [Esc] Exit");
+  draw_options(s);
+}
+
 }  // namespace
 
 void run_speech_options_menu(Session& s) {
   if (s.settings.option_cursor == 0) s.settings.option_cursor = 1;
-  open_screen(s.console, "SPEACH CONFIGURATION MENU");
-  print_at(s.console, 25, 1, "[Return-Space] Toggle  [Esc] Exit");
-  draw_options(s);
-  for (;;) {
-    const Key key = s.console.wait_key();
-    if (key.is_plain('s') || key.is_plain('S')) {
-      save_options(s);
-    } else if (key.is_plain(keys::kEnter) || key.is_plain(keys::kSpace)) {
-      toggle_option(s);
-      draw_options(s);
-    } else if (key.is_plain(keys::kEsc)) {
-      if (s.option(option::kAutoSave)) save_config_section(s, section::kConfig);
-      return;
-    } else if (key.code == scan::kUp || key.code == scan::kDown) {
-      // Only the key's code counts here, so the plain H and P move the highlight as well.
-      s.settings.option_cursor += key.code == scan::kUp ? -1 : 1;
-      draw_options(s);
-    }
-  }
+  run_screen(s.console, Screen{"SPEACH CONFIGURATION MENU", [&s] { open_options(s); },
+                              bind_keys<Session>(s, kKeys), nullptr});
 }
+
+std::vector<KeyHelp> speech_options_keys() { return help_of<Session>(kKeys); }
 
 }  // namespace qvl

@@ -1,11 +1,13 @@
 #include "settings/template_editor.h"
 
+#include <array>
 #include <string>
 
 #include "session/saving.h"
 #include "settings/screen_parts.h"
 #include "store/template_fields.h"
 #include "text/words.h"
+#include "ui/menu.h"
 
 namespace qvl {
 namespace {
@@ -30,36 +32,48 @@ class TemplateEditor {
         template_(section_number == section::kAppend ? s.config.append_template
                                                      : s.config.export_template) {}
 
-  void run() {
+  void open() {
     open_screen(s_.console, kSectionNames[section_]);
     print_at(s_.console, 25, 1, "[R] Clear and Restart  {Esc} Exit");
     if (cursor() == 0) cursor() = 1;
     draw();
-    for (;;) {
-      const Key key = s_.console.wait_key();
-      if (key.is_plain(keys::kEsc)) {
-        if (s_.option(option::kAutoSave)) save_config_section(s_, section_);
-        return;
-      }
-      if (key.is_plain('s')) {
-        save_config_section(s_, section_);
-        park_cursor();
-      } else if (key.is_plain('r')) {
-        template_ = text::word_at(1, template_);
-        draw();
-      } else if (key.is_plain(keys::kEnter)) {
-        append_highlighted_name();
-        draw();
-      } else if (key.is_scan(scan::kUp) || key.is_scan(scan::kDown)) {
-        cursor() += key.is_scan(scan::kUp) ? -1 : 1;
-        draw();
-      }
-    }
   }
+
+  Step leave() {
+    if (s_.option(option::kAutoSave)) save_config_section(s_, section_);
+    return Step::close(Next::Redraw);
+  }
+
+  Step save() {
+    save_config_section(s_, section_);
+    park_cursor();
+    return Step::stay();
+  }
+
+  Step clear() {
+    template_ = text::word_at(1, template_);
+    draw();
+    return Step::stay();
+  }
+
+  Step append() {
+    append_highlighted_name();
+    draw();
+    return Step::stay();
+  }
+
+  Step move_highlight(int delta) {
+    cursor() += delta;
+    draw();
+    return Step::stay();
+  }
+
+  Console& console() { return s_.console; }
+  std::string_view title() const { return kSectionNames[section_]; }
 
  private:
   int& cursor() { return s_.settings.template_field_cursor; }
-  void park_cursor() { s_.console.move(screen_row(cursor()), 1); }
+  void park_cursor() { menu::rest_on(s_.console, screen_row(cursor())); }
 
   void append_highlighted_name() {
     if (text::word_count(template_) == kFullTemplateWords) {
@@ -71,8 +85,7 @@ class TemplateEditor {
   }
 
   void draw() {
-    if (cursor() < 1) cursor() = kTemplateFieldCount;
-    if (cursor() > kTemplateFieldCount) cursor() = 1;
+    menu::wrap(cursor(), 1, kTemplateFieldCount);
     const std::vector<std::string_view> words = text::split_words(template_);
     auto word = [&](std::size_t n) {
       return n <= words.size() ? words[n - 1] : std::string_view{};
@@ -94,10 +107,28 @@ class TemplateEditor {
   std::string& template_;
 };
 
+// Extended Up and Down only: a plain "H" or "P" does nothing here.
+constexpr std::array<KeyRow<TemplateEditor>, 6> kKeys{{
+    {Key::scan(scan::kUp), "Up", "the field name above",
+     [](TemplateEditor& e) { return e.move_highlight(-1); }},
+    {Key::scan(scan::kDown), "Down", "the field name below",
+     [](TemplateEditor& e) { return e.move_highlight(1); }},
+    {Key::plain(keys::kEnter), "Enter", "append the highlighted field name to the template",
+     [](TemplateEditor& e) { return e.append(); }},
+    {Key::plain('r'), "r", "clear the template", [](TemplateEditor& e) { return e.clear(); }},
+    {Key::plain('s'), "s", "save the template", [](TemplateEditor& e) { return e.save(); }},
+    {Key::plain(keys::kEsc), "Esc", "back to the configuration editor",
+     [](TemplateEditor& e) { return e.leave(); }},
+}};
+
 }  // namespace
 
 void run_template_editor(Session& session, int section_number) {
-  TemplateEditor(session, section_number).run();
+  TemplateEditor editor(session, section_number);
+  run_screen(editor.console(), Screen{editor.title(), [&editor] { editor.open(); },
+                                      bind_keys<TemplateEditor>(editor, kKeys), nullptr});
 }
+
+std::vector<KeyHelp> template_editor_keys() { return help_of<TemplateEditor>(kKeys); }
 
 }  // namespace qvl

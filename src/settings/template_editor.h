@@ -2,6 +2,7 @@
 #pragma once
 
 #include "session/session.h"
+#include "ui/screen.h"
 
 namespace qvl {
 
@@ -9,5 +10,6 @@ namespace qvl {
 // act on the template at once; "s" saves its line, and so does Esc while "AUTO SAVE
 // CONFIGURATION LISTS" is on.
 void run_template_editor(Session& session, int section_number);
+std::vector<KeyHelp> template_editor_keys();
 
 }  // namespace qvl

@@ -19,6 +19,7 @@ using qvl::testing::write_file;
 namespace {
 
 const fs::path kFixtures = fs::path(QVL_FIXTURE_DIR) / "browse";
+constexpr std::string_view kEndOfFile = "END OF FILE: c=continue  r=restart  e=end";
 constexpr std::string_view kProcessComplete = "Process complete: End of file c=continue  e=end  r=restart";
 
 // Options as 17 digits, option 1 first.
@@ -116,6 +117,39 @@ TEST_F(Browse, JumpsThatNoEntryHasEndInTheProcessCompletePrompt) {
   }
   // "c" with no search in this run starts the catalogue again.
   EXPECT_EQ(run("j9<Enter>c").row(1), "RC 1001");
+}
+
+// The prompt's text tells a plain step forward that met the end from a driver that did; the
+// text follows the movement that met the end, not an earlier one.
+TEST_F(Browse, EndOfFileTextFollowsTheMovementThatMetTheEnd) {
+  struct Case {
+    std::string options;
+    std::string bookmarks;
+    std::string keys;
+    std::string_view shown;
+  };
+  const std::string plain_options(kSpeakAll);
+  const std::string at_bookmark_1 = "11111111110001000";  // option 14
+  const std::vector<Case> cases = {
+      {plain_options, "", "j5<Enter><Enter>", kEndOfFile},
+      {plain_options, "", "j5<Enter>c", kEndOfFile},
+      {plain_options, "five.txt  9 0 0 0\r\n", "<F9>", kProcessComplete},
+      {plain_options, "five.txt  9 0 0 0\r\n", "1", kProcessComplete},
+      {at_bookmark_1, "five.txt  9 0 0 0\r\n", "", kProcessComplete},
+      {at_bookmark_1, "five.txt  9 0 0 0\r\n", "r<Enter><Enter><Enter><Enter><Enter>", kEndOfFile},
+      {plain_options, "", "j9<Enter>r<Enter><Enter><Enter><Enter><Enter>", kEndOfFile},
+      {plain_options, "", "j9<Enter>c<Enter><Enter><Enter><Enter><Enter>", kEndOfFile},
+      {plain_options, "", "j5<Enter><Enter>rj9<Enter>", kProcessComplete},
+  };
+  for (const Case& c : cases) {
+    set_options(c.options);
+    if (!c.bookmarks.empty()) write_file(dir_.file("qvl.mrk"), c.bookmarks);
+    const auto r = run(c.keys);
+    fs::remove(dir_.file("qvl.mrk"));
+    EXPECT_EQ(r.row(24), c.shown) << c.keys;
+    EXPECT_EQ(r.spoken().back(), c.shown) << c.keys;
+    EXPECT_EQ(r.keys_left, 0u) << c.keys;
+  }
 }
 
 TEST_F(Browse, FollowingPrequelAndSequel) {

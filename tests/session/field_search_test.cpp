@@ -204,6 +204,14 @@ TEST_F(FieldSearch, EscStopsTheSearchAtTheEntryReachedShownRaw) {
   EXPECT_EQ(dropped.keys_left, 0u);
 }
 
+// The entry a stopped search reached stays raw through redraws that do not move (the search
+// menu left with Esc) and is shown parsed again once the parser has moved on.
+TEST_F(FieldSearch, TheRawEntryOfAStoppedSearchLastsUntilTheNextMove) {
+  const std::string stopped = set_term(3, "nobody") + "<F4><~Esc>";
+  EXPECT_EQ(run(stopped + "<F3><Esc>").row(1), "Smithson Tales RC 3120 large print");
+  EXPECT_EQ(run(stopped + "<PgUp><Enter>").row(1), "RC 3120 large print");
+}
+
 TEST_F(FieldSearch, EndOfCatalogueOffersToReturnToWhereTheSearchBegan) {
   const std::string search = "<Enter>" + set_term(2, "zzz") + "<F4>";
   auto r = run(search);

@@ -1,0 +1,60 @@
+#include "ui/line_input.h"
+
+#include "text/utf8.h"
+
+namespace qvl {
+
+LineInput::LineInput(Console& console)
+    : console_(console), start_row_(console.row()), start_col_(console.col()) {}
+
+std::string LineInput::read() {
+  typed_.clear();
+  while (!take(console_.wait_key())) {
+  }
+  return typed_;
+}
+
+bool LineInput::take(Key key) {
+  if (key.extended) return false;
+  if (key.code == keys::kEnter) return true;
+  if (key.code == keys::kBackspace || key.code == 127) {
+    erase_last();
+  } else if (key.code == keys::kEsc) {
+    erase_all();
+  } else if (key.code >= 32) {
+    add(static_cast<char>(key.code));
+  }
+  return false;
+}
+
+void LineInput::erase_last() {
+  if (typed_.empty()) return;
+  std::size_t cut = typed_.size() - 1;
+  if (console_.utf8_text()) cut = text::utf8_last_char_start(typed_);
+  typed_.erase(cut);
+  redraw_typed(1);
+}
+
+void LineInput::erase_all() {
+  const std::size_t erase = typed_.size();
+  typed_.clear();
+  redraw_typed(erase);
+}
+
+void LineInput::add(char c) {
+  typed_.push_back(c);
+  console_.write(std::string_view(&typed_.back(), 1));
+}
+
+void LineInput::redraw_typed(std::size_t erase) {
+  console_.move(start_row_, start_col_);
+  console_.write(typed_);
+  const int end_row = console_.row();
+  const int end_col = console_.col();
+  console_.write(std::string(erase, ' '));
+  console_.move(end_row, end_col);
+}
+
+std::string read_line(Console& console) { return LineInput(console).read(); }
+
+}  // namespace qvl

@@ -1,0 +1,115 @@
+// The screen loop, the highlight menu's wrap and the line input, over a headless terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness/headless.h"
+#include "ui/line_input.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
+
+namespace {
+
+using qvl::Key;
+using qvl::KeyMatch;
+using qvl::Next;
+using qvl::Screen;
+using qvl::ScreenKey;
+using qvl::Step;
+
+struct Console {
+  explicit Console(std::string_view script) : terminal(qvl::testing::parse_keys(script)) {}
+  qvl::testing::HeadlessTerminal terminal;
+  qvl::testing::RecordingSpeech speech;
+  qvl::Console console{terminal, speech};
+};
+
+// A screen that logs what ran: "draw", a table key's name, or "other".
+struct LoggedScreen {
+  std::vector<std::string> log;
+  Screen screen() {
+    auto logged = [this](std::string_view name, Step step) {
+      return [this, name, step] {
+        log.emplace_back(name);
+        return step;
+      };
+    };
+    return Screen{"test",
+                  [this] { log.emplace_back("draw"); },
+                  {ScreenKey{Key::plain('a'), "a", "", logged("a", Step::stay())},
+                   ScreenKey{Key::scan(72), "Up", "", logged("Up", Step::stay()), KeyMatch::CodeOnly},
+                   ScreenKey{Key::scan(80), "Down", "", logged("Down", Step::stay())},
+                   ScreenKey{Key::plain(27), "Esc", "", logged("Esc", Step::close(Next::Redraw))}},
+                  [this](Key) {
+                    log.emplace_back("other");
+                    return Step::stay();
+                  }};
+  }
+};
+
+TEST(ScreenLoop, DrawsOnceThenRunsTheKeysUntilOneCloses) {
+  struct Case {
+    std::string keys;
+    std::vector<std::string> log;
+  };
+  const std::vector<Case> cases = {
+      {"<Esc>", {"draw", "Esc"}},
+      {"a<F1><Esc>", {"draw", "a", "other", "Esc"}},
+      // Up counts by its code alone (so does a plain "H"); Down wants the extended key.
+      {"<Up>H<Down>P<Esc>", {"draw", "Up", "Up", "Down", "other", "Esc"}},
+  };
+  for (const Case& c : cases) {
+    Console io(c.keys);
+    LoggedScreen logged;
+    EXPECT_EQ(qvl::run_screen(io.console, logged.screen()), Next::Redraw) << c.keys;
+    EXPECT_EQ(logged.log, c.log) << c.keys;
+    EXPECT_EQ(io.terminal.keys_left(), 0u) << c.keys;
+  }
+}
+
+TEST(ScreenLoop, AScreenWithoutOtherKeysIgnoresThem) {
+  Console io("x<F2><Esc>");
+  const Screen screen{"test",
+                      nullptr,
+                      {ScreenKey{Key::plain(27), "Esc", "", [] { return Step::close(Next::Wait); }}},
+                      nullptr};
+  EXPECT_EQ(qvl::run_screen(io.console, screen), Next::Wait);
+}
+
+TEST(Menu, TheCursorWrapsAtBothEnds) {
+  struct Case {
+    int cursor;
+    int wrapped;
+  };
+  for (const Case c : {Case{0, 5}, Case{6, 1}, Case{1, 1}, Case{5, 5}, Case{-3, 5}, Case{9, 1}}) {
+    int cursor = c.cursor;
+    qvl::menu::wrap(cursor, 1, 5);
+    EXPECT_EQ(cursor, c.wrapped) << c.cursor;
+  }
+}
+
+TEST(LineInput, EditsAndEndsTheLine) {
+  struct Case {
+    std::string keys;
+    std::string typed;
+    std::string row;  // row 3 from the input's column 5
+  };
+  const std::vector<Case> cases = {
+      {"abc<Enter>", "abc", "abc"},
+      {"abc<BS>d<Enter>", "abd", "abd"},
+      {"<BS>x<Enter>", "x", "x"},
+      {"abc<Esc>z<Enter>", "z", "z"},
+      {"a<F1><Up>b<Enter>", "ab", "ab"},  // extended keys do nothing
+      {"<Enter>", "", ""},
+  };
+  for (const Case& c : cases) {
+    Console io(c.keys);
+    io.console.move(3, 5);
+    EXPECT_EQ(qvl::read_line(io.console), c.typed) << c.keys;
+    const std::string row = io.console.screen().row_text(3);
+    EXPECT_EQ(row.size() > 4 ? row.substr(4) : "", c.row) << c.keys;
+  }
+}
+
+}  // namespace
