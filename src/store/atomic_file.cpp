@@ -1,5 +1,6 @@
 #include "store/atomic_file.h"
 
+#include <atomic>
 #include <memory>
 #include <system_error>
 
@@ -8,9 +9,18 @@ namespace {
 
 // Large contents go out in pieces, so no single write has to carry all of it.
 constexpr std::size_t kWriteBlock = 64 * 1024;
+// Names tried before a save gives up when each is taken (by files left from crashed saves).
+constexpr int kTempNameTries = 100;
+
+std::atomic<unsigned> temp_count{0};
 
 std::string failure(const std::string& target, const std::error_code& error) {
   return "could not save " + target + ": " + error.message();
+}
+
+std::string directory_part(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 bool write_all(OutputFile& file, std::string_view content, std::error_code& error) {
@@ -35,31 +45,87 @@ bool fill_temp(FileSystem& fs, std::unique_ptr<OutputFile> file, const std::stri
   return true;
 }
 
+// A new file of this save's own in `directory`; its name goes to `temp`. A name already taken,
+// by whatever, is passed over, never opened.
+std::unique_ptr<OutputFile> create_temp(FileSystem& fs, const std::string& directory,
+                                        std::string& temp, std::error_code& error) {
+  const std::string stem = directory + std::string(kTempFilePrefix) + fs.process_tag() + "-";
+  for (int tries = 0; tries < kTempNameTries; ++tries) {
+    temp = stem + std::to_string(temp_count.fetch_add(1) + 1);
+    error.clear();
+    std::unique_ptr<OutputFile> file = fs.create_new(temp, error);
+    if (file || error != std::errc::file_exists) return file;
+  }
+  return nullptr;
+}
+
+// The save itself, with the lock already held. `shown` is the name the user knows.
+std::optional<std::string> replace_locked(FileSystem& fs, const std::string& shown,
+                                          std::string_view content) {
+  std::error_code error;
+  // Through a symbolic link the target is replaced, beside itself, and the link stays.
+  const std::optional<std::string> target = fs.link_target(shown, error);
+  if (!target) return failure(shown, error);
+  const std::string target_directory = directory_part(*target);
+
+  std::string temp;
+  std::unique_ptr<OutputFile> file = create_temp(fs, target_directory, temp, error);
+  // Nothing was created, so there is nothing to remove (and whatever stands at that name is not
+  // ours to touch).
+  if (!file) return failure(shown, error);
+
+  if (!fill_temp(fs, std::move(file), temp, *target, content, error) ||
+      !fs.rename(temp, *target, error)) {
+    std::error_code ignored;
+    fs.remove(temp, ignored);
+    return failure(shown, error);
+  }
+
+  // The new content is in place; only its durability across a crash is in doubt.
+  if (!fs.sync_directory(target_directory, error)) {
+    return "saved " + shown + ", but could not make it safe on disk: " + error.message();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> take_lock(FileSystem& fs, const std::string& directory,
+                                     const std::string& shown, std::chrono::milliseconds wait,
+                                     std::unique_ptr<FileLock>& held) {
+  std::error_code error;
+  const std::string lock_path = directory + std::string(kLockFileName);
+  held = fs.lock(lock_path, wait, error);
+  if (held) return std::nullopt;
+  return failure(shown, error);
+}
+
 }  // namespace
 
 std::optional<std::string> replace_file(FileSystem& fs, const std::string& directory,
                                         const std::string& name, std::string_view content) {
-  const std::string target = directory + name;
-  const std::string temp = directory + std::string(kTempFileName);
+  const std::string shown = directory + name;
+  std::unique_ptr<FileLock> held;
+  if (auto refused = take_lock(fs, directory, shown, kLockWait, held)) return refused;
+  return replace_locked(fs, shown, content);
+}
 
-  std::error_code error;
-  std::unique_ptr<OutputFile> file = fs.create_exclusive_temp(temp, error);
-  // Nothing was created, so there is nothing to remove (and whatever stands at that name, a
-  // symbolic link say, is not ours to touch).
-  if (!file) return failure(target, error);
+std::optional<std::string> update_file(FileSystem& fs, const std::string& directory,
+                                       const std::string& name, WhenMissing missing,
+                                       const std::function<std::string(std::string_view)>& rewrite,
+                                       std::chrono::milliseconds lock_wait) {
+  const std::string shown = directory + name;
+  std::unique_ptr<FileLock> held;
+  if (auto refused = take_lock(fs, directory, shown, lock_wait, held)) return refused;
 
-  if (!fill_temp(fs, std::move(file), temp, target, content, error) ||
-      !fs.rename(temp, target, error)) {
-    std::error_code ignored;
-    fs.remove(temp, ignored);
-    return failure(target, error);
+  std::string old_content;
+  if (missing == WhenMissing::Fail || fs.type_of(shown) != EntryType::Missing) {
+    // What the file holds besides this save's part (another catalogue's bookmarks, the other
+    // sections) lives only there: when it cannot be read, nothing is written.
+    std::error_code error;
+    std::optional<std::string> read = read_whole_file(fs, shown, error);
+    if (!read) return failure(shown, error);
+    old_content = std::move(*read);
   }
-
-  // The new content is in place; only its durability across a crash is in doubt.
-  if (!fs.sync_directory(directory, error)) {
-    return "saved " + target + ", but could not make it safe on disk: " + error.message();
-  }
-  return std::nullopt;
+  return replace_locked(fs, shown, rewrite(old_content));
 }
 
 }  // namespace qvl

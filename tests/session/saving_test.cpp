@@ -15,6 +15,7 @@ namespace {
 
 using testing::FaultStep;
 using testing::file_exists;
+using testing::temporary_files;
 using testing::read_file;
 using testing::write_file;
 
@@ -103,7 +104,7 @@ TEST_F(Saving, AConfigurationSaveAnnouncesItselfWritesTheSectionAndClearsRow24) 
   EXPECT_EQ(read_file(config_path()),
             "[config] 00000010000000000\r\n\r\n[headings]\r\nFICTION\r\nPOETRY\r\n\r\n");
   EXPECT_FALSE(file_exists(dir.file("qvl.cfg")));
-  EXPECT_FALSE(file_exists(dir.file("qvl-tmp.$$$")));
+  EXPECT_EQ(temporary_files(dir.path()), std::vector<std::string>{});
   EXPECT_EQ(speech.heard, Texts{"saving Configuration..."});
   EXPECT_TRUE(row_24_was_shown("saving Configuration..."));
   EXPECT_EQ(row_24(), "");
@@ -159,7 +160,7 @@ TEST_F(Saving, AFailedConfigurationSaveIsShownAndSpokenAndKeepsTheOldFile) {
     EXPECT_FALSE(save_config_section(session, section::kHeadings));
     const std::string message = "could not save " + config_path() + ": " + c.reason;
     EXPECT_EQ(read_file(config_path()), kConfig);
-    EXPECT_FALSE(file_exists(dir.file("qvl-tmp.$$$")));
+    EXPECT_EQ(temporary_files(dir.path()), std::vector<std::string>{});
     EXPECT_EQ(row_24(), message);
     EXPECT_EQ(speech.heard, (Texts{"saving Configuration...", message}));
   }
@@ -178,7 +179,7 @@ TEST_F(Saving, TheFirstBookmarkSaveCreatesTheFileAndTheMessageStays) {
   session.bookmarks.value = {0, 0, 35, 0, 0};
   EXPECT_TRUE(save_bookmarks(session));
   EXPECT_EQ(read_file(marks_path()), "my catalogue.txt  0 35 0 0\r\n");
-  EXPECT_FALSE(file_exists(dir.file("qvl-tmp.$$$")));
+  EXPECT_EQ(temporary_files(dir.path()), std::vector<std::string>{});
   EXPECT_EQ(row_24(), "Saving book Marks:");
   EXPECT_EQ(speech.heard, Texts{"Saving book Marks:"});
 }
@@ -216,7 +217,7 @@ TEST_F(Saving, AFailedBookmarkSaveKeepsTheOldFileAndSaysWhy) {
     EXPECT_FALSE(save_bookmarks(session));
     const std::string message = "could not save " + marks_path() + ": " + c.reason;
     EXPECT_EQ(read_file(marks_path()), old_content);
-    EXPECT_FALSE(file_exists(dir.file("qvl-tmp.$$$")));
+    EXPECT_EQ(temporary_files(dir.path()), std::vector<std::string>{});
     EXPECT_EQ(row_24(), message);
     EXPECT_EQ(speech.heard, (Texts{"Saving book Marks:", message}));
   }
