@@ -59,23 +59,42 @@ std::unique_ptr<OutputFile> create_temp(FileSystem& fs, const std::string& direc
   return nullptr;
 }
 
-// The save itself, with the lock already held. `shown` is the name the user knows.
-std::optional<std::string> replace_locked(FileSystem& fs, const std::string& shown,
-                                          std::string_view content) {
+// A save under way: the file as the user knows it, the file replaced (what a symbolic link
+// names, beside which the new one is written) and the lock held beside that file.
+struct Save {
+  std::string shown;
+  std::string target;
+  std::unique_ptr<FileLock> lock;
+};
+
+// Follows a link at `shown` and takes the lock of the directory the file is replaced in.
+std::optional<std::string> begin_save(FileSystem& fs, const std::string& shown,
+                                      std::chrono::milliseconds wait, Save& save) {
+  save.shown = shown;
   std::error_code error;
-  // Through a symbolic link the target is replaced, beside itself, and the link stays.
   const std::optional<std::string> target = fs.link_target(shown, error);
   if (!target) return failure(shown, error);
-  const std::string target_directory = directory_part(*target);
+  save.target = *target;
+  save.lock = fs.lock(directory_part(save.target) + std::string(kLockFileName), wait, error);
+  if (!save.lock) return failure(shown, error);
+  return std::nullopt;
+}
 
+// The save itself, with the lock held.
+std::optional<std::string> replace_locked(FileSystem& fs, const Save& save,
+                                          std::string_view content) {
+  const std::string& shown = save.shown;
+  const std::string& target = save.target;
+  const std::string target_directory = directory_part(target);
+  std::error_code error;
   std::string temp;
   std::unique_ptr<OutputFile> file = create_temp(fs, target_directory, temp, error);
   // Nothing was created, so there is nothing to remove (and whatever stands at that name is not
   // ours to touch).
   if (!file) return failure(shown, error);
 
-  if (!fill_temp(fs, std::move(file), temp, *target, content, error) ||
-      !fs.rename(temp, *target, error)) {
+  if (!fill_temp(fs, std::move(file), temp, target, content, error) ||
+      !fs.rename(temp, target, error)) {
     std::error_code ignored;
     fs.remove(temp, ignored);
     return failure(shown, error);
@@ -88,44 +107,32 @@ std::optional<std::string> replace_locked(FileSystem& fs, const std::string& sho
   return std::nullopt;
 }
 
-std::optional<std::string> take_lock(FileSystem& fs, const std::string& directory,
-                                     const std::string& shown, std::chrono::milliseconds wait,
-                                     std::unique_ptr<FileLock>& held) {
-  std::error_code error;
-  const std::string lock_path = directory + std::string(kLockFileName);
-  held = fs.lock(lock_path, wait, error);
-  if (held) return std::nullopt;
-  return failure(shown, error);
-}
-
 }  // namespace
 
 std::optional<std::string> replace_file(FileSystem& fs, const std::string& directory,
                                         const std::string& name, std::string_view content) {
-  const std::string shown = directory + name;
-  std::unique_ptr<FileLock> held;
-  if (auto refused = take_lock(fs, directory, shown, kLockWait, held)) return refused;
-  return replace_locked(fs, shown, content);
+  Save save;
+  if (auto refused = begin_save(fs, directory + name, kLockWait, save)) return refused;
+  return replace_locked(fs, save, content);
 }
 
 std::optional<std::string> update_file(FileSystem& fs, const std::string& directory,
                                        const std::string& name, WhenMissing missing,
                                        const std::function<std::string(std::string_view)>& rewrite,
                                        std::chrono::milliseconds lock_wait) {
-  const std::string shown = directory + name;
-  std::unique_ptr<FileLock> held;
-  if (auto refused = take_lock(fs, directory, shown, lock_wait, held)) return refused;
+  Save save;
+  if (auto refused = begin_save(fs, directory + name, lock_wait, save)) return refused;
 
   std::string old_content;
-  if (missing == WhenMissing::Fail || fs.type_of(shown) != EntryType::Missing) {
+  if (missing == WhenMissing::Fail || fs.type_of(save.target) != EntryType::Missing) {
     // What the file holds besides this save's part (another catalogue's bookmarks, the other
     // sections) lives only there: when it cannot be read, nothing is written.
     std::error_code error;
-    std::optional<std::string> read = read_whole_file(fs, shown, error);
-    if (!read) return failure(shown, error);
+    std::optional<std::string> read = read_whole_file(fs, save.target, error);
+    if (!read) return failure(save.shown, error);
     old_content = std::move(*read);
   }
-  return replace_locked(fs, shown, rewrite(old_content));
+  return replace_locked(fs, save, rewrite(old_content));
 }
 
 }  // namespace qvl

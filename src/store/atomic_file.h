@@ -1,4 +1,4 @@
-// The one way qvl rewrites a file. The directory's lock file is held for the whole save, so two
+// The one way qvl rewrites a file. The lock file beside it is held for the whole save, so two
 // copies of qvl saving in one directory take turns. The new content goes to a temporary file of
 // this save's own, created new beside the file (beside the target of a symbolic link, which
 // stays), is flushed and synced, takes the old file's permission bits, and is renamed over the
@@ -17,7 +17,8 @@ namespace qvl {
 
 // Temporary files are named kTempFilePrefix + process tag + "-" + a count, e.g. qvl-tmp.4711-3.
 inline constexpr std::string_view kTempFilePrefix = "qvl-tmp.";
-// The lock file beside qvl.cfg and qvl.mrk; it is created once and never removed.
+// The lock file beside qvl.cfg and qvl.mrk (beside the files symbolic links there name); it is
+// created once and never removed.
 inline constexpr std::string_view kLockFileName = "qvl.lock";
 // How long a save waits for another copy of qvl to finish its own.
 inline constexpr std::chrono::milliseconds kLockWait{5000};

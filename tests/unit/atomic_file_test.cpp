@@ -179,6 +179,9 @@ TEST(ReplaceFile, SavesThroughASymbolicLinkAndKeepsTheLink) {
     EXPECT_EQ(mode_of(target), 0640u);
     EXPECT_EQ(temporary_files(conf), std::vector<std::string>{});
     EXPECT_EQ(temporary_files(top.file("real/")), std::vector<std::string>{});
+    // Every copy saving this file takes the lock beside the file it replaces.
+    EXPECT_TRUE(file_exists(top.file("real/qvl.lock")));
+    EXPECT_FALSE(file_exists(conf + "qvl.lock"));
   }
 }
 
