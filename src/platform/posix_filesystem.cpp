@@ -208,7 +208,11 @@ std::unique_ptr<OutputFile> PosixFileSystem::open_append(const std::string& path
   const int fd =
       ::open(resolve(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
-    error = errno == ENXIO ? make_error_code(FileError::NoReader) : last_error();
+    error = last_error();
+    struct stat info {};
+    if (errno == ENXIO && ::stat(resolve(path).c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
+      error = make_error_code(FileError::NoReader);
+    }
     return nullptr;
   }
   std::error_code stat_error;
