@@ -17,26 +17,26 @@ namespace qvl {
 // Byte-to-byte mapping applied to both sides of a comparison (identity unless told otherwise).
 using ByteFold = std::array<unsigned char, 256>;
 
-// Answers "does this text occur anywhere inside T?" in time proportional to the text's length,
-// whatever the length of T (a suffix automaton of T). With a fold, both T and the text looked
-// for are mapped byte by byte first (for instance to upper case).
+// Answers "does this text occur anywhere inside T?" in time proportional to the text's length
+// times log |T| (a binary search in the suffix array of T). It holds T and four bytes per byte
+// of T, and building it needs a little over two bytes per byte more, so a very long subtitle
+// list costs memory in proportion to its length. With a fold, both T and the text looked for
+// are mapped byte by byte first (for instance to upper case).
 class SubstringIndex {
  public:
   void build(std::string_view text, const ByteFold* fold = nullptr);
   bool contains(std::string_view needle) const;
+  // Bytes of memory the index holds.
+  std::size_t bytes_held() const;
 
  private:
-  struct Edge {
-    unsigned char byte;
-    std::int32_t target;
-  };
-  // State s has the edges edges_[first_edge_[s], first_edge_[s + 1]), sorted by byte.
-  std::vector<std::int32_t> first_edge_;
-  std::vector<Edge> edges_;
-  std::int32_t root_edges_[256] = {};  // the start state's edges by byte, -1 for none
+  std::string text_;                 // T, folded
+  // The starts of T's suffixes in byte order of the suffixes, the empty one at T's end first;
+  // empty when T is too long for 32-bit positions.
+  std::vector<std::int32_t> order_;
   ByteFold fold_{};
   // A bit for the hash of every four bytes that occur in T: most texts that do not occur are
-  // turned away by their first four bytes without a walk through the automaton.
+  // turned away by their first four bytes without a search.
   static constexpr unsigned kQuadBits = 1u << 16;
   std::vector<std::uint64_t> quads_;
 };
@@ -66,6 +66,8 @@ class HeadingMatcher {
   bool is_cassette_heading(std::string_view line) const;
   // Whether `line` occurs anywhere inside the subtitle text, ignoring case.
   bool in_subtitle_text(std::string_view line) const;
+  // Bytes held by the subtitle text's index.
+  std::size_t subtitle_index_bytes() const { return subtitle_index_.bytes_held(); }
 
  private:
   struct TextHash {

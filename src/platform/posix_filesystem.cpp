@@ -2,7 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,9 +44,14 @@ class PosixInputFile final : public InputFile {
   int fd_;
 };
 
+// How long a write to a FIFO or device waits for room before it gives up.
+constexpr int kDeviceWriteWaitMs = 2000;
+
+// A regular file is written blocking and synced. Anything else (a FIFO, /dev/null, a terminal)
+// stays non-blocking, waits a bounded time for room, and has nothing to sync.
 class PosixOutputFile final : public OutputFile {
  public:
-  explicit PosixOutputFile(int fd) : fd_(fd) {}
+  PosixOutputFile(int fd, bool regular) : fd_(fd), regular_(regular) {}
   ~PosixOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -55,6 +63,7 @@ class PosixOutputFile final : public OutputFile {
       const ssize_t put = ::write(fd_, bytes.data(), bytes.size());
       if (put < 0) {
         if (errno == EINTR) continue;
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && !regular_ && wait_for_room()) continue;
         error = last_error();
         return false;
       }
@@ -64,7 +73,7 @@ class PosixOutputFile final : public OutputFile {
   }
   bool flush(std::error_code&) override { return true; }  // writes are unbuffered
   bool sync(std::error_code& error) override {
-    if (::fsync(fd_) == 0) return true;
+    if (!regular_ || ::fsync(fd_) == 0) return true;
     error = last_error();
     return false;
   }
@@ -77,8 +86,49 @@ class PosixOutputFile final : public OutputFile {
   }
 
  private:
+  bool wait_for_room() {
+    pollfd watch{fd_, POLLOUT, 0};
+    for (;;) {
+      const int ready = ::poll(&watch, 1, kDeviceWriteWaitMs);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready > 0 && (watch.revents & POLLOUT) != 0) return true;
+      if (ready == 0) errno = EAGAIN;
+      else if ((watch.revents & (POLLERR | POLLHUP)) != 0) errno = EPIPE;
+      return false;
+    }
+  }
+
+  int fd_;
+  bool regular_;
+};
+
+class PosixFileLock final : public FileLock {
+ public:
+  explicit PosixFileLock(int fd) : fd_(fd) {}
+  ~PosixFileLock() override {
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+  }
+  PosixFileLock(const PosixFileLock&) = delete;
+  PosixFileLock& operator=(const PosixFileLock&) = delete;
+
+ private:
   int fd_;
 };
+
+bool is_regular(int fd, std::error_code& error) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    error = last_error();
+    return false;
+  }
+  return S_ISREG(info.st_mode);
+}
+
+std::string directory_part(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
 
 }  // namespace
 
@@ -141,24 +191,98 @@ std::unique_ptr<InputFile> PosixFileSystem::open_read(const std::string& path, s
   return std::make_unique<PosixInputFile>(fd);
 }
 
-std::unique_ptr<OutputFile> PosixFileSystem::create_exclusive_temp(const std::string& path,
-                                                                   std::error_code& error) {
-  const int fd = ::open(resolve(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+std::unique_ptr<OutputFile> PosixFileSystem::create_new(const std::string& path, std::error_code& error) {
+  // O_EXCL: whatever stands at the name, even a dangling symbolic link, makes this fail, so the
+  // file written is always one made here and now.
+  const int fd =
+      ::open(resolve(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     error = last_error();
     return nullptr;
   }
-  return std::make_unique<PosixOutputFile>(fd);
+  return std::make_unique<PosixOutputFile>(fd, true);
 }
 
 std::unique_ptr<OutputFile> PosixFileSystem::open_append(const std::string& path, std::error_code& error) {
-  const int fd = ::open(resolve(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of waiting for one.
+  const int fd =
+      ::open(resolve(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = last_error();
+    struct stat info {};
+    if (errno == ENXIO && ::stat(resolve(path).c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
+      error = make_error_code(FileError::NoReader);
+    }
+    return nullptr;
+  }
+  std::error_code stat_error;
+  const bool regular = is_regular(fd, stat_error);
+  if (stat_error) {
+    ::close(fd);
+    error = stat_error;
+    return nullptr;
+  }
+  if (regular) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return std::make_unique<PosixOutputFile>(fd, regular);
+}
+
+std::unique_ptr<FileLock> PosixFileSystem::lock(const std::string& path,
+                                                std::chrono::milliseconds wait,
+                                                std::error_code& error) {
+  const int fd = ::open(resolve(path).c_str(),
+                        O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = last_error();
     return nullptr;
   }
-  return std::make_unique<PosixOutputFile>(fd);
+  std::error_code stat_error;
+  if (!is_regular(fd, stat_error)) {
+    ::close(fd);
+    error = stat_error ? stat_error : std::make_error_code(std::errc::invalid_argument);
+    return nullptr;
+  }
+  // flock, not fcntl: its lock belongs to this open file, so two openers in one process exclude
+  // each other as two processes do, and closing any other descriptor of the file keeps it.
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return std::make_unique<PosixFileLock>(fd);
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    if (errno == EWOULDBLOCK && std::chrono::steady_clock::now() >= deadline) {
+      errno = 0;
+      break;
+    }
+    const timespec pause{0, 2'000'000};  // 2 ms: saves hold the lock for milliseconds
+    ::nanosleep(&pause, nullptr);
+  }
+  error = errno == 0 ? make_error_code(FileError::LockBusy) : last_error();
+  ::close(fd);
+  return nullptr;
 }
+
+std::optional<std::string> PosixFileSystem::link_target(const std::string& path,
+                                                        std::error_code& error) const {
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(resolve(current).c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(resolve(current).c_str(), buffer, sizeof buffer);
+    if (length < 0) {
+      error = last_error();
+      return std::nullopt;
+    }
+    if (static_cast<std::size_t>(length) >= sizeof buffer) {
+      error = std::make_error_code(std::errc::filename_too_long);
+      return std::nullopt;
+    }
+    const std::string target(buffer, static_cast<std::size_t>(length));
+    current = !target.empty() && target.front() == '/' ? target : directory_part(current) + target;
+  }
+  error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+  return std::nullopt;
+}
+
+std::string PosixFileSystem::process_tag() const { return std::to_string(::getpid()); }
 
 bool PosixFileSystem::rename(const std::string& from, const std::string& to, std::error_code& error) {
   if (std::rename(resolve(from).c_str(), resolve(to).c_str()) == 0) return true;

@@ -13,9 +13,13 @@ class PosixFileSystem final : public FileSystem {
   EntryType type_of(const std::string& path) const override;
   std::optional<std::vector<std::string>> list_directory(const std::string& path) const override;
   std::unique_ptr<InputFile> open_read(const std::string& path, std::error_code& error) override;
-  std::unique_ptr<OutputFile> create_exclusive_temp(const std::string& path,
-                                                    std::error_code& error) override;
+  std::unique_ptr<OutputFile> create_new(const std::string& path, std::error_code& error) override;
   std::unique_ptr<OutputFile> open_append(const std::string& path, std::error_code& error) override;
+  std::unique_ptr<FileLock> lock(const std::string& path, std::chrono::milliseconds wait,
+                                 std::error_code& error) override;
+  std::optional<std::string> link_target(const std::string& path,
+                                         std::error_code& error) const override;
+  std::string process_tag() const override;
   bool rename(const std::string& from, const std::string& to, std::error_code& error) override;
   bool remove(const std::string& path, std::error_code& error) override;
   std::optional<unsigned> permissions(const std::string& path) const override;

@@ -1,6 +1,26 @@
 #include "seams/filesystem.h"
 
 namespace qvl {
+namespace {
+
+class FileErrorCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "qvl-file"; }
+  std::string message(int value) const override {
+    switch (static_cast<FileError>(value)) {
+      case FileError::NoReader: return "no reader";
+      case FileError::LockBusy: return "another copy of qvl is saving";
+    }
+    return "unknown failure";
+  }
+};
+
+}  // namespace
+
+const std::error_category& file_error_category() {
+  static const FileErrorCategory category;
+  return category;
+}
 
 std::optional<std::string> read_whole_file(FileSystem& fs, const std::string& path, std::error_code& error) {
   auto file = fs.open_read(path, error);

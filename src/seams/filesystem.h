@@ -2,6 +2,7 @@
 // Relative paths are relative to the working directory the file system was made for.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -32,6 +33,22 @@ class OutputFile {
 
 enum class EntryType { Missing, Regular, Directory, Other };
 
+// An advisory lock held on a file; let go when the object is destroyed.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
+// Failures of qvl's own that no errno names well.
+enum class FileError {
+  NoReader = 1,  // a FIFO that nobody reads
+  LockBusy,      // another holder kept the lock for the whole wait
+};
+const std::error_category& file_error_category();
+inline std::error_code make_error_code(FileError e) {
+  return {static_cast<int>(e), file_error_category()};
+}
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -42,11 +59,23 @@ class FileSystem {
   virtual std::optional<std::vector<std::string>> list_directory(const std::string& path) const = 0;
 
   virtual std::unique_ptr<InputFile> open_read(const std::string& path, std::error_code& error) = 0;
-  // Creates or empties `path` for writing, never following a symbolic link at `path`.
-  virtual std::unique_ptr<OutputFile> create_exclusive_temp(const std::string& path,
-                                                            std::error_code& error) = 0;
-  // Opens `path` for appending, creating it when missing.
+  // Creates `path` as a new empty file for writing. Fails (file_exists) when anything at all
+  // stands at the name, a file, a hard or symbolic link, a FIFO: nothing there is ever opened.
+  virtual std::unique_ptr<OutputFile> create_new(const std::string& path,
+                                                 std::error_code& error) = 0;
+  // Opens `path` for appending, creating it when missing. Never waits to open: a FIFO without a
+  // reader fails with FileError::NoReader, and nothing but a regular file is synced.
   virtual std::unique_ptr<OutputFile> open_append(const std::string& path, std::error_code& error) = 0;
+  // Takes the exclusive advisory lock of `path` (creating the file empty when missing), waiting
+  // at most `wait` while another holder has it; then FileError::LockBusy.
+  virtual std::unique_ptr<FileLock> lock(const std::string& path, std::chrono::milliseconds wait,
+                                         std::error_code& error) = 0;
+  // The file `path` names once symbolic links at its last part are followed: `path` itself when
+  // it is not a link (or missing), nothing (with `error`) for a loop of links.
+  virtual std::optional<std::string> link_target(const std::string& path,
+                                                 std::error_code& error) const = 0;
+  // A text no other running copy of qvl shares (the process id), for temporary file names.
+  virtual std::string process_tag() const = 0;
 
   virtual bool rename(const std::string& from, const std::string& to, std::error_code& error) = 0;
   virtual bool remove(const std::string& path, std::error_code& error) = 0;
@@ -62,3 +91,6 @@ std::optional<std::string> read_whole_file(FileSystem& fs, const std::string& pa
                                            std::error_code& error);
 
 }  // namespace qvl
+
+template <>
+struct std::is_error_code_enum<qvl::FileError> : std::true_type {};

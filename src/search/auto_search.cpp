@@ -2,6 +2,8 @@
 // "a" moves forward to the next entry in which any term occurs and counts the hit.
 #include "search/auto_search.h"
 
+#include <limits>
+
 #include "console/escape_watch.h"
 #include "search/matchers.h"
 #include "session/saving.h"
@@ -52,7 +54,9 @@ Next run_auto_search(Session& s) {
     const auto hit = matcher.first_hit(catalog.entry);
     if (hit) {
       s.info.post(config.auto_search[*hit]);
-      ++config.auto_search_hits[*hit];
+      // A count read from the file may already stand at the limit: it stays there.
+      long long& hits = config.auto_search_hits[*hit];
+      if (hits < std::numeric_limits<long long>::max()) ++hits;
       break;
     }
     if (escape.pressed()) {

@@ -36,14 +36,12 @@ bool save_config_section(Session& session, int section) {
   // now, also when it is not spoken.
   session.console.present();
 
+  // The file is read again under the save's lock: the other sections stay as they are on disk
+  // now, also when another copy of qvl saved them since this one started.
   const FileNames& files = session.files;
-  const std::string path = files.config_dir + files.config_file_name;
-  std::error_code error;
-  const std::optional<std::string> old_content = read_whole_file(session.fs, path, error);
-  if (!old_content) return report(session, "could not save " + path + ": " + error.message());
-
-  const std::string content = rewrite_config_section(*old_content, session.config, section);
-  const auto failure = replace_file(session.fs, files.config_dir, files.config_file_name, content);
+  const auto failure = update_file(
+      session.fs, files.config_dir, files.config_file_name, WhenMissing::Fail,
+      [&](std::string_view old) { return rewrite_config_section(old, session.config, section); });
   if (!report(session, failure)) return false;
   draw_info_line(session);  // the message was used up, so row 24 is cleared
   return true;
@@ -52,20 +50,14 @@ bool save_config_section(Session& session, int section) {
 bool save_bookmarks(Session& session) {
   announce(session, "Saving book Marks:");
 
-  const std::string path = bookmark_path(session);
-  std::string old_content;
-  if (session.fs.type_of(path) != EntryType::Missing) {
-    // Another catalogue's bookmarks live in the old file too: when it cannot be read, nothing is
-    // written rather than a file that has lost them.
-    std::error_code error;
-    std::optional<std::string> read = read_whole_file(session.fs, path, error);
-    if (!read) return report(session, "could not save " + path + ": " + error.message());
-    old_content = std::move(*read);
-  }
-  const std::string content =
-      rewrite_bookmarks(old_content, session.files.base_name, session.bookmarks);
+  // Other catalogues' lines live in the file too: it is read under the save's lock as it is now,
+  // and only this catalogue's line changes.
   const FileNames& files = session.files;
-  return report(session, replace_file(session.fs, files.config_dir, files.bookmark, content));
+  return report(session, update_file(session.fs, files.config_dir, files.bookmark,
+                                     WhenMissing::StartEmpty, [&](std::string_view old) {
+                                       return rewrite_bookmarks(old, files.base_name,
+                                                                session.bookmarks);
+                                     }));
 }
 
 void load_bookmarks(Session& session) {

@@ -56,7 +56,7 @@ for delay in 0.01 0.03 0.05 0.08 0.12 0.16 0.2 0.25 0.3 0.36 0.43 0.5; do
     rounds=$((rounds + 1))
     cp "$E2E_DIR/old.mrk" "$work/qvl.mrk"
     cp "$E2E_DIR/old.cfg" "$work/qvl.cfg"
-    rm -f "$work/qvl-tmp.\$\$\$"
+    rm -f "$work"/qvl-tmp.*
     e2e_start tbt-comma.txt out.txt
     if ! e2e_wait_for "RC 40101" >/dev/null; then
       e2e_check "round $rounds: qvl started" false
@@ -82,7 +82,7 @@ for delay in 0.01 0.03 0.05 0.08 0.12 0.16 0.2 0.25 0.3 0.36 0.43 0.5; do
     [ "$round_saves" -gt 0 ] && saving=$((saving + 1))
     { same "$work/qvl.mrk" "$E2E_DIR/old.mrk" && same "$work/qvl.cfg" "$E2E_DIR/old.cfg"; } ||
       changed=$((changed + 1))
-    [ -e "$work/qvl-tmp.\$\$\$" ] && inside=$((inside + 1))
+    compgen -G "$work/qvl-tmp.*" >/dev/null && inside=$((inside + 1))
     e2e_check "$what, killed after ${delay}s ($round_saves saves begun): qvl.mrk whole" marks_whole
     e2e_check "$what, killed after ${delay}s: qvl.cfg whole" config_whole
   done

@@ -70,11 +70,21 @@ class MemoryFileSystem final : public qvl::FileSystem {
     error = std::make_error_code(std::errc::no_such_file_or_directory);
     return nullptr;
   }
-  std::unique_ptr<qvl::OutputFile> create_exclusive_temp(const std::string&,
-                                                         std::error_code& error) override {
+  std::unique_ptr<qvl::OutputFile> create_new(const std::string&,
+                                              std::error_code& error) override {
     error = std::make_error_code(std::errc::read_only_file_system);
     return nullptr;
   }
+  std::unique_ptr<qvl::FileLock> lock(const std::string&, std::chrono::milliseconds,
+                                      std::error_code& error) override {
+    error = std::make_error_code(std::errc::read_only_file_system);
+    return nullptr;
+  }
+  std::optional<std::string> link_target(const std::string& path,
+                                         std::error_code&) const override {
+    return path;
+  }
+  std::string process_tag() const override { return "0"; }
   std::unique_ptr<qvl::OutputFile> open_append(const std::string& path,
                                                std::error_code& error) override {
     if (failing == Failing::Open) {

@@ -40,7 +40,7 @@ class FaultyOutputFile final : public OutputFile {
 const char* fault_step_name(FaultStep step) {
   switch (step) {
     case FaultStep::OpenRead: return "open_read";
-    case FaultStep::CreateTemp: return "create_exclusive_temp";
+    case FaultStep::CreateTemp: return "create_new";
     case FaultStep::OpenAppend: return "open_append";
     case FaultStep::Write: return "write";
     case FaultStep::Flush: return "flush";
@@ -50,6 +50,8 @@ const char* fault_step_name(FaultStep step) {
     case FaultStep::Remove: return "remove";
     case FaultStep::SetPermissions: return "set_permissions";
     case FaultStep::SyncDirectory: return "sync_directory";
+    case FaultStep::Lock: return "lock";
+    case FaultStep::LinkTarget: return "link_target";
   }
   return "?";
 }
@@ -62,16 +64,16 @@ std::vector<FaultStep> all_fault_steps() {
 
 FaultyFileSystem::FaultyFileSystem(std::string root) : real_(std::move(root)) {}
 
-void FaultyFileSystem::fail(FaultStep step, int nth, int error_number) {
-  faults_.push_back({step, nth < 1 ? 1 : nth, error_number});
+void FaultyFileSystem::fail(FaultStep step, int nth, std::error_code error) {
+  faults_.push_back({step, nth < 1 ? 1 : nth, error});
 }
 
-bool FaultyFileSystem::strike(FaultStep step, std::error_code& error) {
+bool FaultyFileSystem::strike(FaultStep step, std::error_code& error) const {
   ++calls_[index(step)];
   bool struck = false;
   for (Fault& fault : faults_) {
     if (fault.step != step || --fault.remaining != 0) continue;
-    if (!struck) error = std::error_code(fault.error_number, std::generic_category());
+    if (!struck) error = fault.error;
     struck = true;
   }
   std::erase_if(faults_, [](const Fault& fault) { return fault.remaining <= 0; });
@@ -89,10 +91,30 @@ std::unique_ptr<InputFile> FaultyFileSystem::open_read(const std::string& path,
   return real_.open_read(path, error);
 }
 
-std::unique_ptr<OutputFile> FaultyFileSystem::create_exclusive_temp(const std::string& path,
-                                                                    std::error_code& error) {
+std::unique_ptr<OutputFile> FaultyFileSystem::create_new(const std::string& path,
+                                                         std::error_code& error) {
+  created_paths.push_back(path);
   if (strike(FaultStep::CreateTemp, error)) return nullptr;
-  return wrap(real_.create_exclusive_temp(path, error));
+  return wrap(real_.create_new(path, error));
+}
+
+std::unique_ptr<FileLock> FaultyFileSystem::lock(const std::string& path,
+                                                 std::chrono::milliseconds wait,
+                                                 std::error_code& error) {
+  if (strike(FaultStep::Lock, error)) return nullptr;
+  std::unique_ptr<FileLock> held = real_.lock(path, wait, error);
+  if (held && on_locked) {
+    const std::function<void()> act = std::move(on_locked);
+    on_locked = nullptr;
+    act();
+  }
+  return held;
+}
+
+std::optional<std::string> FaultyFileSystem::link_target(const std::string& path,
+                                                         std::error_code& error) const {
+  if (strike(FaultStep::LinkTarget, error)) return std::nullopt;
+  return real_.link_target(path, error);
 }
 
 std::unique_ptr<OutputFile> FaultyFileSystem::open_append(const std::string& path,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,10 @@ enum class FaultStep {
   Remove,
   SetPermissions,
   SyncDirectory,
+  Lock,
+  LinkTarget,
 };
-inline constexpr std::size_t kFaultStepCount = 11;
+inline constexpr std::size_t kFaultStepCount = 13;
 const char* fault_step_name(FaultStep step);
 // Every step, for tests that go through all of them.
 std::vector<FaultStep> all_fault_steps();
@@ -35,7 +38,10 @@ class FaultyFileSystem final : public FileSystem {
   explicit FaultyFileSystem(std::string root);
 
   // The `nth` call of `step` from now on (1 = the next one) fails with `error_number`.
-  void fail(FaultStep step, int nth, int error_number);
+  void fail(FaultStep step, int nth, int error_number) {
+    fail(step, nth, std::error_code(error_number, std::generic_category()));
+  }
+  void fail(FaultStep step, int nth, std::error_code error);
   void clear_faults() { faults_.clear(); }
   // Calls of `step` so far (failed ones included).
   int calls(FaultStep step) const { return calls_[index(step)]; }
@@ -47,9 +53,19 @@ class FaultyFileSystem final : public FileSystem {
     return real_.list_directory(path);
   }
   std::unique_ptr<InputFile> open_read(const std::string& path, std::error_code& error) override;
-  std::unique_ptr<OutputFile> create_exclusive_temp(const std::string& path,
-                                                    std::error_code& error) override;
+  std::unique_ptr<OutputFile> create_new(const std::string& path, std::error_code& error) override;
   std::unique_ptr<OutputFile> open_append(const std::string& path, std::error_code& error) override;
+  // Real locks (a test may hold one itself to make a save wait); an armed fault refuses the lock
+  // at once, as a lock kept for the whole wait would.
+  std::unique_ptr<FileLock> lock(const std::string& path, std::chrono::milliseconds wait,
+                                 std::error_code& error) override;
+  std::optional<std::string> link_target(const std::string& path,
+                                         std::error_code& error) const override;
+  std::string process_tag() const override { return real_.process_tag(); }
+  // Runs once, just after a lock is taken: lets a test act while a save holds it.
+  std::function<void()> on_locked;
+  // Every path create_new was asked for, in order (refused ones included).
+  std::vector<std::string> created_paths;
   bool rename(const std::string& from, const std::string& to, std::error_code& error) override;
   bool remove(const std::string& path, std::error_code& error) override;
   std::optional<unsigned> permissions(const std::string& path) const override {
@@ -60,20 +76,20 @@ class FaultyFileSystem final : public FileSystem {
 
   // Counts a call of `step`; true (with `error` set) when an armed fault hits it. Public for the
   // output files this file system hands out.
-  bool strike(FaultStep step, std::error_code& error);
+  bool strike(FaultStep step, std::error_code& error) const;
 
  private:
   struct Fault {
     FaultStep step;
     int remaining;
-    int error_number;
+    std::error_code error;
   };
   static std::size_t index(FaultStep step) { return static_cast<std::size_t>(step); }
   std::unique_ptr<OutputFile> wrap(std::unique_ptr<OutputFile> file);
 
   PosixFileSystem real_;
-  std::vector<Fault> faults_;
-  std::array<int, kFaultStepCount> calls_{};
+  mutable std::vector<Fault> faults_;  // a const step (link_target) counts and strikes too
+  mutable std::array<int, kFaultStepCount> calls_{};
 };
 
 }  // namespace qvl::testing

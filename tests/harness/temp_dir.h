@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qvl::testing {
 
@@ -26,5 +27,7 @@ void write_file(const std::string& path, std::string_view content);
 // The file's bytes; throws std::runtime_error when it cannot be read.
 std::string read_file(const std::string& path);
 bool file_exists(const std::string& path);
+// Names in `directory` that start as qvl's temporary files do ("qvl-tmp."), sorted.
+std::vector<std::string> temporary_files(const std::string& directory);
 
 }  // namespace qvl::testing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "search/auto_search.h"
 #include "search_session.h"
@@ -159,6 +160,28 @@ TEST_F(AutoSearch, TheFirstLineHoldingAnyTermDecidesAndOnlyItsCountGrows) {
   EXPECT_EQ(saved_terms(config),
             (std::vector<std::string>{"tolkien", "Bob Voice", "smithson", "Carl Speaker"}));
   EXPECT_EQ(hit_count_line(config), "[auto-stat]  6 0 1 0");
+}
+
+TEST_F(AutoSearch, AHitCountAtTheLargestNumberStaysThere) {
+  // "RC " is on every entry's first line: from entry 1, five "a" hit entries 2 to 6, the sixth
+  // ends at the end of the catalogue, and "r" starts again. The count in the file is the
+  // largest that reads back whole; from there 120 hits reach the limit, which then stays.
+  constexpr int kHits = 120;
+  std::string keys;
+  for (int cycle = 0; cycle < kHits / 5; ++cycle) keys += "aaaaaar";
+  struct Case {
+    std::string start;
+    std::string saved;
+  };
+  const std::vector<Case> cases = {
+      {"0", std::to_string(kHits)},
+      {"9223372036854775699", std::to_string(std::numeric_limits<long long>::max())},
+  };
+  for (const Case& c : cases) {
+    configure(kSaving, {"RC "}, " " + c.start);
+    const auto r = run(keys + "<C-n>");  // the narrator added, and the list saved
+    EXPECT_EQ(hit_count_line(config_file()), "[auto-stat]  " + c.saved + " 0") << r.dump();
+  }
 }
 
 TEST_F(AutoSearch, TheTermIsReportedAsStoredWhateverCaseMatched) {

@@ -483,7 +483,7 @@ TEST_F(ListEditor, AFailedSaveIsReportedAndTheEditorGoesOn) {
   const auto before = open(kHeadings, "aSCIENCE<Enter>");
   const auto r = run(open_section(kHeadings) + "aSCIENCE<Enter>s<Up>", &faulty);
   EXPECT_EQ(config_on_disk(), parts_.text());
-  EXPECT_FALSE(testing::file_exists(dir_.file("qvl-tmp.$$$")));
+  EXPECT_EQ(testing::temporary_files(dir_.path()), std::vector<std::string>{});
   const std::string reason = "could not save " + dir_.file("qvl.cfg") + ": Permission denied";
   EXPECT_EQ(heard_since(before, r), (std::vector<Heard>{said("saving Configuration..."),
                                                         said(reason), said("NONFICTION")}));

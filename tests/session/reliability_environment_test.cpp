@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using qvl::testing::file_exists;
+using qvl::testing::temporary_files;
 using qvl::testing::read_file;
 using qvl::testing::run_session;
 using qvl::testing::SessionResult;
@@ -70,10 +71,19 @@ class ScriptedFileSystem final : public qvl::FileSystem {
     if (!file || opened_++ > 0) return file;
     return std::make_unique<ScriptedInput>(*this, std::move(file));
   }
-  std::unique_ptr<qvl::OutputFile> create_exclusive_temp(const std::string& path,
-                                                         std::error_code& error) override {
-    return real_.create_exclusive_temp(path, error);
+  std::unique_ptr<qvl::OutputFile> create_new(const std::string& path,
+                                              std::error_code& error) override {
+    return real_.create_new(path, error);
   }
+  std::unique_ptr<qvl::FileLock> lock(const std::string& path, std::chrono::milliseconds wait,
+                                      std::error_code& error) override {
+    return real_.lock(path, wait, error);
+  }
+  std::optional<std::string> link_target(const std::string& path,
+                                         std::error_code& error) const override {
+    return real_.link_target(path, error);
+  }
+  std::string process_tag() const override { return real_.process_tag(); }
   std::unique_ptr<qvl::OutputFile> open_append(const std::string& path,
                                                std::error_code& error) override {
     return real_.open_append(path, error);
@@ -261,7 +271,7 @@ TEST_F(BadEnvironment, ACatalogueWhoseReadsStartFailingEndsThere) {
 TEST_F(BadEnvironment, AReadOnlyConfigurationDirectoryRefusesTheSavesAndKeepsTheFiles) {
   if (::geteuid() == 0) {
     GTEST_SKIP() << "running as root, where a read-only directory still accepts new files; the "
-                    "same refusal (create_exclusive_temp failing with EACCES) is injected in "
+                    "same refusal (create_new failing with EACCES) is injected in "
                     "SaveFaults";
   }
   write_file(dir_.file("qvl.mrk"), "tbt-comma.txt  2 0 0 0\r\n");
@@ -277,7 +287,7 @@ TEST_F(BadEnvironment, AReadOnlyConfigurationDirectoryRefusesTheSavesAndKeepsThe
   }
   EXPECT_EQ(read_file(dir_.file("qvl.mrk")), "tbt-comma.txt  2 0 0 0\r\n");
   EXPECT_EQ(read_file(dir_.file("qvl.cfg")), config);
-  EXPECT_FALSE(file_exists(dir_.file("qvl-tmp.$$$")));
+  EXPECT_EQ(temporary_files(dir_.path()), std::vector<std::string>{});
 }
 
 // A FIFO where qvl.mrk should be: opening it for reading would wait for a writer that never
@@ -313,7 +323,7 @@ TEST_F(BadEnvironment, ABookmarkFileThatIsAFifoIsRefusedWithoutWaiting) {
       << "the first screen says why the bookmarks were not loaded";
   EXPECT_EQ(spoken.back(), "could not save " + fifo + ": " + reason);
   EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo) << "the save did not replace it";
-  EXPECT_FALSE(file_exists(dir_.file("qvl-tmp.$$$")));
+  EXPECT_EQ(temporary_files(dir_.path()), std::vector<std::string>{});
 }
 
 TEST_F(BadEnvironment, AnAppendFileThatIsADirectoryIsReportedAndLeftAlone) {

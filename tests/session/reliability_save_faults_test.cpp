@@ -24,6 +24,7 @@ using qvl::testing::fault_step_name;
 using qvl::testing::FaultStep;
 using qvl::testing::FaultyFileSystem;
 using qvl::testing::file_exists;
+using qvl::testing::temporary_files;
 using qvl::testing::read_file;
 using qvl::testing::run_session;
 using qvl::testing::SessionResult;
@@ -127,7 +128,7 @@ class SaveFaults : public ::testing::Test {
           replaced ? "saved " + path + ", but could not make it safe on disk: " + reason
                    : "could not save " + path + ": " + reason;
       EXPECT_EQ(read_file(path), replaced ? new_content : old_content);
-      EXPECT_FALSE(file_exists(dir_.file("qvl-tmp.$$$")));
+      EXPECT_EQ(temporary_files(dir_.path()), std::vector<std::string>{});
       EXPECT_EQ(r.row(24), row_24_of(message));
       const std::vector<std::string> spoken = r.spoken();
       EXPECT_EQ(spoken.empty() ? std::string() : spoken.back(), message) << "heard whole";
@@ -162,7 +163,7 @@ TEST_F(SaveFaults, TheFirstBookmarkSaveFailingAtAnyStepLeavesNoFile) {
     failing.fail(step, clean.calls(step), error_for(step));
     const SessionResult r = run(failing, "<C-F9>b");
     EXPECT_FALSE(file_exists(dir_.file("qvl.mrk")));
-    EXPECT_FALSE(file_exists(dir_.file("qvl-tmp.$$$")));
+    EXPECT_EQ(temporary_files(dir_.path()), std::vector<std::string>{});
     EXPECT_EQ(r.row(24), row_24_of("could not save " + dir_.file("qvl.mrk") + ": " +
                                    std::strerror(error_for(step))));
   }

@@ -1,6 +1,8 @@
 #include "session/saving.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -15,6 +17,7 @@ namespace {
 
 using testing::FaultStep;
 using testing::file_exists;
+using testing::temporary_files;
 using testing::read_file;
 using testing::write_file;
 
@@ -103,7 +106,7 @@ TEST_F(Saving, AConfigurationSaveAnnouncesItselfWritesTheSectionAndClearsRow24) 
   EXPECT_EQ(read_file(config_path()),
             "[config] 00000010000000000\r\n\r\n[headings]\r\nFICTION\r\nPOETRY\r\n\r\n");
   EXPECT_FALSE(file_exists(dir.file("qvl.cfg")));
-  EXPECT_FALSE(file_exists(dir.file("qvl-tmp.$$$")));
+  EXPECT_EQ(temporary_files(dir.path()), std::vector<std::string>{});
   EXPECT_EQ(speech.heard, Texts{"saving Configuration..."});
   EXPECT_TRUE(row_24_was_shown("saving Configuration..."));
   EXPECT_EQ(row_24(), "");
@@ -159,7 +162,7 @@ TEST_F(Saving, AFailedConfigurationSaveIsShownAndSpokenAndKeepsTheOldFile) {
     EXPECT_FALSE(save_config_section(session, section::kHeadings));
     const std::string message = "could not save " + config_path() + ": " + c.reason;
     EXPECT_EQ(read_file(config_path()), kConfig);
-    EXPECT_FALSE(file_exists(dir.file("qvl-tmp.$$$")));
+    EXPECT_EQ(temporary_files(dir.path()), std::vector<std::string>{});
     EXPECT_EQ(row_24(), message);
     EXPECT_EQ(speech.heard, (Texts{"saving Configuration...", message}));
   }
@@ -178,7 +181,7 @@ TEST_F(Saving, TheFirstBookmarkSaveCreatesTheFileAndTheMessageStays) {
   session.bookmarks.value = {0, 0, 35, 0, 0};
   EXPECT_TRUE(save_bookmarks(session));
   EXPECT_EQ(read_file(marks_path()), "my catalogue.txt  0 35 0 0\r\n");
-  EXPECT_FALSE(file_exists(dir.file("qvl-tmp.$$$")));
+  EXPECT_EQ(temporary_files(dir.path()), std::vector<std::string>{});
   EXPECT_EQ(row_24(), "Saving book Marks:");
   EXPECT_EQ(speech.heard, Texts{"Saving book Marks:"});
 }
@@ -216,7 +219,7 @@ TEST_F(Saving, AFailedBookmarkSaveKeepsTheOldFileAndSaysWhy) {
     EXPECT_FALSE(save_bookmarks(session));
     const std::string message = "could not save " + marks_path() + ": " + c.reason;
     EXPECT_EQ(read_file(marks_path()), old_content);
-    EXPECT_FALSE(file_exists(dir.file("qvl-tmp.$$$")));
+    EXPECT_EQ(temporary_files(dir.path()), std::vector<std::string>{});
     EXPECT_EQ(row_24(), message);
     EXPECT_EQ(speech.heard, (Texts{"Saving book Marks:", message}));
   }
@@ -231,6 +234,77 @@ TEST_F(Saving, AnUnreadableBookmarkFileIsNotOverwritten) {
   EXPECT_EQ(read_file(marks_path()), old_content);
   EXPECT_EQ(fs.calls(FaultStep::CreateTemp), 0);
   EXPECT_EQ(row_24(), "could not save " + marks_path() + ": Permission denied");
+}
+
+TEST_F(Saving, ASaveWhileAnotherCopyHoldsTheLockIsRefusedAndSaysSo) {
+  use_config(kConfig);
+  set_speak_info(true);
+  const std::string marks = "BBR.TXT  1 2 3 4\r\n";
+  write_file(marks_path(), marks);
+  session.config.headings = {"CHANGED"};
+  session.bookmarks.value = {0, 9, 9, 9, 9};
+  fs.fail(FaultStep::Lock, 1, make_error_code(FileError::LockBusy));
+  fs.fail(FaultStep::Lock, 2, make_error_code(FileError::LockBusy));
+
+  EXPECT_FALSE(save_config_section(session, section::kHeadings));
+  const std::string config_message =
+      "could not save " + config_path() + ": another copy of qvl is saving";
+  EXPECT_EQ(row_24(), config_message.substr(0, 80));
+  EXPECT_FALSE(save_bookmarks(session));
+  const std::string marks_message =
+      "could not save " + marks_path() + ": another copy of qvl is saving";
+  EXPECT_EQ(row_24(), marks_message.substr(0, 80));
+  EXPECT_EQ(speech.heard, (Texts{"saving Configuration...", config_message,
+                                 "Saving book Marks:", marks_message}));
+  EXPECT_EQ(read_file(config_path()), kConfig);
+  EXPECT_EQ(read_file(marks_path()), marks);
+  EXPECT_EQ(fs.calls(FaultStep::OpenRead), 0) << "nothing is read without the lock";
+  EXPECT_EQ(fs.calls(FaultStep::CreateTemp), 0);
+}
+
+TEST_F(Saving, EachSaveReadsTheFileAsItIsOnceItHoldsTheLock) {
+  // What another copy of qvl saved up to the moment this save took the lock is kept.
+  use_config(kConfig);
+  session.config.options[1] = 1;
+  fs.on_locked = [&] {
+    write_file(config_path(), "[config] 00000010000000000\r\n\r\n[headings]\r\nPOETRY\r\n\r\n");
+  };
+  EXPECT_TRUE(save_config_section(session, section::kConfig));
+  EXPECT_EQ(read_file(config_path()),
+            "[config] 10000010000000000\r\n\r\n[headings]\r\nPOETRY\r\n\r\n");
+
+  write_file(marks_path(), "BBR.TXT  1 2 3 4\r\n");
+  fs.on_locked = [&] { write_file(marks_path(), "BBR.TXT  1 2 3 4\r\nTBT.TXT  5 0 0 0\r\n"); };
+  session.bookmarks.value = {0, 7, 0, 0, 0};
+  EXPECT_TRUE(save_bookmarks(session));
+  EXPECT_EQ(read_file(marks_path()),
+            "BBR.TXT  1 2 3 4\r\nTBT.TXT  5 0 0 0\r\nmy catalogue.txt  7 0 0 0\r\n");
+  EXPECT_TRUE(file_exists(dir.file("qvl.lock")));
+}
+
+TEST_F(Saving, FilesThatAreSymbolicLinksStayLinksAndTheirTargetsAreSaved) {
+  testing::TempDir elsewhere;
+  write_file(elsewhere.file("real.cfg"), kConfig);
+  write_file(elsewhere.file("real.mrk"), "BBR.TXT  1 2 3 4\r\n");
+  ASSERT_EQ(::symlink(elsewhere.file("real.cfg").c_str(), config_path().c_str()), 0);
+  ASSERT_EQ(::symlink(elsewhere.file("real.mrk").c_str(), marks_path().c_str()), 0);
+  session.config = parse_config(kConfig);
+  session.config.headings = {"POETRY"};
+  session.bookmarks.value = {0, 3, 0, 0, 0};
+
+  EXPECT_TRUE(save_config_section(session, section::kHeadings));
+  EXPECT_TRUE(save_bookmarks(session));
+  EXPECT_EQ(read_file(elsewhere.file("real.cfg")),
+            "[config] 00000010000000000\r\n\r\n[headings]\r\nPOETRY\r\n\r\n");
+  EXPECT_EQ(read_file(elsewhere.file("real.mrk")),
+            "BBR.TXT  1 2 3 4\r\nmy catalogue.txt  3 0 0 0\r\n");
+  for (const std::string& link : {config_path(), marks_path()}) {
+    struct stat info {};
+    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << link;
+  }
+  EXPECT_EQ(temporary_files(dir.path()), std::vector<std::string>{});
+  EXPECT_EQ(temporary_files(elsewhere.path()), std::vector<std::string>{});
 }
 
 TEST_F(Saving, BookmarksLoadForThisCatalogueOnly) {

@@ -29,6 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using qvl::testing::file_exists;
+using qvl::testing::temporary_files;
 using qvl::testing::read_file;
 using qvl::testing::run_session;
 using qvl::testing::SessionResult;
@@ -169,7 +170,7 @@ class Soak : public ::testing::TestWithParam<std::string> {
 
   // What each run left behind must still load.
   void check_files() {
-    EXPECT_FALSE(file_exists(dir_.file("qvl-tmp.$$$")));
+    EXPECT_EQ(temporary_files(dir_.path()), std::vector<std::string>{});
     std::string error;
     qvl::PosixFileSystem file_system(dir_.path());
     const qvl::Config config = qvl::load_config(file_system, dir_.file("qvl.cfg"), error);

@@ -2,6 +2,7 @@
 // refusals, and what a file that cannot be written does to the session.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -245,6 +246,43 @@ TEST_F(Writer, TheInformationScreenCountsOnlyTheEntriesWritten) {
   const std::string screen = r.dump();
   EXPECT_NE(screen.find("BOOKS APPENDED IN THIS SESSION: 2"), std::string::npos) << screen;
   EXPECT_NE(screen.find("BOOKS EXPORTED IN THIS SESSION: 1"), std::string::npos) << screen;
+}
+
+TEST_F(Writer, AFifoOrADeviceIsWrittenWithoutWaitingAndCountedWhenWritten) {
+  // A FIFO nobody reads: refused at once, not waited on.
+  ASSERT_EQ(::mkfifo(dir_.file("out.txt").c_str(), 0600), 0);
+  auto r = write_with("w<Enter><PgUp>", kTwoNames);
+  EXPECT_EQ(r.spoken().front(), "Not appended: could not open out.txt: no reader");
+  EXPECT_EQ(r.row(1), "RC 1201") << "not marked as written";
+
+  // The same FIFO with a reader: the entry goes through, once, and counts.
+  const int reader = ::open(dir_.file("out.txt").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  r = write_with("<Enter>w/", kTwoNames);
+  std::string got(65536, '\0');
+  const ssize_t size = ::read(reader, got.data(), got.size());
+  ::close(reader);
+  ASSERT_GT(size, 0);
+  got.resize(static_cast<std::size_t>(size));
+  EXPECT_EQ(got, fixture("append_every_field.txt"));
+  EXPECT_NE(r.dump().find("BOOKS APPENDED IN THIS SESSION: 1"), std::string::npos) << r.dump();
+
+  // /dev/null takes every entry; nothing there can be synced, and nothing needs to be.
+  r = write_with("<Enter>ww/", {"search.txt", "/dev/null"});
+  EXPECT_EQ(r.spoken()[0], "appended");
+  EXPECT_EQ(r.spoken()[1], "appended");
+  EXPECT_NE(r.dump().find("BOOKS APPENDED IN THIS SESSION: 2"), std::string::npos) << r.dump();
+}
+
+TEST_F(Writer, NoReaderIsSaidAndATryAfterwardsWritesTheEntryOnce) {
+  configure(kWriterOptions, "[append] NUMBER TITLE", "[export] NUMBER TITLE");
+  FaultyFileSystem faulty(dir_.path());
+  faulty.fail(FaultStep::OpenAppend, 1, make_error_code(FileError::NoReader));
+  const auto r = write_with("ww/", kTwoNames, &faulty);
+  EXPECT_EQ(r.spoken()[0], "Not appended: could not open out.txt: no reader");
+  EXPECT_EQ(r.spoken()[1], "appended");
+  EXPECT_EQ(file("out.txt"), "RC 1201\r\nWar and Peace\r\n");
+  EXPECT_NE(r.dump().find("BOOKS APPENDED IN THIS SESSION: 1"), std::string::npos) << r.dump();
 }
 
 // Permission bits do not stop root, so these run only for other users; the fault-injecting

@@ -343,5 +343,71 @@ TEST(SubstringIndex, AgreesWithAPlainSearch) {
   }
 }
 
+// Longer texts over small alphabets (long repeats, the hard case for suffix sorting), with
+// bytes 0 and 255, and the upper-case fold: every answer against a plain search.
+TEST(SubstringIndex, AgreesWithAPlainSearchOnLongRepetitiveTexts) {
+  std::mt19937 random(2026);
+  const std::vector<std::string> alphabets = {"a", "ab", std::string("a\0\xff", 3), "aAbB\x81\x9a"};
+  ByteFold upper{};
+  for (std::size_t b = 0; b < upper.size(); ++b) {
+    upper[b] = static_cast<unsigned char>(b >= 'a' && b <= 'z' ? b - 32 : b);
+  }
+  for (int round = 0; round < 60; ++round) {
+    const std::string& alphabet = alphabets[static_cast<std::size_t>(round) % alphabets.size()];
+    std::string text;
+    const int length = 1 + static_cast<int>(random() % 3000);
+    // Runs and copies of earlier pieces, so that suffixes share long beginnings.
+    while (static_cast<int>(text.size()) < length) {
+      if (!text.empty() && random() % 3 == 0) {
+        const std::size_t from = random() % text.size();
+        text += text.substr(from, random() % 200);
+      } else {
+        text += std::string(1 + random() % 5, alphabet[random() % alphabet.size()]);
+      }
+    }
+    const bool folded = round % 2 == 1;
+    SubstringIndex index;
+    index.build(text, folded ? &upper : nullptr);
+    std::string plain = text;
+    if (folded) for (char& c : plain) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
+    for (int trial = 0; trial < 300; ++trial) {
+      std::string needle;
+      if (trial % 2 == 0) {
+        const std::size_t from = random() % text.size();
+        needle = text.substr(from, 1 + random() % 40);
+        if (trial % 4 == 0 && !needle.empty()) needle.back() = alphabet[random() % alphabet.size()];
+      } else {
+        const int size = 1 + static_cast<int>(random() % 12);
+        for (int i = 0; i < size; ++i) needle += alphabet[random() % alphabet.size()];
+      }
+      std::string wanted = needle;
+      if (folded) for (char& c : wanted) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
+      ASSERT_EQ(index.contains(needle), plain.find(wanted) != std::string::npos)
+          << "round " << round << " text size " << text.size() << " needle size " << needle.size();
+    }
+    EXPECT_TRUE(index.contains(text));
+    EXPECT_FALSE(index.contains(text + alphabet.substr(0, 1)));
+  }
+}
+
+// A very long subtitle item (once 30 MB took gigabytes): the index holds T and four bytes per
+// byte of it, whatever T looks like.
+TEST(SubstringIndex, MemoryGrowsWithTheTextByASmallConstant) {
+  constexpr std::size_t kSize = 2 * 1024 * 1024;
+  std::mt19937 random(7);
+  std::string varied;
+  while (varied.size() < kSize) varied += "Subtitle " + std::to_string(random() % 100000) + " ";
+  for (const std::string& text : {varied, std::string(kSize, 'a')}) {
+    Config config = config_with({"FICTION"}, {text});
+    HeadingMatcher matcher;
+    matcher.refresh(config);
+    EXPECT_LE(matcher.subtitle_index_bytes(), 5 * text.size() + 64 * 1024);
+    EXPECT_GE(matcher.subtitle_index_bytes(), 5 * text.size()) << "the whole text is indexed";
+    EXPECT_TRUE(matcher.in_subtitle_text(text.substr(kSize / 2, 30)));
+    EXPECT_TRUE(matcher.in_subtitle_text(text.substr(kSize - 50)));
+    EXPECT_FALSE(matcher.in_subtitle_text(text.substr(kSize - 50) + "!"));
+  }
+}
+
 }  // namespace
 }  // namespace qvl
