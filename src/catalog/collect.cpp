@@ -53,6 +53,7 @@ void adopt_as_entry(Entry& entry, Entry& paragraph) {
     entry.field(number).swap(paragraph.field(number));
   }
   entry.annotation_start = paragraph.annotation_start;
+  entry.annotation_end = paragraph.annotation_end;
   entry.reference_position = paragraph.reference_position;
 }
 
