@@ -256,11 +256,12 @@ NumberPlace find_entry_number(LineAt line_at, std::string_view marker, std::stri
 }
 
 // A line after a digital entry's number line that holds the author's name without "by ": short,
-// no digits, no sentence end (a last word of up to three bytes before the period, as in "J." or
-// "Jr.", is an initial), and not a narrator line.
+// no digits and no colon, no sentence end (a last word of up to three bytes before the period, as
+// in "J." or "Jr.", is an initial), and neither a narrator line nor a "By" line (which stays the
+// narrator text, as in the cassette years).
 bool looks_like_name(std::string_view line) {
   if (line.empty() || line.size() > kLongestBareAuthor) return false;
-  if (line.find_first_of("0123456789") != std::string_view::npos) return false;
+  if (line.find_first_of("0123456789:") != std::string_view::npos) return false;
   // A name holds a letter: a byte whose two cases differ.
   if (std::none_of(line.begin(), line.end(), [](char c) { return kLower(c) != text::upper_char(c); })) {
     return false;
@@ -271,7 +272,8 @@ bool looks_like_name(std::string_view line) {
     const std::size_t word_start = line.find_last_of(' ') + 1;  // 0 when there is no space
     if (line.size() - word_start > 3 || word_start == 0) return false;
   }
-  return !starts_with_ignoring_case(line, "narrated") && !starts_with_ignoring_case(line, "read by");
+  return !starts_with_ignoring_case(line, "narrated") && !starts_with_ignoring_case(line, "read by") &&
+         !starts_with_ignoring_case(line, kAuthorPrefix);
 }
 
 // The text after a digital number on its line, without the spaces and punctuation that part it
