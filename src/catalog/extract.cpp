@@ -284,10 +284,36 @@ std::string_view after_number(std::string_view joined, const NumberPlace& place)
   return first == std::string_view::npos ? std::string_view() : rest.substr(first);
 }
 
-// The last annotation line: the one before a closing line that repeats the entry's book number
-// ("DB81234 The Lantern Keeper's Daughter"), else the paragraph's last line.
-int last_annotation_line(const Entry& entry, const NumberPlace& place) {
-  if (!place.digital || entry.line_count < entry.annotation_start) return entry.line_count;
+// The fields that a digital number changes: the number as printed, the title before it, a
+// reading time behind it (which then stands for the line after the narrator: `cassette_taken`),
+// and the author with or without "by ". Returns the narrator's line. Kept out of line: inlined,
+// it made extraction in the catalogues of the cassette years measurably slower.
+[[gnu::noinline]] int fill_digital_head(Entry& entry, const NumberPlace& place, bool& cassette_taken) {
+  const std::string_view joined = entry.text;
+  entry.field(field::kNumber).assign(joined.substr(place.at, place.length));
+  entry.field(field::kTitle).assign(without_leading_spaces(joined.substr(0, place.at - 1)));
+  const std::string_view reading_time = after_number(joined, place);
+  cassette_taken = !reading_time.empty();
+  if (cassette_taken) entry.field(field::kCassette).assign(reading_time);
+
+  int next_line = place.line + 1;
+  const std::string_view author_line = line_at(entry, next_line);
+  if (author_line.starts_with(kAuthorPrefix)) {
+    entry.field(field::kAuthor).assign(author_line.substr(kAuthorPrefix.size()));
+    ++next_line;
+  } else if (looks_like_name(author_line)) {
+    entry.field(field::kAuthor).assign(author_line);
+    ++next_line;
+  } else {
+    entry.field(field::kAuthor).clear();
+  }
+  return next_line;
+}
+
+// The last annotation line of a digital entry: the one before a closing line that repeats the
+// entry's book number ("DB81234 The Lantern Keeper's Daughter"), else the paragraph's last line.
+int last_annotation_line(const Entry& entry) {
+  if (entry.line_count < entry.annotation_start) return entry.line_count;
   const std::string_view last = entry.lines[entry.line_count];
   const std::size_t length = book_number_length_at(last, 0);
   if (length == 0 ||
@@ -357,37 +383,27 @@ bool fill_fields(Entry& entry, const CatalogState& catalog, const Config& config
   const NumberPlace place = find_entry_number(lines, catalog.record_marker, entry.text);
   if (place.line == 0) return false;
 
-  const std::string_view joined = entry.text;
-  std::string_view reading_time;
+  int next_line = place.line + 1;
+  bool reading_time_taken = false;
   if (place.digital) {
-    entry.field(field::kNumber).assign(joined.substr(place.at, place.length));
-    entry.field(field::kTitle).assign(without_leading_spaces(joined.substr(0, place.at - 1)));
-    reading_time = after_number(joined, place);
+    next_line = fill_digital_head(entry, place, reading_time_taken);
   } else {
+    const std::string_view joined = entry.text;
     entry.field(field::kNumber).assign(without_leading_spaces(joined.substr(place.at + 1)));
     entry.field(field::kTitle).assign(without_leading_spaces(joined.substr(0, place.at)));
-  }
-
-  int next_line = place.line + 1;
-  const std::string_view author_line = line_at(entry, next_line);
-  if (author_line.starts_with(kAuthorPrefix)) {
-    entry.field(field::kAuthor).assign(author_line.substr(kAuthorPrefix.size()));
-    ++next_line;
-  } else if (place.digital && looks_like_name(author_line)) {
-    entry.field(field::kAuthor).assign(author_line);
-    ++next_line;
-  } else {
-    entry.field(field::kAuthor).clear();
+    const std::string_view author_line = line_at(entry, next_line);
+    if (author_line.starts_with(kAuthorPrefix)) {
+      entry.field(field::kAuthor).assign(author_line.substr(kAuthorPrefix.size()));
+      ++next_line;
+    } else {
+      entry.field(field::kAuthor).clear();
+    }
   }
   entry.field(field::kNarrator).assign(without_narrator_prefixes(line_at(entry, next_line)));
   ++next_line;
 
-  // The reading time on the number line takes the place of the line after the narrator, which
-  // then opens the annotation.
   std::string& cassette = entry.field(field::kCassette);
-  if (!reading_time.empty()) {
-    cassette.assign(reading_time);
-  } else {
+  if (!reading_time_taken) {
     cassette.assign(line_at(entry, next_line));
     ++next_line;
   }
@@ -399,7 +415,7 @@ bool fill_fields(Entry& entry, const CatalogState& catalog, const Config& config
     cassette += catalog.issue_header[1];
   }
   entry.annotation_start = next_line;
-  entry.annotation_end = last_annotation_line(entry, place);
+  entry.annotation_end = place.digital ? last_annotation_line(entry) : entry.line_count;
 
   if (config.option_on(option::kParseReferences)) {
     entry.text.clear();
