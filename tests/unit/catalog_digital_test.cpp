@@ -3,6 +3,7 @@
 // decide every paragraph as the record marker alone did.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,40 @@ TEST(DigitalEntries, CataloguesOfTheCassetteYearsDecideEveryParagraphAsBefore) {
     ASSERT_TRUE(bench::write_synthetic_catalog(path, layout, 0.5, 20, 11));
     check(testing::read_file(path), bench::synthetic_config(layout, 20),
           std::string(bench::layout_name(layout)));
+  }
+}
+
+// The sample issue in examples/: every entry has its fields, ends with its number repeated, and
+// every prequel and sequel it names is an entry of the issue.
+TEST(DigitalEntries, TheSampleIssueReadsWhole) {
+  const Config config = config_with({"FICTION", "NONFICTION", "BOOKS FOR YOUNG READERS", "", "",
+                                     "Mysteries", "Westerns", "Biography", "History", "Adventure"},
+                                    {}, true);
+  CatalogState catalog =
+      testing::begun_catalog(testing::fixture_bytes("../../../examples/tbt-digital.txt"));
+  EXPECT_EQ(catalog.issue_header[2], "March-April 2014");
+  std::vector<std::string> numbers, references;
+  try {
+    for (;;) {
+      parse_next_entry(catalog, config);
+      const Entry& e = catalog.entry;
+      SCOPED_TRACE(e.lines[1]);
+      for (const int f : {field::kNumber, field::kTitle, field::kAuthor, field::kNarrator}) {
+        EXPECT_FALSE(e.field(f).empty()) << "field " << f;
+      }
+      EXPECT_NE(e.field(field::kCassette).find("hour"), std::string::npos);
+      EXPECT_EQ(e.annotation_end, e.line_count - 1) << "the repeated number line is left out";
+      numbers.push_back(book_number_key(e.field(field::kNumber)));
+      for (const int f : {field::kPrequel, field::kSequel}) {
+        if (!e.field(f).empty()) references.push_back(book_number_key(e.field(f)));
+      }
+    }
+  } catch (const CatalogEnd&) {
+  }
+  EXPECT_EQ(numbers.size(), 13u);
+  EXPECT_EQ(references.size(), 4u);
+  for (const std::string& reference : references) {
+    EXPECT_NE(std::find(numbers.begin(), numbers.end(), reference), numbers.end()) << reference;
   }
 }
 
