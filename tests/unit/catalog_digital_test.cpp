@@ -318,6 +318,38 @@ TEST(DigitalEntries, CataloguesOfTheCassetteYearsDecideEveryParagraphAsBefore) {
   }
 }
 
+// The topic layouts and the cassette layout all know the digital numbers; each keeps its own
+// issue suffix.
+TEST(DigitalEntries, EveryLayoutWithTheRcMarkerReadsThem) {
+  const std::string body =
+      "Alpha DB 81234\r\nby Ann\r\nRead by Ned\r\n9 hours\r\nA.\r\nDB81234 Alpha\r\n\r\n"
+      "Beta DBC4410\r\nBea Author\r\nRead by Ned\r\n2 hours\r\nB.\r\n\r\n";
+  struct Case {
+    std::string header;
+    CatalogKind kind;
+    std::string suffix;
+  };
+  const std::vector<Case> cases{
+      {testing::kTopicHeader, CatalogKind::TopicsComma, " TBT March-April 2024"},
+      {"Talking Book Topics\nx\nMarch-April\n2024\nx\nVol 1\n\n", CatalogKind::TopicsPlain,
+       " TBT March-April 2024"},
+      {testing::kCassetteHeader, CatalogKind::Cassette, " CASSETTE BOOKS"},
+  };
+  for (const Case& c : cases) {
+    CatalogState catalog = testing::begun_catalog(c.header + body);
+    ASSERT_EQ(catalog.kind, c.kind) << c.header;
+    const Config config = config_with({});
+    parse_next_entry(catalog, config);
+    EXPECT_EQ(catalog.entry.field(field::kNumber), "DB 81234");
+    EXPECT_EQ(catalog.entry.field(field::kCassette), "9 hours" + c.suffix);
+    EXPECT_EQ(catalog.entry.annotation_end, 5);
+    parse_next_entry(catalog, config);
+    EXPECT_EQ(catalog.entry.field(field::kNumber), "DBC4410");
+    EXPECT_EQ(catalog.entry.field(field::kAuthor), "Bea Author");
+    EXPECT_EQ(catalog.entry_number, 2);
+  }
+}
+
 // The sample issue in examples/: every entry has its fields, ends with its number repeated, and
 // every prequel and sequel it names is an entry of the issue.
 TEST(DigitalEntries, TheSampleIssueReadsWhole) {
