@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds a Release qvl and starts it on a bundled sample catalogue in a scratch
 # directory that holds copies of the sample qvl.cfg and qvl.hlp.
-# Usage: scripts/run.sh [catalogue]   (default: tbt-comma.txt; also tbt-plain.txt, cassette.txt, bbr.txt)
+# Usage: scripts/run.sh [catalogue]   (default: tbt-comma.txt; also tbt-plain.txt, tbt-digital.txt,
+#        cassette.txt, bbr.txt)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"

@@ -36,12 +36,24 @@ void draw_line(Console& console, std::string_view line, bool speak) {
   console.line_end();
 }
 
+// Whether `number` is among the numbers written this run, which are held joined without
+// separators. An occurrence that a digit follows is part of a longer number: "DB 8123" was not
+// written when "DB 81234" was.
+bool already_written(std::string_view appended, std::string_view number) {
+  for (std::size_t at = appended.find(number); at != std::string_view::npos;
+       at = appended.find(number, at + 1)) {
+    const std::size_t end = at + number.size();
+    if (end == appended.size() || appended[end] < '0' || appended[end] > '9') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void draw_parsed_entry(Session& s) {
   Entry& entry = s.catalog.entry;
   const std::string& appended = s.output.appended_numbers;
-  const bool marked = !appended.empty() && appended.find(entry.field(field::kNumber)) != std::string::npos;
+  const bool marked = !appended.empty() && already_written(appended, entry.field(field::kNumber));
   const bool prefixes = s.option(option::kShowAuthorNarrator);
   for (int i = 1; i <= 4; ++i) {
     std::string& value = entry.field(i);
@@ -59,7 +71,7 @@ void draw_parsed_entry(Session& s) {
   draw_line(s.console, entry.field(field::kPrequel), speak_references);
   draw_line(s.console, entry.field(field::kSequel), speak_references);
   s.console.move(9, 1);
-  for (int line = std::max(entry.annotation_start, 1); line <= entry.line_count; ++line) {
+  for (int line = std::max(entry.annotation_start, 1); line <= entry.annotation_end; ++line) {
     draw_line(s.console, entry.lines[line], s.option(option::kAnnotation));
   }
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "console/escape_watch.h"
+#include "catalog/book_number.h"
 #include "catalog/term_candidates.h"
 #include "session/saving.h"
 #include "text/cp437.h"
@@ -180,17 +181,18 @@ Next clear_bookmark(Session& s, int number) {
 
 Next follow_reference(Session& s, int field_number) {
   if (s.catalog.entry.field(field_number).empty()) return Next::Wait;
-  const std::string target = text::to_lower(s.catalog.entry.field(field_number));
+  // Compared as book numbers: "DB 81234" finds an entry printed "DB81234" (book_number.h).
+  const std::string target = book_number_key(s.catalog.entry.field(field_number));
   s.info.post("PROCESSING");
   s.browse.search_origin = s.catalog.entry_number;
   start_catalog(s);
   // Esc stops the search at the entry reached, which is then shown: no editor is offered.
   // Only entries whose bytes hold the number are extracted (an equal field holds it).
   EscapeWatch escape(s.console, s.clock);
-  const TermCandidates number_places(target);
+  const TermCandidates number_places(spaced_book_number(target));
   CandidateCursor candidates(number_places);
   bool extracted = true;  // the first entry, which start_catalog extracted
-  while (!(extracted && text::to_lower(s.catalog.entry.field(field::kNumber)) == target) &&
+  while (!(extracted && book_number_key(s.catalog.entry.field(field::kNumber)) == target) &&
          !escape.pressed()) {
     extracted = skim_next_entry(s.catalog, s.config, candidates);
   }

@@ -133,11 +133,17 @@ bool extract_fields_of(Entry& paragraph, CatalogState& catalog, const Config& co
 // Only the splitting: fills the fields of `paragraph` and returns whether it is an entry;
 // counts nothing.
 bool fill_fields(Entry& paragraph, const CatalogState& catalog, const Config& config);
-// Whether a paragraph is an entry: the record marker within its first three lines joined (in
-// `joined`, a buffer the caller keeps), as extraction finds it.
+// Whether a paragraph is an entry, as extraction decides it, from its first three lines joined
+// (in `joined`, a buffer the caller keeps): the record marker stands in them; or, in the topic
+// and cassette layouts (marker " RC ") and only when the marker does not, a book number of the
+// digital years as catalog/book_number.h defines it ("DB 81234", "DB81234"), unless the paragraph
+// opens with it (then it is the line repeating an entry's number). Braille Book Review
+// ("  BR") knows its marker alone.
 bool is_entry(const ParagraphLines& paragraph, std::string_view marker, std::string& joined);
 
-// Book number of the first "(rc NNN)" at or after 1-based `start` of entry.text, upper-cased.
+// The reference in parentheses at or after 1-based `start` of entry.text, upper-cased: the first
+// "(rc " and whatever follows up to ")", or a digital number written "(db 81234)", "(dbc1203)",
+// "(tb ...)", "(tbc ...)", "(rc12345)" (lower case, as the search text is). "(br ...)" is none.
 std::string extract_reference(const Entry& entry, int start);
 
 }  // namespace qvl

@@ -43,8 +43,9 @@ void read_paragraph(CatalogState& catalog, ParagraphLines& paragraph) {
 }
 
 // An extracted paragraph becomes the current entry. Exchanging the texts costs no copying; the
-// entry's slots above its line count keep older text, as they may.
-void adopt_as_entry(Entry& entry, Entry& paragraph) {
+// entry's slots above its line count keep older text, as they may. Declared inline: without the
+// hint the compiler keeps it out of the forward step, which then costs a tenth more.
+inline void adopt_as_entry(Entry& entry, Entry& paragraph) {
   entry.line_count = paragraph.line_count;
   for (int i = 1; i <= entry.line_count; ++i) entry.lines[i].swap(paragraph.lines[i]);
   entry.text.swap(paragraph.text);
@@ -53,6 +54,7 @@ void adopt_as_entry(Entry& entry, Entry& paragraph) {
     entry.field(number).swap(paragraph.field(number));
   }
   entry.annotation_start = paragraph.annotation_start;
+  entry.annotation_end = paragraph.annotation_end;
   entry.reference_position = paragraph.reference_position;
 }
 

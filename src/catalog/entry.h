@@ -19,7 +19,8 @@ struct Entry {
   int line_count = 0;
   std::string text;                     // search text (see extraction)
   std::array<std::string, 21> fields;   // slots by field number
-  int annotation_start = 0;             // annotation is lines annotation_start..line_count
+  int annotation_start = 0;             // annotation is lines annotation_start..annotation_end
+  int annotation_end = 0;               // line_count, or one less before a repeated number line
   int reference_position = 0;           // 1-based position in `text` where p and s look
 
   std::string& field(int number) { return fields[number]; }

@@ -8,6 +8,7 @@
 #endif
 #include <string_view>
 
+#include "catalog/book_number.h"
 #include "text/cp437.h"
 
 namespace qvl {
@@ -22,6 +23,11 @@ constexpr std::string_view kTopicIssueSuffix = " TBT ";
 constexpr std::string_view kPrequelWords = "prequel to";
 constexpr std::string_view kSequelWords = "sequel to";
 constexpr std::string_view kReferenceOpening = "(rc ";
+// The kinds a reference in the annotation may name besides "(rc ": lower case, as the search text
+// is with option 8 on. "(br ...)" is no reference, as before the digital books.
+constexpr std::array<std::string_view, 5> kReferenceKinds{"dbc", "tbc", "db", "tb", "rc"};
+// Beyond this length a line after the number line is no bare author name.
+constexpr std::size_t kLongestBareAuthor = 40;
 
 // Line i of the paragraph; lines past its end count as empty.
 std::string_view line_at(const Entry& entry, int i) {
@@ -201,6 +207,136 @@ int find_number_line(LineAt line_at, std::string_view marker, std::string& joine
   return 0;
 }
 
+// Whether the layout's record marker leaves room for the digital book numbers: the topic and
+// cassette layouts (" RC ") do, Braille Book Review ("  BR") keeps its marker alone.
+bool admits_book_numbers(std::string_view marker) { return marker == " RC "; }
+
+// Where a paragraph's book number stands: its line (0 when the paragraph is no entry) and its
+// 0-based place in the joined lines. With the record marker, `at` is the marker's first byte, as
+// it always was; with a book number (`digital`), its first letter and `length` its length.
+struct NumberPlace {
+  int line = 0;
+  std::size_t at = 0;
+  std::size_t length = 0;
+  bool digital = false;
+};
+
+// Joins lines 1 to 3 as find_number_line does until a book number shows up. A number that ends
+// in line k is one in the lines joined up to k, since the joining space ends its digits.
+template <class LineAt>
+int find_book_number_line(LineAt line_at, std::string& joined, BookNumberPlace& number) {
+  constexpr std::size_t kLongestKind = 3;  // a number may begin this far before the joining space
+  joined.clear();
+  for (int k = 1; k <= kMarkerSearchLines; ++k) {
+    const std::size_t size_before = joined.size();
+    joined += ' ';
+    joined += line_at(k);
+    number = find_book_number(joined, size_before > kLongestKind ? size_before - kLongestKind : 0);
+    if (number.at != std::string_view::npos) return k;
+  }
+  return 0;
+}
+
+// The number that makes a paragraph an entry. The record marker within three lines decides first,
+// exactly as in the catalogues of the cassette years; only without it does a book number count.
+// A paragraph that opens with a book number is the line that repeats an entry's number after it
+// (2015 and later), not an entry.
+template <class LineAt>
+NumberPlace find_entry_number(LineAt line_at, std::string_view marker, std::string& joined) {
+  NumberPlace place;
+  place.line = find_number_line(line_at, marker, joined, place.at);
+  if (place.line != 0 || !admits_book_numbers(marker)) return place;
+  BookNumberPlace number;
+  place.line = find_book_number_line(line_at, joined, number);
+  if (place.line == 1 && number.at == 1) place.line = 0;
+  place.at = number.at;
+  place.length = number.length;
+  place.digital = place.line != 0;
+  return place;
+}
+
+// A line after a digital entry's number line that holds the author's name without "by ": short,
+// no digits and no colon, no sentence end (a last word of up to three bytes before the period, as
+// in "J." or "Jr.", is an initial), and neither a narrator line nor a "By" line (which stays the
+// narrator text, as in the cassette years).
+bool looks_like_name(std::string_view line) {
+  if (line.empty() || line.size() > kLongestBareAuthor) return false;
+  if (line.find_first_of("0123456789:") != std::string_view::npos) return false;
+  // A name holds a letter: a byte whose two cases differ.
+  if (std::none_of(line.begin(), line.end(), [](char c) { return kLower(c) != text::upper_char(c); })) {
+    return false;
+  }
+  const char last = line.back();
+  if (last == '!' || last == '?') return false;
+  if (last == '.') {
+    const std::size_t word_start = line.find_last_of(' ') + 1;  // 0 when there is no space
+    if (line.size() - word_start > 3 || word_start == 0) return false;
+  }
+  return !starts_with_ignoring_case(line, "narrated") && !starts_with_ignoring_case(line, "read by") &&
+         !starts_with_ignoring_case(line, kAuthorPrefix);
+}
+
+// The text after a digital number on its line, without the spaces and punctuation that part it
+// from the number: the reading time ("DB 81234 10 hours, 4 minutes"), or empty.
+std::string_view after_number(std::string_view joined, const NumberPlace& place) {
+  const std::string_view rest = joined.substr(place.at + place.length);
+  const std::size_t first = rest.find_first_not_of(" ,;:.");
+  return first == std::string_view::npos ? std::string_view() : rest.substr(first);
+}
+
+// The fields that a digital number changes: the number as printed, the title before it, a
+// reading time behind it (which then stands for the line after the narrator: `cassette_taken`),
+// and the author with or without "by ". Returns the narrator's line. Kept out of line: inlined,
+// it made extraction in the catalogues of the cassette years measurably slower.
+[[gnu::noinline]] int fill_digital_head(Entry& entry, const NumberPlace& place, bool& cassette_taken) {
+  const std::string_view joined = entry.text;
+  entry.field(field::kNumber).assign(joined.substr(place.at, place.length));
+  entry.field(field::kTitle).assign(without_leading_spaces(joined.substr(0, place.at - 1)));
+  const std::string_view reading_time = after_number(joined, place);
+  cassette_taken = !reading_time.empty();
+  if (cassette_taken) entry.field(field::kCassette).assign(reading_time);
+
+  int next_line = place.line + 1;
+  const std::string_view author_line = line_at(entry, next_line);
+  if (author_line.starts_with(kAuthorPrefix)) {
+    entry.field(field::kAuthor).assign(author_line.substr(kAuthorPrefix.size()));
+    ++next_line;
+  } else if (looks_like_name(author_line)) {
+    entry.field(field::kAuthor).assign(author_line);
+    ++next_line;
+  } else {
+    entry.field(field::kAuthor).clear();
+  }
+  return next_line;
+}
+
+// The last annotation line of a digital entry: the one before a closing line that repeats the
+// entry's book number ("DB81234 The Lantern Keeper's Daughter"), else the paragraph's last line.
+int last_annotation_line(const Entry& entry) {
+  if (entry.line_count < entry.annotation_start) return entry.line_count;
+  const std::string_view last = entry.lines[entry.line_count];
+  const std::size_t length = book_number_length_at(last, 0);
+  if (length == 0 ||
+      book_number_key(last.substr(0, length)) != book_number_key(entry.field(field::kNumber))) {
+    return entry.line_count;
+  }
+  return entry.line_count - 1;
+}
+
+// Whether `text` begins with "(" and a reference: "(rc " and anything, as in the cassette years,
+// or a digital kind, at most one space and a digit ("(db 81234)", "(dbc1203)").
+bool opens_reference(std::string_view text) {
+  if (text.starts_with(kReferenceOpening)) return true;
+  text.remove_prefix(1);
+  for (const std::string_view kind : kReferenceKinds) {
+    if (!text.starts_with(kind)) continue;
+    std::size_t digit = kind.size();
+    if (digit < text.size() && text[digit] == ' ') ++digit;
+    return digit < text.size() && text[digit] >= '0' && text[digit] <= '9';
+  }
+  return false;
+}
+
 void extract_references(Entry& entry) {
   entry.reference_position = 0;
   const std::string_view text = entry.text;
@@ -237,36 +373,41 @@ bool is_entry(const ParagraphLines& paragraph, std::string_view marker, std::str
   };
   // Usually the marker stands inside the first line: then nothing need be joined.
   if (paragraph.line_count >= 1 && holds_marker(paragraph.lines[1], marker)) return true;
-  std::size_t marker_at = 0;
-  return find_number_line(line_at, marker, joined, marker_at) != 0;
+  return find_entry_number(line_at, marker, joined).line != 0;
 }
 
 bool fill_fields(Entry& entry, const CatalogState& catalog, const Config& config) {
   entry.field(field::kPrequel).clear();
   entry.field(field::kSequel).clear();
 
-  std::size_t marker_at = 0;
   const auto lines = [&entry](int i) { return line_at(entry, i); };
-  const int number_line = find_number_line(lines, catalog.record_marker, entry.text, marker_at);
-  if (number_line == 0) return false;
+  const NumberPlace place = find_entry_number(lines, catalog.record_marker, entry.text);
+  if (place.line == 0) return false;
 
-  const std::string_view joined = entry.text;
-  entry.field(field::kNumber).assign(without_leading_spaces(joined.substr(marker_at + 1)));
-  entry.field(field::kTitle).assign(without_leading_spaces(joined.substr(0, marker_at)));
-
-  int next_line = number_line + 1;
-  const std::string_view author_line = line_at(entry, next_line);
-  if (author_line.starts_with(kAuthorPrefix)) {
-    entry.field(field::kAuthor).assign(author_line.substr(kAuthorPrefix.size()));
-    ++next_line;
+  int next_line = place.line + 1;
+  bool reading_time_taken = false;
+  if (place.digital) {
+    next_line = fill_digital_head(entry, place, reading_time_taken);
   } else {
-    entry.field(field::kAuthor).clear();
+    const std::string_view joined = entry.text;
+    entry.field(field::kNumber).assign(without_leading_spaces(joined.substr(place.at + 1)));
+    entry.field(field::kTitle).assign(without_leading_spaces(joined.substr(0, place.at)));
+    const std::string_view author_line = line_at(entry, next_line);
+    if (author_line.starts_with(kAuthorPrefix)) {
+      entry.field(field::kAuthor).assign(author_line.substr(kAuthorPrefix.size()));
+      ++next_line;
+    } else {
+      entry.field(field::kAuthor).clear();
+    }
   }
   entry.field(field::kNarrator).assign(without_narrator_prefixes(line_at(entry, next_line)));
   ++next_line;
 
   std::string& cassette = entry.field(field::kCassette);
-  cassette.assign(line_at(entry, next_line));
+  if (!reading_time_taken) {
+    cassette.assign(line_at(entry, next_line));
+    ++next_line;
+  }
   if (catalog.uses_topic_headings) {
     cassette += kTopicIssueSuffix;
     cassette += catalog.issue_header[2];
@@ -274,17 +415,18 @@ bool fill_fields(Entry& entry, const CatalogState& catalog, const Config& config
     cassette += ' ';
     cassette += catalog.issue_header[1];
   }
-  entry.annotation_start = next_line + 1;
+  entry.annotation_start = next_line;
+  entry.annotation_end = place.digital ? last_annotation_line(entry) : entry.line_count;
 
   if (config.option_on(option::kParseReferences)) {
     entry.text.clear();
-    for (int i = entry.annotation_start; i <= entry.line_count; ++i) {
+    for (int i = entry.annotation_start; i <= entry.annotation_end; ++i) {
       append_lower(entry.text, entry.lines[i]);
       entry.text += ' ';
     }
     extract_references(entry);
   } else {
-    entry.reference_position = static_cast<int>(marker_at) + 1;
+    entry.reference_position = static_cast<int>(place.at) + 1;
   }
   return true;
 }
@@ -293,7 +435,11 @@ std::string extract_reference(const Entry& entry, int start) {
   const std::string& text = entry.text;
   const std::size_t from = start > 1 ? static_cast<std::size_t>(start - 1) : 0;
   if (from >= text.size()) return {};
-  const std::size_t opening = text.find(kReferenceOpening, from);
+  std::size_t opening = from;
+  for (opening = text.find('(', opening); opening != std::string::npos;
+       opening = text.find('(', opening + 1)) {
+    if (opens_reference(std::string_view(text).substr(opening))) break;
+  }
   if (opening == std::string::npos) return {};
   const std::size_t closing = text.find(')', opening);
   if (closing == std::string::npos) return {};

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/book_number.h"
 #include "catalog/catalog.h"
 #include "fuzz/fuzz_support.h"
 #include "store/config_file.h"
@@ -80,10 +81,17 @@ void check_lookups(const CatalogState& catalog, const UpperLists& lists, std::st
           "subtitle text lookup", line);
 }
 
+// An upper-cased reference: "RC " and anything, or a book number of a kind other than BR at its
+// start, in capitals.
+bool is_reference(std::string_view reference) {
+  if (reference.empty() || reference.starts_with("RC ")) return true;
+  if (reference.starts_with("BR") || qvl::book_number_length_at(reference, 0) == 0) return false;
+  return qvl::text::to_upper(reference) == reference;
+}
+
 void check_reference(const Entry& entry, int start) {
   const std::string reference = qvl::extract_reference(entry, start);
-  require(reference.empty() || reference.starts_with("RC "),
-          "a reference is an upper-cased rc number", reference);
+  require(is_reference(reference), "a reference is an upper-cased rc or digital number", reference);
 }
 
 void check_entry(const CatalogState& catalog, const Config& config, const UpperLists& lists) {
@@ -102,8 +110,15 @@ void check_entry(const CatalogState& catalog, const Config& config, const UpperL
     check_lookups(catalog, lists, line);
   }
   const std::string_view marker = qvl::text::trim_spaces(catalog.record_marker);
-  require(entry.field(qvl::field::kNumber).starts_with(marker),
-          "the book number begins with the marker", entry.field(qvl::field::kNumber));
+  const std::string& number = entry.field(qvl::field::kNumber);
+  // A digital number stands alone in its field (an RC number behind the marker may too).
+  const bool digital = marker == "RC" && qvl::book_number_length_at(number, 0) == number.size();
+  require(number.starts_with(marker) || digital,
+          "the book number begins with the marker or is a digital book number alone", number);
+  require(entry.annotation_end == entry.line_count ||
+              (digital && entry.annotation_end == entry.line_count - 1 &&
+               entry.annotation_start <= entry.line_count),
+          "only a digital entry's repeated number line is left out of the annotation");
   if (!config.option_on(qvl::option::kParseReferences)) {
     require(entry.reference_position >= 1 &&
                 static_cast<std::size_t>(entry.reference_position) <= entry.text.size(),
@@ -111,8 +126,7 @@ void check_entry(const CatalogState& catalog, const Config& config, const UpperL
   }
   for (int field : {qvl::field::kPrequel, qvl::field::kSequel}) {
     const std::string& reference = entry.field(field);
-    require(reference.empty() || reference.starts_with("RC "), "prequel and sequel are rc numbers",
-            reference);
+    require(is_reference(reference), "prequel and sequel are rc or digital numbers", reference);
   }
   const int size = static_cast<int>(entry.text.size());
   for (int start : {-1, 0, 1, entry.reference_position, size / 2, size, size + 1}) {

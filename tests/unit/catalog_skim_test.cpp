@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/book_number.h"
 #include "catalog/catalog.h"
 #include "catalog_support.h"
 #include "harness/temp_dir.h"
@@ -279,6 +280,98 @@ TEST(SkimNextEntry, GeneratedCataloguesOfEveryLayout) {
         if (HasFailure()) return;
       }
     }
+  }
+}
+
+// A catalogue of the digital years with every form its numbers take: with and without the space,
+// split over two lines, after a title holding "TB", with the reading time behind them, repeated
+// at the end of the entry and in a paragraph of their own; bare author lines and lines that only
+// look like them; an RC entry among them; and paragraphs that hold a number but are no entries.
+std::string digital_topic_catalogue() {
+  std::string out = "Talking Book Topics, March-April 2014\r\nx\r\nTalking Book Topics\r\nMarch-April 2014\r\nVol 80\r\n\r\n";
+  out += "Call 1-888-555-0134 to order\r\nbooks in DB format\r\n\r\n_Mysteries_\r\n\r\n";
+  for (int n = 1; n <= 300; ++n) {
+    const std::string number = std::to_string(81000 + n);
+    switch (n % 8) {
+      case 0:
+        out += "Lantern " + number + " DB " + number + "\r\nWendell Faraday\r\nRead by Lorna Petch\r\n";
+        out += "10 hours\r\nSequel to Lantern (DB" + std::to_string(81000 + n - 1) + ").\r\n";
+        out += "DB" + number + " Lantern zebra\r\n\r\n";
+        break;
+      case 1:
+        out += "Ledger DB" + number + " 7 hours, 12 minutes\r\nImogen Castellane\r\n";
+        out += "Narrated by Felix Oduya\r\nA zebra annotation.\r\n\r\n";
+        break;
+      case 2:
+        out += "A Doctor Fights TB\r\nin the Hills DBC " + number + "\r\nby Oren Blackwood\r\nR\r\nT\r\n\r\n";
+        break;
+      case 3:
+        out += "Split Title DB\r\n" + number + "\r\nCommercial audiobook.\r\nx\r\n\r\n";
+        break;
+      case 4:
+        out += "DB" + number + " Repeated zebra\r\nnumber line of its own\r\n\r\n";
+        out += "Gull Rock TB " + number + "\r\nby Mabel Ferrars\r\nRead by P\r\n1 hour\r\nA cave.\r\n\r\n";
+        break;
+      case 5:
+        out += "Cassette Kept RC " + number + "\r\nHarriet Whitcombe\r\nRead by T\r\n2 cassettes\r\n";
+        out += "RC " + number + " Cassette Kept zebra\r\n\r\n";
+        break;
+      case 6:
+        out += "One\r\nTwo\r\nThree\r\nFour DB " + number + "\r\n\r\n";
+        break;
+      default:
+        out += "Plain Title db " + number + " zebra\r\nby Nobody\r\n\r\n";
+        break;
+    }
+  }
+  return out;
+}
+
+TEST(SkimNextEntry, MeetsTheDigitalNumbersAsTheParseDoes) {
+  const std::string bytes = digital_topic_catalogue();
+  const std::vector<Search> searches{
+      {field::kNumber, "db 81008"},   {field::kNumber, "db81009"},   {field::kNumber, "dbc 81010"},
+      {field::kNumber, "tb 81012"},   {field::kNumber, "hours"},     {field::kTitle, "tb in"},
+      {field::kAuthor, "castellane"}, {field::kAuthor, "faraday"},   {field::kNarrator, "audiobook"},
+      {field::kTitle, "zebra"},       {kAnnotationCategory, "zebra"}, {kAnnotationCategory, "db81"},
+  };
+  for (const bool references : {false, true}) {
+    const Config config = config_with({"Fiction", "", "", "", "", "Mysteries"}, {}, references);
+    for (const std::size_t max_read : {std::size_t{7}, std::size_t{1} << 20}) {
+      for (const Search& search : searches) {
+        SCOPED_TRACE("references " + std::to_string(references) + " read " + std::to_string(max_read));
+        walk_side_by_side(bytes, config, max_read, search, 4);
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+// F5 and F6 look for a book number by its key, with the finder built from the number with its
+// space: every entry whose number has the key must be extracted, however the number is printed.
+TEST(SkimNextEntry, ABookNumberSearchPassesOverNoEntryOfTheSameNumber) {
+  const std::string bytes = digital_topic_catalogue();
+  const Config config = config_with({"Fiction", "", "", "", "", "Mysteries"});
+  // The last two stand only in paragraphs that are no entries.
+  for (const std::string target :
+       {"DB81008", "DB 81009", "dbc81010", "DB81011", "TB81012", "RC 81013", "DB81014", "DB 81015"}) {
+    const std::string key = book_number_key(target);
+    CatalogState plain = begun_catalog(bytes);
+    CatalogState skimmed = begun_catalog(bytes);
+    const TermCandidates places(spaced_book_number(key));
+    CandidateCursor candidates(places);
+    int found = 0;
+    try {
+      for (;;) {
+        parse_next_entry(plain, config);
+        const bool extracted = skim_next_entry(skimmed, config, candidates);
+        const bool same = book_number_key(plain.entry.field(field::kNumber)) == key;
+        found += same ? 1 : 0;
+        ASSERT_TRUE(extracted || !same) << target << " passed over at entry " << plain.entry_number;
+      }
+    } catch (const CatalogEnd&) {
+    }
+    EXPECT_EQ(found, target == "DB81014" || target == "DB 81015" ? 0 : 1) << target;
   }
 }
 
