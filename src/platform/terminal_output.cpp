@@ -106,14 +106,14 @@ std::string TerminalOutput::frame_bytes(const Frame& frame, const ScreenModel* s
       const Cell& cell = screen.cell(run.row, col);
       if (run.row == kScreenRows && col == kScreenCols && last_cell_scrolls_) break;
       append_attributes(out, cell);
-      // Blanks up to the end of the row: one erase where it paints them in the right colour.
-      if (end > kScreenCols && cell.ch == ' ' && !cell.utf8 && erase_in_colour_ && !clear_to_end_.empty()) {
+      // The row blank from here on: one erase, where it paints the blanks in the right colour.
+      if (cell.ch == ' ' && !cell.utf8 && erase_in_colour_ && !clear_to_end_.empty()) {
         bool blank_to_end = true;
         for (int rest = col; rest <= kScreenCols && blank_to_end; ++rest) {
           const Cell& other = screen.cell(run.row, rest);
           blank_to_end = other.ch == ' ' && !other.utf8 && other.bg == cell.bg && other.fg == cell.fg;
         }
-        if (blank_to_end && kScreenCols - col >= 3) {
+        if (blank_to_end && (end > kScreenCols || end - col > static_cast<int>(clear_to_end_.size()))) {
           out += clear_to_end_;
           break;
         }
