@@ -85,13 +85,6 @@ std::vector<SentRun> plan_frame(const Frame& frame, const ScreenModel* shown) {
     auto unspoken = [&](int col) { return line[col - 1] == kNobody; };
     add_runs(runs, row, false, kBridgedGap, changed, unspoken);
   }
-  // A run never starts on the right half of a wide character: the left half is sent with it.
-  for (SentRun& run : runs) {
-    if (run.col > 1 && screen.cell(run.row, run.col).continuation) {
-      --run.col;
-      ++run.cells;
-    }
-  }
   return runs;
 }
 

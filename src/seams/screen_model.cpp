@@ -123,8 +123,11 @@ void ScreenModel::write(std::string_view bytes) {
   }
 }
 
+bool ScreenModel::can_take_mark(const Cell& cell) { return cell.utf8 || (cell.ch >= 32 && cell.ch < 127); }
+
 void ScreenModel::join_last_cell(std::string_view mark) {
   Cell& base = cells_[last_row_ - 1][last_col_ - 1];
+  base.utf8 = true;  // an ASCII base reads the same as UTF-8
   if (base.utf8_tail_length + mark.size() > base.utf8_tail.size()) return;  // no room: dropped
   for (char c : mark) base.utf8_tail[base.utf8_tail_length++] = static_cast<unsigned char>(c);
 }
@@ -132,8 +135,8 @@ void ScreenModel::join_last_cell(std::string_view mark) {
 void ScreenModel::write_utf8_char(std::string_view sequence) {
   if (sequence.empty()) return;
   const int width = width_of(sequence);
-  // A mark joins a base it can follow: a character of its own, not a code page 437 byte.
-  if (width == 0 && last_row_ != 0 && cells_[last_row_ - 1][last_col_ - 1].utf8) {
+  // A mark joins a base it can follow: a character, not a code page 437 byte above ASCII.
+  if (width == 0 && last_row_ != 0 && can_take_mark(cells_[last_row_ - 1][last_col_ - 1])) {
     join_last_cell(sequence);
     return;
   }

@@ -78,6 +78,7 @@ class ScreenModel {
  private:
   Cell blank() const;
   void put_cell(const Cell& cell);
+  static bool can_take_mark(const Cell& cell);
   void join_last_cell(std::string_view mark);
   void clear_wide_neighbours();
   void scroll_up();
