@@ -69,6 +69,15 @@ TEST_F(ScreenOutput, AnEnterWithinAHeadingSendsItsSpokenTextsWholeInOrderAndNotT
   EXPECT_TRUE(std::all_of(first_unspoken, frame.end(), [](const SentText& t) { return !t.spoken; }));
 }
 
+TEST_F(ScreenOutput, OneFramePerKey) {
+  const auto before = run("");
+  for (const std::string keys : {"<Enter>", "<Enter><Enter>", "<PgDn>", "<F2>", "<F2><Down>"}) {
+    SCOPED_TRACE(keys);
+    const auto r = run(keys);
+    EXPECT_EQ(r.sent.size() - before.sent.size(), qvl::testing::parse_keys(keys).size());
+  }
+}
+
 TEST_F(ScreenOutput, ANewHeadingSendsTheStatusLineWhole) {
   // Entry 3 opens NONFICTION: the status line changes and option 10 speaks it.
   const auto r = run("<Enter><Enter>");
