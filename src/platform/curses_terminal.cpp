@@ -150,6 +150,7 @@ void CursesTerminal::leave() {
   if (!active_) return;
   active_ = false;
   g_restore.active = 0;
+  tell_curses_the_cursor();
   ::endwin();
 }
 
@@ -167,6 +168,7 @@ void CursesTerminal::end(const ScreenModel& final_screen) {
 void CursesTerminal::suspend() {
   if (!active_) return;
   ::def_prog_mode();
+  tell_curses_the_cursor();
   ::endwin();
   g_restore.active = 0;
 }
@@ -245,6 +247,12 @@ void CursesTerminal::show_after_resize() {
     held_ = false;
     frame_shown();
   }
+}
+
+void CursesTerminal::tell_curses_the_cursor() {
+  // Frames are sent past curses, so it does not know where the cursor is; endwin moves it from
+  // where curses believes it to be. Unknown (-1) makes curses address it absolutely.
+  if (have_screen_ && shown_) ::mvcur(-1, -1, last_.row() - 1, last_.col() - 1);
 }
 
 void CursesTerminal::repaint() {

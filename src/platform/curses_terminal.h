@@ -44,6 +44,7 @@ class CursesTerminal final : public Terminal {
   // Sends the last frame in full; after a resize, also gives the speech of a frame held back.
   void repaint();
   void show_after_resize();
+  void tell_curses_the_cursor();
   static void send(const std::string& bytes);
   void leave();
 
