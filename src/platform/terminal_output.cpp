@@ -99,9 +99,14 @@ void TerminalOutput::append_move(std::string& out, int row, int col) const {
 std::string TerminalOutput::frame_bytes(const Frame& frame, const ScreenModel* shown) {
   std::string out;
   const ScreenModel& screen = frame.screen;
+  int cursor_row = 0;  // where the terminal's cursor is, when known
+  int cursor_col = 0;
   for (const SentRun& run : plan_frame(frame, shown)) {
-    append_move(out, run.row, run.col);
+    if (run.row != cursor_row || run.col != cursor_col) append_move(out, run.row, run.col);
     const int end = run.col + run.cells;
+    // Past column 80 the terminal wraps or stays, depending on its width: move there afresh.
+    cursor_row = end <= kScreenCols ? run.row : 0;
+    cursor_col = end;
     for (int col = run.col; col < end; ++col) {
       const Cell& cell = screen.cell(run.row, col);
       if (run.row == kScreenRows && col == kScreenCols && last_cell_scrolls_) break;
@@ -115,13 +120,14 @@ std::string TerminalOutput::frame_bytes(const Frame& frame, const ScreenModel* s
         }
         if (blank_to_end && (end > kScreenCols || end - col > static_cast<int>(clear_to_end_.size()))) {
           out += clear_to_end_;
+          cursor_col = col;  // erasing leaves the cursor where it is
           break;
         }
       }
       append_cell(out, cell);
     }
   }
-  append_move(out, screen.row(), screen.col());
+  if (screen.row() != cursor_row || screen.col() != cursor_col) append_move(out, screen.row(), screen.col());
   return out;
 }
 
