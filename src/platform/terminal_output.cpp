@@ -14,7 +14,7 @@ namespace qvl {
 namespace {
 
 // ncurses colour numbers of the text palette: DOS 1 is blue and 4 is red, unlike curses.
-constexpr std::array<int, 8> kCursesColor{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+constexpr std::array<int, 8> kCursesColor{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                           COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 std::string capability(const char* name) {

@@ -36,7 +36,7 @@ class TerminalOutput {
   std::string cursor_address_;
   std::string clear_to_end_;
   std::string clear_screen_;
-  bool erase_in_colour_ = false;  // erasing fills with the current background (bce)
+  bool erase_in_colour_ = false;    // erasing fills with the current background (bce)
   bool last_cell_scrolls_ = false;  // writing the bottom right cell scrolls (am without xenl)
   bool utf8_ = false;
   int current_attributes_ = -1;

@@ -34,7 +34,8 @@ Owners owners_of(const Frame& frame) {
 // Consecutive cells of `row` for which `take` holds, as runs; gaps of at most `bridge` cells
 // for which `bridgeable` holds are sent along.
 template <typename Take, typename Bridgeable>
-void add_runs(std::vector<SentRun>& runs, int row, bool spoken, int bridge, Take take, Bridgeable bridgeable) {
+void add_runs(std::vector<SentRun>& runs, int row, bool spoken, int bridge, Take take,
+              Bridgeable bridgeable) {
   int col = 1;
   while (col <= kScreenCols) {
     if (!take(col)) {
@@ -49,7 +50,8 @@ void add_runs(std::vector<SentRun>& runs, int row, bool spoken, int bridge, Take
         continue;
       }
       int gap_end = end;
-      while (gap_end <= kScreenCols && gap_end - end < bridge && !take(gap_end) && bridgeable(gap_end)) ++gap_end;
+      while (gap_end <= kScreenCols && gap_end - end < bridge && !take(gap_end) && bridgeable(gap_end))
+        ++gap_end;
       if (gap_end <= kScreenCols && gap_end > end && take(gap_end)) {
         end = gap_end;
       } else {
@@ -72,7 +74,8 @@ std::vector<SentRun> plan_frame(const Frame& frame, const ScreenModel* shown) {
     const int piece = static_cast<int>(i);
     for (int row = 1; row <= kScreenRows; ++row) {
       auto& line = owners[row - 1];
-      add_runs(runs, row, true, 0, [&](int col) { return line[col - 1] == piece; }, [](int) { return false; });
+      add_runs(
+          runs, row, true, 0, [&](int col) { return line[col - 1] == piece; }, [](int) { return false; });
     }
   }
   const ScreenModel& screen = frame.screen;

@@ -30,7 +30,8 @@ class CellGrid : public ::testing::Test {
   // One entry under a heading, with the given title line and annotation line.
   static std::string catalogue(const std::string& title_line, const std::string& annotation) {
     return "Talking Book Topics, 2026\r\n\r\nVolume 1\r\nIssue two\r\nIssue three\r\n\r\nFICTION\r\n\r\n" +
-           title_line + "\r\nby Ann Author\r\nread by Nora Narrator\r\nline after\r\n" + annotation + "\r\n\r\n";
+           title_line + "\r\nby Ann Author\r\nread by Nora Narrator\r\nline after\r\n" + annotation +
+           "\r\n\r\n";
   }
   TempDir dir_;
 };

@@ -29,15 +29,19 @@ class ScreenOutput : public ::testing::Test {
     fs::copy_file(kFixtures / "qvl.cfg", dir_.file("qvl.cfg"));  // options 1 to 10 on
   }
   SessionResult run(std::string keys, bool too_small = false) {
-    return run_session({.dir = dir_.path(), .args = {"five.txt", "out.txt"}, .keys = std::move(keys),
-                        .record_frames = true, .too_small = too_small});
+    return run_session({.dir = dir_.path(),
+                        .args = {"five.txt", "out.txt"},
+                        .keys = std::move(keys),
+                        .record_frames = true,
+                        .too_small = too_small});
   }
   TempDir dir_;
 };
 
 std::vector<SentText> spoken_texts(const std::vector<SentText>& frame) {
   std::vector<SentText> out;
-  std::copy_if(frame.begin(), frame.end(), std::back_inserter(out), [](const SentText& t) { return t.spoken; });
+  std::copy_if(frame.begin(), frame.end(), std::back_inserter(out),
+               [](const SentText& t) { return t.spoken; });
   return out;
 }
 
@@ -54,8 +58,8 @@ TEST_F(ScreenOutput, AnEnterWithinAHeadingSendsItsSpokenTextsWholeInOrderAndNotT
   const std::vector<SentText>& frame = r.sent.back();
   // What the Enter made heard is exactly what the frame sends as spoken, in the same order.
   const auto heard = r.spoken();
-  const std::vector<std::string> heard_now(heard.begin() + static_cast<std::ptrdiff_t>(before.spoken().size()),
-                                           heard.end());
+  const std::vector<std::string> heard_now(
+      heard.begin() + static_cast<std::ptrdiff_t>(before.spoken().size()), heard.end());
   EXPECT_EQ(texts_of(spoken_texts(frame)), heard_now);
   // The author and the narrator are those of the entry before, at the same places: still sent.
   EXPECT_EQ(before.row(3), r.row(3));
@@ -65,7 +69,8 @@ TEST_F(ScreenOutput, AnEnterWithinAHeadingSendsItsSpokenTextsWholeInOrderAndNotT
   for (const SentText& t : frame) EXPECT_NE(t.row, 25) << t.text;
   // Unspoken changes are sent too, after the spoken texts: the blanks where the first entry's
   // longer lines were.
-  const auto first_unspoken = std::find_if(frame.begin(), frame.end(), [](const SentText& t) { return !t.spoken; });
+  const auto first_unspoken =
+      std::find_if(frame.begin(), frame.end(), [](const SentText& t) { return !t.spoken; });
   EXPECT_TRUE(std::all_of(first_unspoken, frame.end(), [](const SentText& t) { return !t.spoken; }));
 }
 
@@ -91,7 +96,8 @@ TEST_F(ScreenOutput, ANewHeadingSendsTheStatusLineWhole) {
 }
 
 TEST_F(ScreenOutput, NoCellIsSentTwiceInOneFrame) {
-  for (const std::string keys : {"", "<Enter>", "<Enter><Enter>", "<F2>", "<F2><Enter>", "<F2><Enter><Enter>"}) {
+  for (const std::string keys :
+       {"", "<Enter>", "<Enter><Enter>", "<F2>", "<F2><Enter>", "<F2><Enter><Enter>"}) {
     SCOPED_TRACE(keys);
     const auto r = run(keys);
     for (const auto& frame : r.sent) {

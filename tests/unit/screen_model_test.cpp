@@ -1,29 +1,35 @@
 // The screen model's grid under wide and combining characters, and what plan_frame sends.
+#include "seams/screen_model.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "seams/frame.h"
-#include "seams/screen_model.h"
 
 namespace qvl {
 namespace {
 
-const std::string kWideA = "\xEF\xBC\xA1";      // U+FF21 FULLWIDTH LATIN CAPITAL LETTER A
-const std::string kAcute = "\xCC\x81";          // U+0301 COMBINING ACUTE ACCENT
-const std::string kEAcute = "e" + kAcute;       // e and its mark
+const std::string kWideA = "\xEF\xBC\xA1";  // U+FF21 FULLWIDTH LATIN CAPITAL LETTER A
+const std::string kAcute = "\xCC\x81";      // U+0301 COMBINING ACUTE ACCENT
+const std::string kEAcute = "e" + kAcute;   // e and its mark
 
 void write_utf8(ScreenModel& screen, const std::string& text) {
   // One character at a time, as the console hands them over.
   for (std::size_t i = 0; i < text.size();) {
     std::size_t length = 1;
     const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead >= 0xF0) length = 4;
-    else if (lead >= 0xE0) length = 3;
-    else if (lead >= 0xC0) length = 2;
-    if (length == 1) screen.write(text.substr(i, 1));
-    else screen.write_utf8_char(text.substr(i, length));
+    if (lead >= 0xF0)
+      length = 4;
+    else if (lead >= 0xE0)
+      length = 3;
+    else if (lead >= 0xC0)
+      length = 2;
+    if (length == 1)
+      screen.write(text.substr(i, 1));
+    else
+      screen.write_utf8_char(text.substr(i, length));
     i += length;
   }
 }
