@@ -25,10 +25,32 @@ std::string capability(const char* name) {
 
 bool flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
 
+// tputs hands its bytes to a plain function: it appends them here.
+std::string* g_tputs_target = nullptr;
+
+extern "C" int append_tputs_byte(int byte) {
+  g_tputs_target->push_back(static_cast<char>(byte));
+  return byte;
+}
+
+// A terminfo string as the terminal must get it: tputs carries out its padding ("$<5>").
+void append_padded(std::string& out, const char* value) {
+  if (value == nullptr) return;
+  g_tputs_target = &out;
+  tputs(value, 1, append_tputs_byte);
+  g_tputs_target = nullptr;
+}
+
 std::string with_parameter(const std::string& format, int value) {
-  if (format.empty()) return {};
-  const char* out = tiparm(format.c_str(), value);
-  return out == nullptr ? std::string() : std::string(out);
+  std::string out;
+  if (!format.empty()) append_padded(out, tiparm(format.c_str(), value));
+  return out;
+}
+
+std::string padded(const std::string& value) {
+  std::string out;
+  append_padded(out, value.c_str());
+  return out;
 }
 
 // One character in the locale's encoding, or "?" where it has none.
@@ -48,13 +70,13 @@ void TerminalOutput::start() {
     glyphs_[byte] = encoded(text::cp437_code_point(static_cast<unsigned char>(byte)));
   }
   cursor_address_ = capability("cup");
-  clear_to_end_ = capability("el");
-  clear_screen_ = capability("clear");
+  clear_to_end_ = padded(capability("el"));
+  clear_screen_ = padded(capability("clear"));
   erase_in_colour_ = flag("bce");
   last_cell_scrolls_ = flag("am") && !flag("xenl");
   // The strings for every colour pair of the palette, made once.
-  const std::string normal = capability("sgr0");
-  const std::string bold = capability("bold");
+  const std::string normal = padded(capability("sgr0"));
+  const std::string bold = padded(capability("bold"));
   const std::string foreground = capability("setaf");
   const std::string background = capability("setab");
   const bool colours = has_colors() && !foreground.empty() && !background.empty();
@@ -92,8 +114,7 @@ void TerminalOutput::append_cell(std::string& out, const Cell& cell) const {
 
 void TerminalOutput::append_move(std::string& out, int row, int col) const {
   if (cursor_address_.empty()) return;
-  const char* move = tiparm(cursor_address_.c_str(), row - 1, col - 1);
-  if (move != nullptr) out += move;
+  append_padded(out, tiparm(cursor_address_.c_str(), row - 1, col - 1));
 }
 
 std::string TerminalOutput::frame_bytes(const Frame& frame, const ScreenModel* shown) {

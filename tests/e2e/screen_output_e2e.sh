@@ -27,6 +27,20 @@ characters=$(tr -d '\n' <"$E2E_DIR/enter.spoken" | wc -m)
 e2e_check "at most 2 bytes per character of the texts ($bytes for $characters)" [ "$bytes" -le $((2 * characters)) ]
 e2e_stop
 
+# A terminal whose strings carry padding (vt100: "$<5>"): the padding is carried out, not shown,
+# and each entry replaces the last one cleanly.
+E2E_ENV=(LANG=C.UTF-8 TERM=vt100)
+e2e_start tbt-comma.txt out.txt
+e2e_check "vt100: the first entry is shown" e2e_wait_for "^RC 40101$"
+e2e_keys Enter
+e2e_check "vt100: the second entry" e2e_wait_for "^RC 40102$"
+e2e_keys Enter
+e2e_check "vt100: the third entry, its title row clean" e2e_wait_for "^Death Wears Gray Gloves$"
+e2e_check "vt100: no padding on the screen" bash -c "! tmux -S '$E2E_SOCK' capture-pane -p -t qvl | grep -qF '\$<'"
+e2e_check "vt100: the status line on row 25" bash -c "tmux -S '$E2E_SOCK' capture-pane -p -t qvl | sed -n 25p | grep -q 'FICTION Mysteries.*M1 M2 M3 M4'"
+e2e_stop
+E2E_ENV=(LANG=C.UTF-8)
+
 # Full-width letters: 47 of them fill one row (40, 80 columns) and go on with 7 on the next,
 # and the next line comes after them; a combining mark takes no column of its own.
 wide=$(printf '\xef\xbc\xa1%.0s' $(seq 47))
