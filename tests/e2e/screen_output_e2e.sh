@@ -7,13 +7,20 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup_samples tbt-comma.txt
 E2E_ENV=(LANG=C.UTF-8)
 e2e_start tbt-comma.txt out.txt
-e2e_check "the first entry is shown" e2e_wait_for "^RC 40101"
-sleep 0.5
+# A frame is written at once: the status line on row 25 comes with the rest of the first screen,
+# whose texts were all spoken before it was sent.
+e2e_check "the first screen is shown" e2e_wait_for "M1 M2 M3 M4$"
 spoken_before=$(wc -l <"$E2E_DIR/spoken.txt")
 tmux -S "$E2E_SOCK" pipe-pane -t qvl -o "cat >'$E2E_DIR/enter.bytes'"
 e2e_keys Enter
 e2e_check "Enter shows the second entry" e2e_wait_for "^RC 40102"
-sleep 0.5
+# The last text of the second entry is spoken before its frame is sent: wait for it in the bytes.
+e2e_check "the Enter's last text is spoken" e2e_wait_spoken "^Sequel to A Quiet Hour at Fennick Hall \(RC 40101\). 1997.$"
+bytes_hold() {
+  for _ in $(seq 100); do grep -qF -- "$1" "$E2E_DIR/enter.bytes" && return 0; sleep 0.1; done
+  return 1
+}
+e2e_check "the frame has arrived" bytes_hold "Sequel to A Quiet Hour at Fennick Hall (RC 40101). 1997."
 tmux -S "$E2E_SOCK" pipe-pane -t qvl
 tail -n +"$((spoken_before + 1))" "$E2E_DIR/spoken.txt" >"$E2E_DIR/enter.spoken"
 e2e_check "the Enter spoke the new entry's texts" grep -qx "Harriet Whitcombe" "$E2E_DIR/enter.spoken"
