@@ -64,7 +64,6 @@ void ScreenModel::clear() {
   col_ = 1;
   wrap_pending_ = false;
   last_row_ = 0;
-  ++clear_generation_;
 }
 
 void ScreenModel::move(int row, int col) {

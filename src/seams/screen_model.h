@@ -59,8 +59,6 @@ class ScreenModel {
   int fg() const { return fg_; }
   int bg() const { return bg_; }
   const Cell& cell(int row, int col) const { return cells_[row - 1][col - 1]; }
-  // Bumped by every clear(), so a terminal knows to repaint from scratch.
-  std::uint64_t clear_generation() const { return clear_generation_; }
   // Bumped by every scroll, so a place recorded before it can be followed up the screen.
   std::uint64_t scroll_count() const { return scroll_count_; }
   // Cells written so far (a wide character counts two): what a text took is the difference.
@@ -89,7 +87,6 @@ class ScreenModel {
   bool wrap_pending_ = false;  // the last write filled column 80; the next byte starts a new row
   std::uint8_t fg_ = 7;
   std::uint8_t bg_ = 0;
-  std::uint64_t clear_generation_ = 0;
   std::uint64_t scroll_count_ = 0;
   std::uint64_t cells_written_ = 0;
   // The cell a combining mark joins: the last one written, until the cursor is moved.
