@@ -24,7 +24,7 @@ namespace {
 // A terminal nobody looks at: no key is ever waiting, so the search polls and goes on.
 class UnwatchedTerminal final : public qvl::Terminal {
  public:
-  void present(const qvl::ScreenModel&) override {}
+  bool present(const qvl::Frame&) override { return true; }
   void bell() override {}
   qvl::Key wait_key() override { std::abort(); }  // the search never waits for a key
   std::optional<qvl::Key> poll_key() override { return std::nullopt; }

@@ -1,58 +1,101 @@
 #include "console/console.h"
 
+#include <algorithm>
+
 #include "text/cp437.h"
 #include "text/utf8.h"
 
 namespace qvl {
+namespace {
+
+constexpr int kTabStop = 8;
+
+// The blanks a tab takes at `col`: up to the next multiple of 8 columns.
+int tab_cells(int col) { return kTabStop - (col - 1) % kTabStop; }
+
+}  // namespace
+
+Console::Console(Terminal& terminal, SpeechChannel& speech) : terminal_(terminal), speech_(speech) {
+  screen_.set_char_width(terminal_.char_width());
+  terminal_.set_shown_listener([this] { frame_shown(); });
+}
+
+Console::~Console() { terminal_.set_shown_listener(nullptr); }
+
+std::size_t Console::char_length(std::string_view text, std::size_t pos) const {
+  return utf8_text_ ? text::utf8_sequence_length(text, pos) : 1;
+}
 
 void Console::draw(std::string_view text) {
-  if (!utf8_text_) {
+  if (!utf8_text_ && text.find('\t') == std::string_view::npos) {
     screen_.write(text);
     return;
   }
-  // One cell per character; bytes that do not form valid UTF-8 show as code page 437.
+  // One cell per character (two for a wide one); bytes that do not form valid UTF-8 show as
+  // code page 437.
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::size_t length = text::utf8_sequence_length(text, i);
-    if (length > 1) {
+    const std::size_t length = char_length(text, i);
+    if (text[i] == '\t') {
+      screen_.write(std::string(static_cast<std::size_t>(tab_cells(screen_.next_cell().second)), ' '));
+    } else if (length > 1) {
       screen_.write_utf8_char(text.substr(i, length));
-      i += length;
     } else {
       screen_.write(text.substr(i, 1));
-      ++i;
     }
+    i += length;
   }
 }
 
 std::string Console::to_utf8(std::string_view text) const {
-  return utf8_text_ ? text::utf8_or_cp437(text) : text::cp437_to_utf8(text);
+  std::string spaced(text);
+  std::replace(spaced.begin(), spaced.end(), '\t', ' ');
+  return utf8_text_ ? text::utf8_or_cp437(spaced) : text::cp437_to_utf8(spaced);
 }
 
 void Console::write(std::string_view text) { draw(text); }
 
-void Console::speak(std::string_view text) {
-  draw(text);
-  present();
-  if (!text.empty()) speech_.speak(to_utf8(text));
+void Console::speak_drawn(std::string_view drawn, std::string_view heard) {
+  const auto [row, col] = screen_.next_cell();
+  const std::uint64_t scrolls = screen_.scroll_count();
+  const std::uint64_t cells_before = screen_.cells_written();
+  draw(drawn);
+  if (heard.empty()) return;
+  spoken_.push_back({row, col, screen_.cells_written() - cells_before, scrolls});
+  utter({false, to_utf8(heard)});
 }
 
+void Console::speak(std::string_view text) { speak_drawn(text, text); }
+
 std::string_view Console::clip_to_row(std::string_view text) const {
-  const std::size_t room = static_cast<std::size_t>(kScreenCols - col() + 1);
-  if (!utf8_text_) return text.substr(0, room);
+  const int room = kScreenCols - col() + 1;
+  int cells = 0;
   std::size_t bytes = 0;
-  for (std::size_t cells = 0; bytes < text.size() && cells < room; ++cells) {
-    bytes += text::utf8_sequence_length(text, bytes);
+  while (bytes < text.size()) {
+    const std::size_t length = char_length(text, bytes);
+    int width = 1;
+    if (text[bytes] == '\t') {
+      width = tab_cells(col() + cells);
+    } else if (length > 1) {
+      width = screen_.width_of(text.substr(bytes, length));
+    }
+    if (cells + width > room) break;
+    cells += width;
+    bytes += length;
   }
   return text.substr(0, bytes);
 }
 
-void Console::speak_within_row(std::string_view text) {
-  draw(clip_to_row(text));
-  present();
-  if (!text.empty()) speech_.speak(to_utf8(text));
-}
+void Console::speak_within_row(std::string_view text) { speak_drawn(clip_to_row(text), text); }
 
 void Console::write_within_row(std::string_view text) { draw(clip_to_row(text)); }
+
+void Console::clear_screen() {
+  // Texts spoken on the screen about to go still reach the terminal, in their order.
+  if (!spoken_.empty()) present();
+  spoken_.clear();
+  screen_.clear();
+}
 
 void Console::clear_row(int row) {
   move(row, 1);
@@ -60,9 +103,32 @@ void Console::clear_row(int row) {
   move(row, 1);
 }
 
+void Console::utter(Utterance utterance) {
+  if (held_.empty() && terminal_.can_show()) {
+    if (utterance.beep) {
+      speech_.beep();
+    } else {
+      speech_.speak(utterance.text);
+    }
+    return;
+  }
+  held_.push_back(std::move(utterance));
+}
+
+void Console::frame_shown() {
+  spoken_.clear();
+  std::vector<Utterance> held = std::move(held_);
+  held_.clear();
+  for (Utterance& utterance : held) utter(std::move(utterance));
+}
+
+void Console::present() {
+  if (terminal_.present(Frame{screen_, spoken_})) frame_shown();
+}
+
 void Console::beep() {
   terminal_.bell();
-  speech_.beep();
+  utter({true, {}});
 }
 
 Key Console::wait_key() {
@@ -73,6 +139,8 @@ Key Console::wait_key() {
 }
 
 std::optional<Key> Console::poll_key() {
+  // Long work polls the keyboard: what it spoke before starting is shown first.
+  if (!spoken_.empty()) present();
   auto key = terminal_.poll_key();
   if (key) speech_.cancel();
   return key;

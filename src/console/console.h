@@ -1,12 +1,16 @@
 // The spoken console: every screen of qvl draws through it. `speak` is the one way a text is
-// heard: it is drawn at the cursor in the current colours, made to reach the terminal at once
-// (so a terminal screen reader gets spoken texts in call order), and handed to the speech
-// channel. `write` only draws. Texts are code page 437 bytes (or UTF-8 in a UTF-8 catalogue).
+// heard: it is drawn at the cursor in the current colours, handed to the speech channel (held
+// back while the terminal is too small to show it), and its place is kept for the next frame, which sends it to the terminal whole and in call order
+// (a terminal screen reader hears what qvl's own channel would). `write` only draws. A frame is
+// presented once per action, at the key wait, and where long work shows a text first
+// (`present`). Texts are code page 437 bytes (or UTF-8 in a UTF-8 catalogue); a tab is drawn as
+// blanks to the next multiple of 8 columns and heard as a space.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "seams/keys.h"
 #include "seams/screen_model.h"
@@ -20,9 +24,12 @@ inline constexpr std::string_view kBlankLine =
 
 class Console {
  public:
-  Console(Terminal& terminal, SpeechChannel& speech) : terminal_(terminal), speech_(speech) {}
+  Console(Terminal& terminal, SpeechChannel& speech);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
-  void clear_screen() { screen_.clear(); }
+  void clear_screen();
   void move(int row, int col) { screen_.move(row, col); }
   void set_colors(int fg, int bg) { screen_.set_colors(fg, bg); }
   void normal_colors() { screen_.set_colors(7, 0); }
@@ -44,8 +51,9 @@ class Console {
   Key wait_key();
   std::optional<Key> poll_key();
 
-  // Shows what is drawn so far (done by every speak and before every key wait).
-  void present() { terminal_.present(screen_); }
+  // Shows what is drawn so far (done before every key wait, and by long work that shows a text
+  // before it starts).
+  void present();
 
   // Texts are taken as UTF-8 rather than code page 437 (a UTF-8 catalogue).
   void set_utf8_text(bool on) { utf8_text_ = on; }
@@ -58,14 +66,27 @@ class Console {
   SpeechChannel& speech() { return speech_; }
 
  private:
+  // One thing for the speech channel, kept back while the terminal cannot show its frame.
+  struct Utterance {
+    bool beep = false;
+    std::string text;
+  };
+
   void draw(std::string_view text);
+  // Draws `drawn`, keeps its place for the frame, and has `heard` spoken.
+  void speak_drawn(std::string_view drawn, std::string_view heard);
+  std::size_t char_length(std::string_view text, std::size_t pos) const;
   std::string_view clip_to_row(std::string_view text) const;
   std::string to_utf8(std::string_view text) const;
+  void utter(Utterance utterance);
+  void frame_shown();
 
   Terminal& terminal_;
   SpeechChannel& speech_;
   ScreenModel screen_;
   bool utf8_text_ = false;
+  std::vector<SpokenPlace> spoken_;  // the texts spoken since the last frame was shown
+  std::vector<Utterance> held_;      // speech of a frame the terminal could not show yet
 };
 
 }  // namespace qvl

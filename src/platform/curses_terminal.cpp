@@ -10,6 +10,7 @@
 #include <cwchar>
 #include <csignal>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -81,10 +82,6 @@ void define_modified_function_keys() {
   }
 }
 
-// ncurses colour numbers of the text palette: DOS 1 is blue and 4 is red, unlike curses.
-constexpr std::array<short, 8> kCursesColor{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
-                                            COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
 constexpr std::string_view kTooSmall = "qvl needs a terminal of at least 80 columns and 25 rows";
 
 std::optional<std::uint8_t> function_key_scan(int n) {
@@ -136,6 +133,7 @@ void CursesTerminal::begin_full_screen() {
     ::start_color();
   }
   define_modified_function_keys();
+  output_.start();
   g_restore.sequence_length = 0;
   append_capability("sgr0");
   append_capability("cnorm");
@@ -145,12 +143,14 @@ void CursesTerminal::begin_full_screen() {
   install_signal_handlers();
   active_ = true;
   have_screen_ = false;
+  shown_.reset();
 }
 
 void CursesTerminal::leave() {
   if (!active_) return;
   active_ = false;
   g_restore.active = 0;
+  tell_curses_the_cursor();
   ::endwin();
 }
 
@@ -168,6 +168,7 @@ void CursesTerminal::end(const ScreenModel& final_screen) {
 void CursesTerminal::suspend() {
   if (!active_) return;
   ::def_prog_mode();
+  tell_curses_the_cursor();
   ::endwin();
   g_restore.active = 0;
 }
@@ -176,20 +177,16 @@ void CursesTerminal::resume() {
   if (!active_) return;
   ::reset_prog_mode();
   g_restore.active = 1;
-  ::clearok(curscr, TRUE);
-  if (have_screen_) draw(last_);
+  if (have_screen_) repaint();
 }
 
-short CursesTerminal::color_pair(int fg, int bg) {
-  if (!::has_colors()) return 0;
-  const bool sixteen = COLORS >= 16;
-  const int fg_index = sixteen ? fg : fg & 7;
-  const int bg_index = bg & 7;
-  const int pair = bg_index * (sixteen ? 16 : 8) + fg_index + 1;
-  if (pair >= COLOR_PAIRS) return 0;
-  const short fg_color = static_cast<short>(kCursesColor[fg & 7] + ((sixteen && fg >= 8) ? 8 : 0));
-  ::init_pair(static_cast<short>(pair), fg_color, kCursesColor[bg_index]);
-  return static_cast<short>(pair);
+int CursesTerminal::terminal_char_width(char32_t code_point) {
+  const int width = ::wcwidth(static_cast<wchar_t>(code_point));
+  return width < 0 ? 1 : width;  // an unprintable character still takes its cell in the model
+}
+
+bool CursesTerminal::can_show() const {
+  return !active_ || (LINES >= kScreenRows && COLS >= kScreenCols);
 }
 
 bool CursesTerminal::ensure_size() {
@@ -205,51 +202,78 @@ bool CursesTerminal::ensure_size() {
   }
   if (!too_small_) {
     too_small_ = true;  // said once each time the terminal becomes too small
-    erase();
+    // curses does not know what qvl's own output left on the terminal: it clears all first.
+    ::clear();
     mvaddnstr(0, 0, kTooSmall.data(), std::min(COLS, static_cast<int>(kTooSmall.size())));
     move(0, 0);
     refresh();
+    shown_.reset();
+    output_.forget_attributes();
     notices_.speak(kTooSmall);
   }
   return false;
 }
 
-void CursesTerminal::draw(const ScreenModel& screen) {
-  if (screen.clear_generation() != drawn_generation_) {
-    drawn_generation_ = screen.clear_generation();
-    ::clearok(curscr, TRUE);  // a new screen is sent in full, so a screen reader hears it all
+void CursesTerminal::send(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    done += static_cast<std::size_t>(put);
   }
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int col = 1; col <= kScreenCols; ++col) {
-      const Cell& cell = screen.cell(row, col);
-      std::wstring glyph;
-      if (cell.utf8) {
-        std::string bytes(1, static_cast<char>(cell.ch));
-        for (int i = 0; i < cell.utf8_tail_length; ++i) bytes.push_back(static_cast<char>(cell.utf8_tail[i]));
-        wchar_t wide[4] = {};
-        std::mbstate_t state{};
-        const char* source = bytes.c_str();
-        const std::size_t n = std::mbsrtowcs(wide, &source, 3, &state);
-        glyph = n == static_cast<std::size_t>(-1) ? L"?" : std::wstring(wide, n);
-      } else {
-        glyph.push_back(static_cast<wchar_t>(text::cp437_code_point(cell.ch)));
-      }
-      attr_t attributes = (cell.fg >= 8 && COLORS < 16) ? A_BOLD : A_NORMAL;
-      cchar_t out{};
-      ::setcchar(&out, glyph.c_str(), attributes, color_pair(cell.fg, cell.bg), nullptr);
-      mvadd_wch(row - 1, col - 1, &out);
-    }
-  }
-  move(screen.row() - 1, screen.col() - 1);
-  refresh();
 }
 
-void CursesTerminal::present(const ScreenModel& screen) {
-  last_ = screen;
+void CursesTerminal::draw(const Frame& frame) {
+  std::string bytes;
+  if (!shown_) {
+    // What the terminal shows is unknown: curses flushes what it has pending and clears, then
+    // the terminal is cleared in the screen's colours and the frame sent in full.
+    ::clear();
+    ::refresh();
+    output_.forget_attributes();
+    bool blank_is_normal = false;
+    bytes = output_.clear_bytes(blank_is_normal);
+    if (blank_is_normal) shown_.emplace();
+  }
+  bytes += output_.frame_bytes(frame, shown_ ? &*shown_ : nullptr);
+  send(bytes);
+  shown_ = frame.screen;
+}
+
+void CursesTerminal::show_after_resize() {
+  repaint();
+  if (held_) {
+    held_ = false;
+    frame_shown();
+  }
+}
+
+void CursesTerminal::tell_curses_the_cursor() {
+  // Frames are sent past curses, so it does not know where the cursor is; endwin moves it from
+  // where curses believes it to be. Unknown (-1) makes curses address it absolutely.
+  if (have_screen_ && shown_) ::mvcur(-1, -1, last_.row() - 1, last_.col() - 1);
+}
+
+void CursesTerminal::repaint() {
+  shown_.reset();
+  draw(Frame{last_, last_spoken_});
+  last_spoken_.clear();
+}
+
+bool CursesTerminal::present(const Frame& frame) {
+  last_ = frame.screen;
   have_screen_ = true;
-  if (!active_) return;
-  if (!ensure_size()) return;
-  draw(screen);
+  if (!active_) return true;
+  if (!ensure_size()) {
+    // Kept whole, spoken texts and all, for when the terminal is large enough.
+    last_spoken_.assign(frame.spoken.begin(), frame.spoken.end());
+    held_ = true;
+    return false;
+  }
+  last_spoken_.clear();
+  draw(frame);
+  return true;
 }
 
 void CursesTerminal::bell() {
@@ -304,10 +328,7 @@ std::optional<Key> CursesTerminal::read_key(bool block) {
     const int status = get_wch(&ch);
     if (status == ERR) return std::nullopt;
     if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
-      if (ensure_size() && have_screen_) {
-        ::clearok(curscr, TRUE);
-        draw(last_);
-      }
+      if (ensure_size() && have_screen_) show_after_resize();
       continue;
     }
     if (status == OK && ch == keys::kEsc) {

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "platform/terminal_output.h"
 #include "seams/speech.h"
 #include "seams/terminal.h"
 
@@ -19,7 +22,9 @@ class CursesTerminal final : public Terminal {
   CursesTerminal(const CursesTerminal&) = delete;
   CursesTerminal& operator=(const CursesTerminal&) = delete;
 
-  void present(const ScreenModel& screen) override;
+  bool present(const Frame& frame) override;
+  bool can_show() const override;
+  CharWidth char_width() const override { return terminal_char_width; }
   void bell() override;
   Key wait_key() override;
   std::optional<Key> poll_key() override;
@@ -33,8 +38,14 @@ class CursesTerminal final : public Terminal {
   std::optional<Key> read_key(bool block);
   std::optional<Key> translate(int status, unsigned int ch);
   bool ensure_size();
-  void draw(const ScreenModel& screen);
-  short color_pair(int fg, int bg);
+  static int terminal_char_width(char32_t code_point);
+  // Sends `frame`, against what the terminal shows (in full when that is unknown).
+  void draw(const Frame& frame);
+  // Sends the last frame in full; after a resize, also gives the speech of a frame held back.
+  void repaint();
+  void show_after_resize();
+  void tell_curses_the_cursor();
+  static void send(const std::string& bytes);
   void leave();
 
   SpeechChannel& notices_;
@@ -44,8 +55,11 @@ class CursesTerminal final : public Terminal {
   bool resize_requested_ = false;
   bool too_small_ = false;
   bool have_screen_ = false;
-  std::uint64_t drawn_generation_ = 0;
+  bool held_ = false;  // the last frame could not be shown (too small) and waits
   ScreenModel last_;
+  std::vector<SpokenPlace> last_spoken_;  // the spoken texts of a frame held back
+  std::optional<ScreenModel> shown_;      // what the terminal shows, when known
+  TerminalOutput output_;
 };
 
 }  // namespace qvl

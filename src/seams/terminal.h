@@ -2,8 +2,10 @@
 // Implemented by the curses terminal (curses_terminal.cpp) and by the test harness.
 #pragma once
 
+#include <functional>
 #include <optional>
 
+#include "seams/frame.h"
 #include "seams/keys.h"
 #include "seams/screen_model.h"
 
@@ -13,9 +15,17 @@ class Terminal {
  public:
   virtual ~Terminal() = default;
 
-  // Makes the terminal show `screen`, hardware cursor at the model's cursor, and flushes it so
-  // a screen reader sees it now. Before the full-screen view starts this does nothing.
-  virtual void present(const ScreenModel& screen) = 0;
+  // Makes the terminal show the frame's screen, hardware cursor at the model's cursor, and
+  // flushes it so a screen reader sees it now: the frame's spoken texts first, whole and in
+  // order, then the cells that changed (see plan_frame). Before the full-screen view starts
+  // this does nothing. False when the terminal is too small to show it: the terminal keeps the
+  // frame, shows it once it can, and then calls the shown listener.
+  virtual bool present(const Frame& frame) = 0;
+  // Whether a frame presented now would be shown (false while the terminal is too small).
+  virtual bool can_show() const { return true; }
+  virtual void set_shown_listener(std::function<void()> listener) { shown_listener_ = std::move(listener); }
+  // The cell widths of the terminal's characters.
+  virtual CharWidth char_width() const { return standard_char_width; }
   virtual void bell() = 0;
 
   // Blocks until a key qvl knows is pressed.
@@ -33,6 +43,14 @@ class Terminal {
   virtual void end(const ScreenModel& final_screen) = 0;
   // Typed characters arrive as UTF-8 bytes (one plain key each) rather than code page 437.
   virtual void set_utf8_input(bool) {}
+
+ protected:
+  void frame_shown() {
+    if (shown_listener_) shown_listener_();
+  }
+
+ private:
+  std::function<void()> shown_listener_;
 };
 
 }  // namespace qvl

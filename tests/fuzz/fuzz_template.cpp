@@ -29,7 +29,7 @@ using qvl::fuzz::require;
 
 class QuietTerminal final : public qvl::Terminal {
  public:
-  void present(const qvl::ScreenModel&) override {}
+  bool present(const qvl::Frame&) override { return true; }
   void bell() override {}
   qvl::Key wait_key() override { return qvl::Key::plain(qvl::keys::kEsc); }
   std::optional<qvl::Key> poll_key() override { return std::nullopt; }

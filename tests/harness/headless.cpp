@@ -50,6 +50,11 @@ std::vector<ScriptKey> parse_keys(std::string_view script) {
     const std::size_t close = script.find('>', i);
     if (close == std::string_view::npos) throw std::invalid_argument("unclosed < in key script");
     std::string_view name = script.substr(i + 1, close - i - 1);
+    if (name == "Resize") {
+      keys.push_back({Key::plain(0), false, true});
+      i = close;
+      continue;
+    }
     const bool at_poll = name.starts_with('~');
     if (at_poll) name.remove_prefix(1);
     const auto key = named_key(name);
@@ -60,14 +65,47 @@ std::vector<ScriptKey> parse_keys(std::string_view script) {
   return keys;
 }
 
-void HeadlessTerminal::present(const ScreenModel& screen) {
-  last = screen;
-  if (record_frames) frames.push_back(screen);
+void HeadlessTerminal::show(const Frame& frame) {
+  if (record_frames) {
+    std::vector<SentText>& texts = sent.emplace_back();
+    for (const SentRun& run : plan_frame(frame, &shown_)) {
+      SentText& text = texts.emplace_back(SentText{run.row, run.col, {}, run.spoken});
+      for (int col = run.col; col < run.col + run.cells; ++col) {
+        text.text += ScreenModel::cell_text(frame.screen.cell(run.row, col));
+      }
+    }
+    frames.push_back(frame.screen);
+  }
+  shown_ = frame.screen;
+  last = frame.screen;
+}
+
+bool HeadlessTerminal::present(const Frame& frame) {
+  if (too_small) {
+    held_screen_ = frame.screen;
+    held_spoken_.assign(frame.spoken.begin(), frame.spoken.end());
+    return false;
+  }
+  show(frame);
+  return true;
 }
 
 Key HeadlessTerminal::wait_key() {
-  if (next_ >= script_.size()) throw ScriptExhausted{};
-  return script_[next_++].key;
+  for (;;) {
+    if (next_ >= script_.size()) throw ScriptExhausted{};
+    const ScriptKey& next = script_[next_++];
+    if (next.resize) {
+      too_small = false;
+      if (held_screen_) {
+        show(Frame{*held_screen_, held_spoken_});
+        held_screen_.reset();
+        frame_shown();
+      }
+      continue;
+    }
+    // As on the real terminal, a key pressed while nothing can be shown is dropped.
+    if (!too_small) return next.key;
+  }
 }
 
 std::optional<Key> HeadlessTerminal::poll_key() {
@@ -98,6 +136,7 @@ std::string SessionResult::dump() const {
 SessionResult run_session(const SessionSetup& setup) {
   HeadlessTerminal terminal(parse_keys(setup.keys));
   terminal.record_frames = setup.record_frames;
+  terminal.too_small = setup.too_small;
   RecordingSpeech speech;
   PosixFileSystem real_fs(setup.dir.string());
   FileSystem& fs = setup.fs != nullptr ? *setup.fs : real_fs;
@@ -120,6 +159,7 @@ SessionResult run_session(const SessionSetup& setup) {
   }
   result.keys_left = terminal.keys_left();
   result.frames = std::move(terminal.frames);
+  result.sent = std::move(terminal.sent);
   result.heard = std::move(speech.heard);
   result.bells = terminal.bells;
   result.runs = std::move(recording.runs);

@@ -8,6 +8,7 @@
 // <C-F9>..<C-F12> <A-F1>..<A-F4> <A-e> <C-a> <C-n> <lt> (a "<"), <chr:N>, <scan:N>.
 // Keys are delivered to key waits and line input. A key written <~X> (for example <~Esc>) is
 // one the user presses while a search or skip runs: a driver's keyboard poll takes it.
+// <Resize> is no key: at a key wait, a terminal started too small becomes large enough.
 #pragma once
 
 #include <filesystem>
@@ -30,6 +31,16 @@ namespace qvl::testing {
 struct ScriptKey {
   Key key;
   bool at_poll = false;
+  bool resize = false;  // the terminal becomes large enough (no key)
+};
+
+// What one frame sent to the terminal: a run of cells with its place, in sending order.
+struct SentText {
+  int row = 1;
+  int col = 1;
+  std::string text;  // UTF-8
+  bool spoken = false;
+  friend bool operator==(const SentText&, const SentText&) = default;
 };
 
 // Parses a key script; throws std::invalid_argument on an unknown name.
@@ -82,7 +93,8 @@ class HeadlessTerminal final : public Terminal {
  public:
   explicit HeadlessTerminal(std::vector<ScriptKey> script) : script_(std::move(script)) {}
 
-  void present(const ScreenModel& screen) override;
+  bool present(const Frame& frame) override;
+  bool can_show() const override { return !too_small; }
   void bell() override { ++bells; }
   Key wait_key() override;
   std::optional<Key> poll_key() override;
@@ -97,6 +109,8 @@ class HeadlessTerminal final : public Terminal {
   ScreenModel last;              // the screen as last presented
   std::vector<ScreenModel> frames;  // every presented screen, when recording
   bool record_frames = false;
+  std::vector<std::vector<SentText>> sent;  // what each shown frame sent, when recording frames
+  bool too_small = false;  // frames are kept, not shown, until a <Resize> in the script
   bool full_screen = false;
   bool ended = false;
   int bells = 0;
@@ -105,8 +119,13 @@ class HeadlessTerminal final : public Terminal {
   std::size_t keys_left() const { return script_.size() - next_; }
 
  private:
+  void show(const Frame& frame);
+
   std::vector<ScriptKey> script_;
   std::size_t next_ = 0;
+  ScreenModel shown_;  // what the terminal shows: a cleared screen at first
+  std::optional<ScreenModel> held_screen_;
+  std::vector<SpokenPlace> held_spoken_;
 };
 
 struct SessionSetup {
@@ -116,7 +135,8 @@ struct SessionSetup {
   std::string keys;
   FileSystem* fs = nullptr;                // defaults to the real file system rooted at dir
   Processes* processes = nullptr;          // defaults to a RecordingProcesses
-  bool record_frames = false;
+  bool record_frames = false;  // also records what each frame sent
+  bool too_small = false;      // the terminal starts too small (see <Resize>)
   LocalTime time{2026, 3, 7, 9, 5, 4};
 };
 
@@ -126,6 +146,7 @@ struct SessionResult {
   std::size_t keys_left = 0;
   ScreenModel screen;
   std::vector<ScreenModel> frames;
+  std::vector<std::vector<SentText>> sent;  // per shown frame, when recording frames
   std::vector<Heard> heard;
   int bells = 0;
   std::vector<std::vector<std::string>> runs;  // commands run through the default processes

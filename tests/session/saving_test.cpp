@@ -24,7 +24,10 @@ using testing::write_file;
 // Remembers row 24 as it stood each time the screen reached the terminal.
 class RecordingTerminal final : public Terminal {
  public:
-  void present(const ScreenModel& screen) override { shown_row_24.push_back(screen.row_text(24)); }
+  bool present(const Frame& frame) override {
+    shown_row_24.push_back(frame.screen.row_text(24));
+    return true;
+  }
   void bell() override { ++bells; }
   Key wait_key() override {
     ADD_FAILURE() << "a save waited for a key";
