@@ -8,6 +8,14 @@
 namespace qvl::testing {
 namespace {
 
+// Appending keeps GCC 12's -O3 -Werror=restrict quiet: "F" + std::to_string(n) inlines into an
+// insert it wrongly reports as an overlapping copy.
+std::string numbered(std::string_view prefix, int n) {
+  std::string name(prefix);
+  name += std::to_string(n);
+  return name;
+}
+
 std::optional<Key> named_key(std::string_view name) {
   static const std::map<std::string, Key, std::less<>> kNames = [] {
     std::map<std::string, Key, std::less<>> names{
@@ -22,9 +30,9 @@ std::optional<Key> named_key(std::string_view name) {
         {"A-e", Key::scan(scan::kAltE)},       {"C-a", Key::plain(keys::kCtrlA)},
         {"C-n", Key::plain(keys::kCtrlN)},     {"lt", Key::plain('<')},
     };
-    for (int n = 1; n <= 12; ++n) names.emplace("F" + std::to_string(n), Key::scan(scan::function_key(n)));
+    for (int n = 1; n <= 12; ++n) names.emplace(numbered("F", n), Key::scan(scan::function_key(n)));
     for (int n = 1; n <= 4; ++n) {
-      names.emplace("A-F" + std::to_string(n), Key::scan(static_cast<std::uint8_t>(scan::kAltF1 + n - 1)));
+      names.emplace(numbered("A-F", n), Key::scan(static_cast<std::uint8_t>(scan::kAltF1 + n - 1)));
     }
     return names;
   }();
