@@ -11,6 +11,7 @@ void ScreenModel::clear() {
   blank.fg = fg_;
   blank.bg = bg_;
   for (auto& row : cells_) row.fill(blank);
+  continues_.fill(false);
   row_ = 1;
   col_ = 1;
   wrap_pending_ = false;
@@ -31,10 +32,12 @@ void ScreenModel::set_colors(int fg, int bg) {
 void ScreenModel::put_cell(const Cell& cell) {
   if (wrap_pending_) {
     wrap_pending_ = false;
-    line_end();
+    continues_[row_ - 1] = true;
+    next_row();
   }
   cells_[row_ - 1][col_ - 1] = cell;
   if (col_ == kScreenCols) {
+    continues_[row_ - 1] = false;
     wrap_pending_ = true;
   } else {
     ++col_;
@@ -67,6 +70,10 @@ void ScreenModel::write_utf8_char(std::string_view sequence) {
 
 void ScreenModel::line_end() {
   wrap_pending_ = false;
+  next_row();
+}
+
+void ScreenModel::next_row() {
   col_ = 1;
   if (row_ < kScreenRows) {
     ++row_;
@@ -77,6 +84,8 @@ void ScreenModel::line_end() {
 
 void ScreenModel::scroll_up() {
   std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
+  std::move(continues_.begin() + 1, continues_.end(), continues_.begin());
+  continues_.back() = false;
   Cell blank;
   blank.fg = fg_;
   blank.bg = bg_;

@@ -44,6 +44,9 @@ class ScreenModel {
   int fg() const { return fg_; }
   int bg() const { return bg_; }
   const Cell& cell(int row, int col) const { return cells_[row - 1][col - 1]; }
+  // The row's text ran past column 80 onto the next row (so printed as text it is one line with
+  // it). Writing column 80 anew takes the mark away until the text runs on again.
+  bool continues(int row) const { return continues_[row - 1]; }
   // Bumped by every clear(), so a terminal knows to repaint from scratch.
   std::uint64_t clear_generation() const { return clear_generation_; }
 
@@ -54,8 +57,10 @@ class ScreenModel {
  private:
   void put_cell(const Cell& cell);
   void scroll_up();
+  void next_row();
 
   std::array<std::array<Cell, kScreenCols>, kScreenRows> cells_{};
+  std::array<bool, kScreenRows> continues_{};
   int row_ = 1;
   int col_ = 1;
   bool wrap_pending_ = false;  // the last write filled column 80; the next byte starts a new row

@@ -106,6 +106,7 @@ std::string SessionResult::dump() const {
 SessionResult run_session(const SessionSetup& setup) {
   HeadlessTerminal terminal(parse_keys(setup.keys));
   terminal.record_frames = setup.record_frames;
+  terminal.refusal = setup.terminal_refusal;
   RecordingSpeech speech;
   PosixFileSystem real_fs(setup.dir.string());
   FileSystem& fs = setup.fs != nullptr ? *setup.fs : real_fs;
@@ -115,6 +116,7 @@ SessionResult run_session(const SessionSetup& setup) {
   Processes& processes = setup.processes != nullptr ? *setup.processes : recording;
   Environment env;
   env.args = setup.args;
+  env.program_path = setup.program_path;
   for (const auto& [name, value] : setup.env) env.variables[name] = value;
   Platform platform{terminal, speech, fs, clock, processes, env};
 

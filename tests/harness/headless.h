@@ -93,6 +93,7 @@ class HeadlessTerminal final : public Terminal {
     last = final_screen;
     ended = true;
   }
+  std::string full_screen_refusal() const override { return refusal; }
 
   ScreenModel last;              // the screen as last presented
   std::vector<ScreenModel> frames;  // every presented screen, when recording
@@ -102,6 +103,7 @@ class HeadlessTerminal final : public Terminal {
   int bells = 0;
   int suspends = 0;
   int resumes = 0;
+  std::string refusal;  // what full_screen_refusal() answers
   std::size_t keys_left() const { return script_.size() - next_; }
 
  private:
@@ -118,6 +120,8 @@ struct SessionSetup {
   Processes* processes = nullptr;          // defaults to a RecordingProcesses
   bool record_frames = false;
   LocalTime time{2026, 3, 7, 9, 5, 4};
+  std::string program_path;       // where the program runs from (empty: unknown)
+  std::string terminal_refusal;   // a terminal that cannot show the full-screen view says this
 };
 
 struct SessionResult {
