@@ -61,11 +61,12 @@ bool copy_defaults(FileSystem& fs, const std::string& from, const std::string& t
 
 }  // namespace
 
-std::optional<std::string> user_config_directory(const Environment& env) {
+std::optional<std::string> user_config_directory(const FileSystem& fs, const Environment& env) {
   const std::string xdg = env.get("XDG_CONFIG_HOME").value_or("");
   if (xdg.starts_with('/')) return with_slash(xdg) + "qvl/";
+  // A HOME that is not there is no place to make settings in (qvl never makes a home).
   const std::string home = env.get("HOME").value_or("");
-  if (!home.starts_with('/')) return std::nullopt;
+  if (!home.starts_with('/') || fs.type_of(home) != EntryType::Directory) return std::nullopt;
   return with_slash(home) + ".config/qvl/";
 }
 
@@ -82,7 +83,7 @@ std::optional<std::string> installed_defaults_directory(const FileSystem& fs, co
 
 UserConfig find_or_make_user_config(FileSystem& fs, const Environment& env) {
   UserConfig result;
-  const auto directory = user_config_directory(env);
+  const auto directory = user_config_directory(fs, env);
   if (!directory) return result;
   if (auto name = config_in(fs, *directory)) {
     result.location = ConfigLocation{*directory, *name};

@@ -14,8 +14,8 @@
 namespace qvl {
 
 // The user's qvl configuration directory, ending in "/"; nothing when neither an absolute
-// XDG_CONFIG_HOME nor a HOME is set.
-std::optional<std::string> user_config_directory(const Environment& env);
+// XDG_CONFIG_HOME nor an existing HOME directory is set.
+std::optional<std::string> user_config_directory(const FileSystem& fs, const Environment& env);
 
 // The directory of the installed qvl.cfg and qvl.hlp, ending in "/", when both are there.
 std::optional<std::string> installed_defaults_directory(const FileSystem& fs, const Environment& env);

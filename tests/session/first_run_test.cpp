@@ -162,10 +162,17 @@ TEST_F(FirstRun, WithoutInstalledDefaultsTheRefusalStaysAsItWas) {
     EXPECT_EQ(result.spoken().front(), kNotFound) << missing;
     EXPECT_FALSE(fs::exists(home() + ".config")) << missing;
   }
-  // Without HOME (and XDG_CONFIG_HOME) there is no user directory to look in either.
-  const auto homeless = run({{"HOME", ""}});
-  EXPECT_EQ(homeless.exit_status, 1);
-  EXPECT_EQ(homeless.spoken().front(), kNotFound);
+}
+
+TEST_F(FirstRun, WithoutAHomeNothingIsMade) {
+  // No HOME (and no XDG_CONFIG_HOME), or a HOME that is not there: no user directory at all.
+  for (const std::string& home : {std::string(), root_.path() + "nobody"}) {
+    const auto result = run({{"HOME", home}});
+    EXPECT_EQ(result.exit_status, 1) << home;
+    ASSERT_FALSE(result.spoken().empty());
+    EXPECT_EQ(result.spoken().front(), kNotFound) << home;
+  }
+  EXPECT_FALSE(fs::exists(root_.path() + "nobody"));
 }
 
 TEST_F(FirstRun, ADirectoryThatCannotBeMadeIsNamedBeforeTheRefusal) {
