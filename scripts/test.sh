@@ -41,12 +41,12 @@ run_stage() {
 show_skips() {
   awk '/^\[ RUN      \] / { name = $4 }
        / Skipped$/ { getline reason; printf "    skipped %s: %s\n", name, reason }' \
-    "$1/Testing/Temporary/LastTest.log" 2>/dev/null || true
+    "$1/Testing/Temporary/LastTest.log" 2>/dev/null | sort || true
 }
 
 # Everything a ctest log holds except the lines of passed tests: the failures' output.
 show_test_failures() {
-  grep -Ev '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$' "$1" | grep -v '^ *Start +[0-9]+:' | tail -n 200
+  grep -Ev '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$' "$1" | grep -Ev '^ *Start +[0-9]+:' | tail -n 200
 }
 
 show_tail() { echo "  last lines of $1:"; tail -n 40 "$1" | sed 's/^/  | /'; }
@@ -89,10 +89,11 @@ fi
 if build_stage "release build (README's install lines)" "$top/build/release" release-build \
      -DCMAKE_BUILD_TYPE=Release; then
   install_check() {
-    local prefix
+    local prefix status=0
     prefix=$(mktemp -d)
-    trap 'rm -rf "$prefix"' RETURN
-    cmake --install "$top/build/release" --prefix "$prefix" && "$prefix/bin/qvl" --version </dev/null
+    cmake --install "$top/build/release" --prefix "$prefix" && "$prefix/bin/qvl" --version </dev/null || status=1
+    rm -rf "$prefix"
+    return $status
   }
   run_stage "release install into a temporary prefix" release-install install_check ||
     show_tail "$logs/release-install.log"
