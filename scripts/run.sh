@@ -1,22 +1,42 @@
 #!/usr/bin/env bash
-# Sets up, builds a Release qvl and starts it on a bundled sample catalogue in a scratch
-# directory that holds copies of the sample qvl.cfg and qvl.hlp.
-# Usage: scripts/run.sh [catalogue]   (default: tbt-comma.txt; also tbt-plain.txt, tbt-digital.txt,
-#        cassette.txt, bbr.txt)
+# Builds a Release qvl in build/run (showing the build's progress) and starts it from there on
+# a catalogue, in a scratch directory, build/scratch, that keeps its qvl.cfg and qvl.hlp
+# between runs: they are copied from examples/ only when missing, so settings saved in the
+# last run stay.
+# Usage: scripts/run.sh [catalogue]
+#   catalogue: a bundled sample (tbt-comma.txt, the default; tbt-plain.txt, tbt-digital.txt,
+#   cassette.txt, bbr.txt) or the path of any catalogue file.
+# Two runs at once share the scratch directory and the build. QVL_RUN_BUILD and QVL_RUN_SCRATCH
+# put the build and the scratch directory elsewhere (the tests do).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-bash "$top/scripts/setup.sh"
-
-cmake -S "$top" -B "$top/build/release" -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF \
-      -DQVL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$top/build/release" -j "$(nproc)" >/dev/null
-mkdir -p "$top/build"
-cp "$top/build/release/qvl" "$top/build/qvl"
+bash "$top/scripts/setup.sh" run
 
 catalogue=${1:-tbt-comma.txt}
-scratch="$top/build/scratch"
+if [ -e "$catalogue" ]; then
+  catalogue=$(realpath "$catalogue")
+elif [ -e "$top/examples/$catalogue" ]; then
+  catalogue=$top/examples/$catalogue
+else
+  echo "run.sh: no catalogue $catalogue (give a path, or one of: tbt-comma.txt tbt-plain.txt tbt-digital.txt cassette.txt bbr.txt)" >&2
+  exit 2
+fi
+
+build=${QVL_RUN_BUILD:-$top/build/run}
+mkdir -p "$build"
+echo "run.sh: building qvl in $build"
+# One build and set-up at a time: a second run.sh waits here for the first one's, then finds
+# nothing to do. A running qvl is safe: the linker writes the program as a new file.
+exec 9>"$build/.run.lock"
+flock 9
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF -DQVL_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --parallel "$(nproc)"
+
+scratch=${QVL_RUN_SCRATCH:-$top/build/scratch}
 mkdir -p "$scratch"
-cp "$top/examples/qvl.cfg" "$top/examples/qvl.hlp" "$scratch/"
-cp "$top/examples/$catalogue" "$scratch/"
+for file in qvl.cfg qvl.hlp; do
+  [ -e "$scratch/$file" ] || cp "$top/examples/$file" "$scratch/$file"
+done
+exec 9>&-
 cd "$scratch"
-exec "$top/build/qvl" "$catalogue" appended.txt exported.txt
+exec "$build/qvl" "$catalogue" appended.txt exported.txt

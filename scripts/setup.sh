@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
-# Installs what qvl needs to build, run and test, from Debian's packages.
-# As root it runs apt-get; otherwise it prints the exact command and stops.
+# Installs the Debian packages qvl needs: `setup.sh run` what building and running it takes
+# (scripts/run.sh), `setup.sh test` (the default) that and what the whole test suite takes
+# (scripts/test.sh). As root it runs apt-get; otherwise it prints the exact command and fails.
+# Tried on Debian 12 (bookworm).
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-          tmux mandoc speech-dispatcher speech-dispatcher-audio-plugins libao4 libspeechd-dev clang libclang-rt-14-dev)
+run_packages=(cmake make g++ pkg-config libncurses-dev)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux mandoc dpkg-dev ripgrep
+               speech-dispatcher speech-dispatcher-audio-plugins libao4 libspeechd-dev
+               clang libclang-rt-14-dev)
+
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: scripts/setup.sh [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -25,7 +35,7 @@ fi
 
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-if ! apt-get install -y -qq "${missing[@]}" >/dev/null; then
-  apt-get update -qq
+if ! apt-get install -y -qq "${missing[@]}" >/dev/null 2>&1; then
+  apt-get update -qq >/dev/null
   apt-get install -y -qq "${missing[@]}" >/dev/null
 fi

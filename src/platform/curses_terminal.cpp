@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/terminfo_probe.h"
 #include "text/cp437.h"
 
 namespace qvl {
@@ -112,6 +113,35 @@ std::optional<std::uint8_t> cp437_byte_for(wchar_t ch) {
   return std::nullopt;
 }
 
+void append_cell_text(std::string& out, const Cell& cell) {
+  if (!cell.utf8) {
+    text::append_cp437_as_utf8(out, cell.ch);
+    return;
+  }
+  out.push_back(static_cast<char>(cell.ch));
+  for (int i = 0; i < cell.utf8_tail_length; ++i) out.push_back(static_cast<char>(cell.utf8_tail[i]));
+}
+
+// One screen row as printed text: all 80 cells when it runs on into the next row (its last
+// cells may be the spaces between two words), otherwise without its trailing spaces.
+void append_printed_row(std::string& out, const ScreenModel& screen, int row, bool runs_on, bool colored) {
+  int end = kScreenCols;
+  if (!runs_on) {
+    while (end > 0 && !screen.cell(row, end).utf8 && screen.cell(row, end).ch == ' ') --end;
+  }
+  int fg = -1;
+  int bg = -1;
+  for (int col = 1; col <= end; ++col) {
+    const Cell& cell = screen.cell(row, col);
+    if (colored && (cell.fg != fg || cell.bg != bg)) {
+      fg = cell.fg;
+      bg = cell.bg;
+      out += text_color_sequence(kCursesColor[cell.fg & 7], cell.fg >= 8, kCursesColor[cell.bg & 7]);
+    }
+    append_cell_text(out, cell);
+  }
+}
+
 }  // namespace
 
 CursesTerminal::~CursesTerminal() { leave(); }
@@ -154,14 +184,25 @@ void CursesTerminal::leave() {
   ::endwin();
 }
 
+std::string CursesTerminal::full_screen_refusal() const { return cursor_addressing_refusal(); }
+
 void CursesTerminal::end(const ScreenModel& final_screen) {
   leave();
-  // The last screen stays readable on the normal terminal: its rows up to the last non-empty one.
+  // The last screen stays readable on the normal terminal, up to its last non-empty row. Rows
+  // that ran on into the next are printed as one line, so the terminal (or whatever reads a
+  // pipe) wraps them whole; a terminal gets the colours they were drawn in.
   int last = 0;
   for (int row = 1; row <= kScreenRows; ++row) {
     if (!final_screen.row_text(row).empty()) last = row;
   }
-  for (int row = 1; row <= last; ++row) std::printf("%s\n", final_screen.row_text(row).c_str());
+  const bool colored = ::isatty(STDOUT_FILENO) == 1 && !reset_attributes_sequence().empty();
+  std::string out;
+  for (int row = 1; row <= last; ++row) {
+    const bool runs_on = row < last && final_screen.continues(row);
+    append_printed_row(out, final_screen, row, runs_on, colored);
+    if (!runs_on) out += colored ? reset_attributes_sequence() + "\n" : "\n";
+  }
+  std::fputs(out.c_str(), stdout);
   std::fflush(stdout);
 }
 

@@ -33,6 +33,7 @@ class CursesTerminal final : public Terminal {
   void resume() override;
   void end(const ScreenModel& final_screen) override;
   void set_utf8_input(bool on) override { utf8_input_ = on; }
+  std::string full_screen_refusal() const override;
 
  private:
   std::optional<Key> read_key(bool block);

@@ -308,6 +308,12 @@ bool PosixFileSystem::set_permissions(const std::string& path, unsigned mode, st
   return false;
 }
 
+bool PosixFileSystem::create_directory(const std::string& path, std::error_code& error) {
+  if (::mkdir(resolve(path).c_str(), 0700) == 0) return true;
+  error = last_error();
+  return false;
+}
+
 bool PosixFileSystem::sync_directory(const std::string& directory, std::error_code& error) {
   const int fd = ::open(resolve(directory.empty() ? "." : directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {

@@ -24,6 +24,7 @@ class PosixFileSystem final : public FileSystem {
   bool remove(const std::string& path, std::error_code& error) override;
   std::optional<unsigned> permissions(const std::string& path) const override;
   bool set_permissions(const std::string& path, unsigned mode, std::error_code& error) override;
+  bool create_directory(const std::string& path, std::error_code& error) override;
   bool sync_directory(const std::string& directory, std::error_code& error) override;
 
  private:

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <ctime>
 
@@ -72,8 +73,21 @@ int PosixProcesses::run(const std::vector<std::string>& argv) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+namespace {
+
+// Linux names the running program's file in /proc/self/exe; elsewhere qvl goes without it.
+std::string running_program_path() {
+  char buffer[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) return {};
+  return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
 Environment environment_from_process(int argc, char** argv, char** envp) {
   Environment env;
+  env.program_path = running_program_path();
   for (int i = 1; i < argc; ++i) env.args.emplace_back(argv[i]);
   for (char** entry = envp; entry != nullptr && *entry != nullptr; ++entry) {
     const std::string pair = *entry;

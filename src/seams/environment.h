@@ -10,6 +10,9 @@ namespace qvl {
 
 struct Environment {
   std::vector<std::string> args;  // without the program name
+  // The running program's file as an absolute path, when the system tells it (empty otherwise):
+  // the installed defaults are found beside it, under ../share/qvl/.
+  std::string program_path;
   std::map<std::string, std::string> variables;
 
   std::optional<std::string> get(const std::string& name) const {

@@ -82,6 +82,12 @@ class FileSystem {
   // Permission bits of an existing file.
   virtual std::optional<unsigned> permissions(const std::string& path) const = 0;
   virtual bool set_permissions(const std::string& path, unsigned mode, std::error_code& error) = 0;
+  // Creates one directory (its parent must exist), readable and writable by its owner only. A
+  // file system made for reading and saving alone (a test's scripted one) refuses.
+  virtual bool create_directory(const std::string& /*path*/, std::error_code& error) {
+    error = std::make_error_code(std::errc::operation_not_supported);
+    return false;
+  }
   // Makes a completed rename in `directory` durable.
   virtual bool sync_directory(const std::string& directory, std::error_code& error) = 0;
 };

@@ -60,6 +60,7 @@ Cell ScreenModel::blank() const {
 
 void ScreenModel::clear() {
   for (auto& row : cells_) row.fill(blank());
+  continues_.fill(false);
   row_ = 1;
   col_ = 1;
   wrap_pending_ = false;
@@ -99,7 +100,8 @@ void ScreenModel::clear_wide_neighbours() {
 void ScreenModel::put_cell(const Cell& cell) {
   if (wrap_pending_) {
     wrap_pending_ = false;
-    line_end();
+    continues_[row_ - 1] = true;
+    next_row();
   }
   clear_wide_neighbours();
   cells_[row_ - 1][col_ - 1] = cell;
@@ -107,6 +109,7 @@ void ScreenModel::put_cell(const Cell& cell) {
   last_col_ = col_;
   ++cells_written_;
   if (col_ == kScreenCols) {
+    continues_[row_ - 1] = false;
     wrap_pending_ = true;
   } else {
     ++col_;
@@ -161,6 +164,10 @@ void ScreenModel::write_utf8_char(std::string_view sequence) {
 void ScreenModel::line_end() {
   wrap_pending_ = false;
   last_row_ = 0;
+  next_row();
+}
+
+void ScreenModel::next_row() {
   col_ = 1;
   if (row_ < kScreenRows) {
     ++row_;
@@ -173,6 +180,8 @@ void ScreenModel::scroll_up() {
   std::move(cells_.begin() + 1, cells_.end(), cells_.begin());
   cells_.back().fill(blank());
   ++scroll_count_;
+  std::move(continues_.begin() + 1, continues_.end(), continues_.begin());
+  continues_.back() = false;
 }
 
 std::string ScreenModel::row_bytes(int row) const {

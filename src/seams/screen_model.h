@@ -66,6 +66,9 @@ class ScreenModel {
   // Where the next written cell goes, with the row a pending wrap moves it to (26, below the
   // screen, when that wrap scrolls: after the scroll it is row 25).
   std::pair<int, int> next_cell() const;
+  // The row's text ran past column 80 onto the next row (so printed as text it is one line with
+  // it). Writing column 80 anew takes the mark away until the text runs on again.
+  bool continues(int row) const { return continues_[row - 1]; }
 
   // Row text as code page 437 bytes (trailing spaces kept) and as UTF-8 for display and tests.
   std::string row_bytes(int row) const;
@@ -80,8 +83,10 @@ class ScreenModel {
   void join_last_cell(std::string_view mark);
   void clear_wide_neighbours();
   void scroll_up();
+  void next_row();
 
   std::array<std::array<Cell, kScreenCols>, kScreenRows> cells_{};
+  std::array<bool, kScreenRows> continues_{};
   int row_ = 1;
   int col_ = 1;
   bool wrap_pending_ = false;  // the last write filled column 80; the next byte starts a new row

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "seams/frame.h"
 #include "seams/keys.h"
@@ -41,6 +42,9 @@ class Terminal {
   // Ends the run: leaves the full-screen view and leaves `final_screen` readable on the normal
   // terminal (usage texts, refusals, the exit screen).
   virtual void end(const ScreenModel& final_screen) = 0;
+  // Why this terminal cannot show qvl's full-screen view, as one sentence for the user; empty
+  // when it can. Asked before the full-screen view starts.
+  virtual std::string full_screen_refusal() const { return {}; }
   // Typed characters arrive as UTF-8 bytes (one plain key each) rather than code page 437.
   virtual void set_utf8_input(bool) {}
 

@@ -15,6 +15,8 @@ std::string as_directory(std::string_view element) {
   return std::string(element) + "/";
 }
 
+}  // namespace
+
 std::optional<std::string> config_in(const FileSystem& fs, const std::string& directory) {
   const auto names = fs.list_directory(directory);
   if (!names) return std::nullopt;
@@ -31,8 +33,6 @@ std::optional<std::string> config_in(const FileSystem& fs, const std::string& di
   std::sort(matches.begin(), matches.end());  // the same choice on every run
   return matches.front();
 }
-
-}  // namespace
 
 std::optional<ConfigLocation> find_config(const FileSystem& fs, const std::optional<std::string>& path_variable) {
   const std::string list = fs.current_directory() + ":" + path_variable.value_or("");

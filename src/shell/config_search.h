@@ -16,6 +16,9 @@ struct ConfigLocation {
 // An element is used with its trailing slashes replaced by one; an empty element ends the
 // search; a directory counts when it can be listed; an exact "qvl.cfg" is taken before a
 // case-insensitive match, and only a regular file counts.
+// The name of the configuration file in `directory` (ending in "/"), by the same rules.
+std::optional<std::string> config_in(const FileSystem& fs, const std::string& directory);
+
 std::optional<ConfigLocation> find_config(const FileSystem& fs, const std::optional<std::string>& path_variable);
 
 }  // namespace qvl

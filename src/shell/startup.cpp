@@ -6,6 +6,8 @@
 #include "session/saving.h"
 #include "session/session.h"
 #include "shell/config_search.h"
+#include "product.h"
+#include "shell/user_config.h"
 #include "store/config_file.h"
 #include "text/utf8.h"
 
@@ -23,6 +25,38 @@ int show_usage(Console& console, int status) {
     console.line_end();
   }
   return status;
+}
+
+// `qvl --help` and `qvl --version` answer and end before anything else is looked for.
+std::optional<int> answer_information_request(Session& s) {
+  if (s.env.args.size() != 1) return std::nullopt;
+  const std::string& argument = s.env.args[0];
+  std::vector<std::string> lines;
+  if (argument == "--help") {
+    lines = {"usage: qvl catalogue append-file [export-file]", "       qvl --help | --version"};
+  } else if (argument == "--version") {
+    lines = {std::string("qvl ") + product::kVersionNumber};
+  } else {
+    return std::nullopt;
+  }
+  for (const std::string& line : lines) {
+    s.console.speak(line);
+    s.console.line_end();
+  }
+  return 0;
+}
+
+// The working directory and PATH first; then the user's own configuration directory, made from
+// the installed defaults when it holds no qvl.cfg yet. `notice` says where a new one lives.
+std::optional<ConfigLocation> locate_config(Session& s, std::string& notice) {
+  if (auto found = find_config(s.fs, s.env.get("PATH"))) return found;
+  UserConfig user = find_or_make_user_config(s.fs, s.env);
+  if (!user.problem.empty()) {
+    s.console.speak(user.problem);
+    s.console.line_end();
+  }
+  if (user.made) notice = "your settings are now in " + user.location->directory;
+  return user.location;
 }
 
 std::string base_name_of(const std::string& source) {
@@ -82,10 +116,19 @@ bool looks_like_utf8(Session& s) {
   return text::is_multibyte_utf8(head);
 }
 
+// The first screen's info line: what the speech channel has to say, and where new settings live.
+void post_first_notices(Session& s, const std::string& settings_notice) {
+  std::string notice = s.console.speech().notice();
+  if (!settings_notice.empty()) notice += (notice.empty() ? "" : "; ") + settings_notice;
+  if (!notice.empty()) s.info.post(notice);
+}
+
 int start(Session& s, Terminal& terminal) {
   if (s.env.args.empty()) return show_usage(s.console, kExitUsage);
+  if (const auto answered = answer_information_request(s)) return *answered;
 
-  const auto location = find_config(s.fs, s.env.get("PATH"));
+  std::string settings_notice;
+  const auto location = locate_config(s, settings_notice);
   if (!location) {
     s.console.speak("could not find the configuration file");
     return show_usage(s.console, kExitNotFound);
@@ -110,7 +153,12 @@ int start(Session& s, Terminal& terminal) {
     terminal.set_utf8_input(true);
   }
 
-  if (const std::string notice = s.console.speech().notice(); !notice.empty()) s.info.post(notice);
+  if (const std::string refusal = terminal.full_screen_refusal(); !refusal.empty()) {
+    s.console.speak(refusal);
+    s.console.line_end();
+    return kExitNotFound;
+  }
+  post_first_notices(s, settings_notice);
   s.browse.start_jump_pending = true;
   terminal.begin_full_screen();
   return run_command_loop(s);

@@ -72,6 +72,9 @@ class FaultyFileSystem final : public FileSystem {
     return real_.permissions(path);
   }
   bool set_permissions(const std::string& path, unsigned mode, std::error_code& error) override;
+  bool create_directory(const std::string& path, std::error_code& error) override {
+    return real_.create_directory(path, error);
+  }
   bool sync_directory(const std::string& directory, std::error_code& error) override;
 
   // Counts a call of `step`; true (with `error` set) when an armed fault hits it. Public for the

@@ -8,6 +8,14 @@
 namespace qvl::testing {
 namespace {
 
+// Appending keeps GCC 12's -O3 -Werror=restrict quiet: "F" + std::to_string(n) inlines into an
+// insert it wrongly reports as an overlapping copy.
+std::string numbered(std::string_view prefix, int n) {
+  std::string name(prefix);
+  name += std::to_string(n);
+  return name;
+}
+
 std::optional<Key> named_key(std::string_view name) {
   static const std::map<std::string, Key, std::less<>> kNames = [] {
     std::map<std::string, Key, std::less<>> names{
@@ -22,9 +30,9 @@ std::optional<Key> named_key(std::string_view name) {
         {"A-e", Key::scan(scan::kAltE)},       {"C-a", Key::plain(keys::kCtrlA)},
         {"C-n", Key::plain(keys::kCtrlN)},     {"lt", Key::plain('<')},
     };
-    for (int n = 1; n <= 12; ++n) names.emplace("F" + std::to_string(n), Key::scan(scan::function_key(n)));
+    for (int n = 1; n <= 12; ++n) names.emplace(numbered("F", n), Key::scan(scan::function_key(n)));
     for (int n = 1; n <= 4; ++n) {
-      names.emplace("A-F" + std::to_string(n), Key::scan(static_cast<std::uint8_t>(scan::kAltF1 + n - 1)));
+      names.emplace(numbered("A-F", n), Key::scan(static_cast<std::uint8_t>(scan::kAltF1 + n - 1)));
     }
     return names;
   }();
@@ -137,6 +145,7 @@ SessionResult run_session(const SessionSetup& setup) {
   HeadlessTerminal terminal(parse_keys(setup.keys));
   terminal.record_frames = setup.record_frames;
   terminal.too_small = setup.too_small;
+  terminal.refusal = setup.terminal_refusal;
   RecordingSpeech speech;
   PosixFileSystem real_fs(setup.dir.string());
   FileSystem& fs = setup.fs != nullptr ? *setup.fs : real_fs;
@@ -146,6 +155,7 @@ SessionResult run_session(const SessionSetup& setup) {
   Processes& processes = setup.processes != nullptr ? *setup.processes : recording;
   Environment env;
   env.args = setup.args;
+  env.program_path = setup.program_path;
   for (const auto& [name, value] : setup.env) env.variables[name] = value;
   Platform platform{terminal, speech, fs, clock, processes, env};
 

@@ -105,6 +105,7 @@ class HeadlessTerminal final : public Terminal {
     last = final_screen;
     ended = true;
   }
+  std::string full_screen_refusal() const override { return refusal; }
 
   ScreenModel last;              // the screen as last presented
   std::vector<ScreenModel> frames;  // every presented screen, when recording
@@ -116,6 +117,7 @@ class HeadlessTerminal final : public Terminal {
   int bells = 0;
   int suspends = 0;
   int resumes = 0;
+  std::string refusal;  // what full_screen_refusal() answers
   std::size_t keys_left() const { return script_.size() - next_; }
 
  private:
@@ -138,6 +140,8 @@ struct SessionSetup {
   bool record_frames = false;  // also records what each frame sent
   bool too_small = false;      // the terminal starts too small (see <Resize>)
   LocalTime time{2026, 3, 7, 9, 5, 4};
+  std::string program_path;       // where the program runs from (empty: unknown)
+  std::string terminal_refusal;   // a terminal that cannot show the full-screen view says this
 };
 
 struct SessionResult {

@@ -137,7 +137,7 @@ TEST_F(ConfigSearch, PathElementsAreTriedInOrder) {
       {empty.string() + "///:" + second.string() + "//", second.string() + "/"},  // trailing slashes
       {missing + ":" + second.string(), second.string() + "/"},                  // a missing directory is skipped
       {empty.string() + "::" + second.string(), std::nullopt},                   // an empty element ends the search
-      {":" + second.string(), std::nullopt},                                     // a leading empty element too
+      {std::string(":") + second.string(), std::nullopt},                                     // a leading empty element too
       {"", std::nullopt},
   };
   for (const Case& c : cases) {

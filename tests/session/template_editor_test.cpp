@@ -18,7 +18,10 @@ std::string name(int n) { return std::string(kTemplateFieldNames[static_cast<std
 // "[append]" followed by `count` field names, cycling through the table.
 std::string template_of(int count) {
   std::string line = "[append]";
-  for (int i = 0; i < count; ++i) line += " " + name(i % 16 + 1);
+  for (int i = 0; i < count; ++i) {
+    line += ' ';
+    line += name(i % 16 + 1);
+  }
   return line;
 }
 

@@ -199,7 +199,10 @@ TEST(ConfigLoad, ListsAreCutToTheirCapacity) {
                                            numbered("S", 201), {""}, {"[auto-search]"},
                                            numbered("T", 501), {""}}));
   std::string stat_line = "[auto-stat] ";
-  for (int i = 1; i <= 501; ++i) stat_line += " " + std::to_string(i);
+  for (int i = 1; i <= 501; ++i) {
+    stat_line += ' ';
+    stat_line += std::to_string(i);
+  }
   const Config config = parse_config(content + crlf({stat_line}));
 
   EXPECT_EQ(config.headings, numbered("H", 200));

@@ -1,0 +1,198 @@
+// Start-up of an installed qvl: --help and --version, the user's own configuration directory,
+// made from the installed defaults on the first run, and a terminal that cannot show the
+// full-screen view. Every test has a HOME of its own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "harness/headless.h"
+#include "harness/temp_dir.h"
+
+namespace fs = std::filesystem;
+using qvl::testing::read_file;
+using qvl::testing::run_session;
+using qvl::testing::SessionResult;
+using qvl::testing::SessionSetup;
+using qvl::testing::TempDir;
+using qvl::testing::write_file;
+
+namespace {
+
+constexpr std::string_view kCatalog =
+    "Talking Book Topics, May-June 2026\r\n\r\nVolume 1\r\nIssue line two\r\nIssue line three\r\n\r\n"
+    "A Title RC 101\r\nby Some Author\r\nread by A Narrator\r\nLine after.\r\nAnnotation.\r\n\r\n";
+
+const std::string kNotFound = "could not find the configuration file";
+
+bool contains(const std::vector<std::string>& texts, std::string_view wanted) {
+  for (const std::string& text : texts) {
+    if (text.find(wanted) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(InformationRequests, HelpAndVersionAnswerWithoutAnyConfiguration) {
+  struct Case {
+    std::string argument;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"--help", {"usage: qvl catalogue append-file [export-file]", "       qvl --help | --version"}},
+      {"--version", {"qvl 1.0.0"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const auto result = run_session({.dir = dir.path(), .args = {c.argument}});
+    EXPECT_TRUE(result.ended) << c.argument;
+    EXPECT_EQ(result.exit_status, 0) << c.argument;
+    EXPECT_EQ(result.spoken(), c.lines) << c.argument;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      EXPECT_EQ(result.row(static_cast<int>(i) + 1), c.lines[i].substr(0, c.lines[i].find_last_not_of(' ') + 1));
+    }
+  }
+}
+
+TEST(InformationRequests, OnlyAsTheWholeCommandLine) {
+  // Anything else is a catalogue name, as before: the configuration is looked for first.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help", "out.txt"},
+                                               std::vector<std::string>{"--version", "a", "b"},
+                                               std::vector<std::string>{"-h"}, std::vector<std::string>{"--HELP"}}) {
+    TempDir dir;
+    const auto result = run_session({.dir = dir.path(), .args = args});
+    EXPECT_EQ(result.exit_status, 1) << args[0];
+    ASSERT_FALSE(result.spoken().empty());
+    EXPECT_EQ(result.spoken().front(), kNotFound) << args[0];
+  }
+}
+
+// A machine with qvl installed under prefix/ (the program in prefix/bin, its defaults in
+// prefix/share/qvl), a user's HOME, and a working directory with a catalogue.
+class FirstRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(prefix() + "share/qvl");
+    fs::create_directories(home());
+    fs::create_directories(work());
+    fs::copy_file(QVL_SOURCE_DIR "/examples/qvl.cfg", defaults() + "qvl.cfg");
+    fs::copy_file(QVL_SOURCE_DIR "/examples/qvl.hlp", defaults() + "qvl.hlp");
+    write_file(work() + "cat.txt", kCatalog);
+  }
+
+  std::string prefix() const { return root_.path() + "prefix/"; }
+  std::string defaults() const { return prefix() + "share/qvl/"; }
+  std::string home() const { return root_.path() + "home/"; }
+  std::string work() const { return root_.path() + "work/"; }
+  std::string user_dir() const { return home() + ".config/qvl/"; }
+
+  SessionResult run(std::map<std::string, std::string> env, std::string keys = "") {
+    if (!env.contains("HOME")) env["HOME"] = home();
+    return run_session({.dir = work(), .args = {"cat.txt", "out.txt"}, .env = env, .keys = keys,
+                        .program_path = prefix() + "bin/qvl"});
+  }
+
+  TempDir root_;
+};
+
+TEST_F(FirstRun, MakesTheSettingsFromTheInstalledDefaultsAndSaysWhereOnce) {
+  const auto first = run({});
+  EXPECT_FALSE(first.ended) << first.dump();
+  EXPECT_NE(first.dump().find("RC 101"), std::string::npos) << first.dump();
+  EXPECT_EQ(read_file(user_dir() + "qvl.cfg"), read_file(defaults() + "qvl.cfg"));
+  EXPECT_EQ(read_file(user_dir() + "qvl.hlp"), read_file(defaults() + "qvl.hlp"));
+  const std::string notice = "your settings are now in " + user_dir();
+  EXPECT_EQ(first.row(24), notice);
+  EXPECT_TRUE(contains(first.spoken(), notice));
+
+  // F1 finds the help beside the settings.
+  const auto help = run({}, "<F1>");
+  EXPECT_FALSE(contains(help.spoken(), "your settings are now in")) << "said once, on the first run";
+  EXPECT_NE(help.dump().find("QVL HELP"), std::string::npos) << help.dump();
+}
+
+TEST_F(FirstRun, SettingsSavedInTheUserDirectoryAreKept) {
+  run({});
+  const std::string mine = "[config] 00000000010000000\r\n";
+  write_file(user_dir() + "qvl.cfg", mine);
+  const auto again = run({});
+  EXPECT_EQ(again.row(1), "RC 101") << again.dump();
+  EXPECT_EQ(read_file(user_dir() + "qvl.cfg"), mine);
+}
+
+TEST_F(FirstRun, TheConfigurationHomeComesFromXdgConfigHomeWhenAbsolute) {
+  struct Case {
+    std::string xdg;
+    std::string expected_dir;
+  };
+  const std::vector<Case> cases = {
+      {root_.path() + "xdg", root_.path() + "xdg/qvl/"},
+      {root_.path() + "deeper/still//", root_.path() + "deeper/still/qvl/"},  // made as needed
+      {"relative/xdg", home() + ".config/qvl/"},                              // not absolute: ignored
+      {"", home() + ".config/qvl/"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(home() + ".config");
+    const auto result = run({{"XDG_CONFIG_HOME", c.xdg}});
+    EXPECT_EQ(result.row(24), "your settings are now in " + c.expected_dir) << c.xdg << "\n" << result.dump();
+    EXPECT_TRUE(fs::is_regular_file(c.expected_dir + "qvl.cfg")) << c.xdg;
+  }
+}
+
+TEST_F(FirstRun, AConfigurationInTheWorkingDirectoryOrAlongPathStillComesFirst) {
+  fs::create_directories(root_.path() + "bin");
+  write_file(root_.path() + "bin/qvl.cfg", "[config] 00000000010000000\r\n");
+  const auto result = run({{"PATH", root_.path() + "bin"}});
+  EXPECT_EQ(result.row(1), "RC 101") << result.dump();
+  EXPECT_FALSE(fs::exists(home() + ".config")) << "nothing is made when PATH has a qvl.cfg";
+}
+
+TEST_F(FirstRun, AUsersOwnHelpFileIsKept) {
+  fs::create_directories(user_dir());
+  write_file(user_dir() + "qvl.hlp", "my own help\r\n");
+  run({});
+  EXPECT_EQ(read_file(user_dir() + "qvl.hlp"), "my own help\r\n");
+  EXPECT_EQ(read_file(user_dir() + "qvl.cfg"), read_file(defaults() + "qvl.cfg"));
+}
+
+TEST_F(FirstRun, WithoutInstalledDefaultsTheRefusalStaysAsItWas) {
+  for (const char* missing : {"qvl.hlp", "qvl.cfg"}) {
+    fs::remove(defaults() + missing);
+    const auto result = run({});
+    EXPECT_EQ(result.exit_status, 1) << missing;
+    ASSERT_FALSE(result.spoken().empty());
+    EXPECT_EQ(result.spoken().front(), kNotFound) << missing;
+    EXPECT_FALSE(fs::exists(home() + ".config")) << missing;
+  }
+}
+
+TEST_F(FirstRun, WithoutAHomeNothingIsMade) {
+  // No HOME (and no XDG_CONFIG_HOME), or a HOME that is not there: no user directory at all.
+  for (const std::string& home : {std::string(), root_.path() + "nobody"}) {
+    const auto result = run({{"HOME", home}});
+    EXPECT_EQ(result.exit_status, 1) << home;
+    ASSERT_FALSE(result.spoken().empty());
+    EXPECT_EQ(result.spoken().front(), kNotFound) << home;
+  }
+  EXPECT_FALSE(fs::exists(root_.path() + "nobody"));
+}
+
+TEST_F(FirstRun, ADirectoryThatCannotBeMadeIsNamedBeforeTheRefusal) {
+  write_file(home() + ".config", "a file where the directory would go");
+  const auto result = run({});
+  EXPECT_EQ(result.exit_status, 1);
+  ASSERT_GE(result.spoken().size(), 2u);
+  EXPECT_EQ(result.spoken()[0], "could not create " + home() + ".config: File exists");
+  EXPECT_EQ(result.spoken()[1], kNotFound);
+}
+
+TEST(FullScreenRefusal, ATerminalThatCannotMoveTheCursorIsToldWhyAndEndsWithStatus1) {
+  TempDir dir;
+  write_file(dir.file("qvl.cfg"), "[config] 00000000010000000\r\n");
+  write_file(dir.file("cat.txt"), kCatalog);
+  const std::string refusal = "qvl needs a terminal that can move its cursor.";
+  const auto result = run_session({.dir = dir.path(), .args = {"cat.txt", "out.txt"}, .terminal_refusal = refusal});
+  EXPECT_TRUE(result.ended);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.spoken(), std::vector<std::string>{refusal});
+}
+
+}  // namespace
