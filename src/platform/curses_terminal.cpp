@@ -136,7 +136,7 @@ void append_printed_row(std::string& out, const ScreenModel& screen, int row, bo
     if (colored && (cell.fg != fg || cell.bg != bg)) {
       fg = cell.fg;
       bg = cell.bg;
-      out += text_color_sequence(kCursesColor[cell.fg & 7], cell.fg >= 8, kCursesColor[cell.bg & 7]);
+      out += text_color_sequence(palette_color(cell.fg), cell.fg >= 8, palette_color(cell.bg));
     }
     append_cell_text(out, cell);
   }

@@ -64,6 +64,8 @@ std::string encoded(char32_t code_point) {
 
 }  // namespace
 
+int palette_color(int dos_color) { return kCursesColor[static_cast<std::size_t>(dos_color & 7)]; }
+
 void TerminalOutput::start() {
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   for (int byte = 0; byte < 256; ++byte) {

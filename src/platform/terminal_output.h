@@ -12,6 +12,10 @@
 
 namespace qvl {
 
+// The curses colour number of a colour of qvl's 16-colour text palette (bright ones by their
+// dark twin: DOS 1 is blue and 4 is red, unlike curses).
+int palette_color(int dos_color);
+
 class TerminalOutput {
  public:
   // Reads the terminal's capabilities; call once curses has set the terminal up.
