@@ -46,10 +46,10 @@ std::string_view Console::clip_to_row(std::string_view text) const {
   return text.substr(0, bytes);
 }
 
-void Console::speak_within_row(std::string_view text) {
+void Console::speak_within_row(std::string_view text, SpeechKind kind) {
   draw(clip_to_row(text));
   present();
-  if (!text.empty()) speech_.speak(to_utf8(text));
+  if (!text.empty()) speech_.speak(to_utf8(text), kind);
 }
 
 void Console::write_within_row(std::string_view text) { draw(clip_to_row(text)); }

@@ -35,7 +35,7 @@ class Console {
   void speak(std::string_view text);
   // As speak, but draws no further than the end of the cursor's row (rows 24 and 25 must not
   // spill or scroll); the whole text is still heard.
-  void speak_within_row(std::string_view text);
+  void speak_within_row(std::string_view text, SpeechKind kind = SpeechKind::Screen);
   void write_within_row(std::string_view text);
   // Clears one row with spaces and leaves the cursor at its column 1.
   void clear_row(int row);

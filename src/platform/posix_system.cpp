@@ -46,6 +46,7 @@ int PosixProcesses::run(const std::vector<std::string>& argv) {
     ::close(report[0]);
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);  // an ignored SIGPIPE would survive exec and upset pipelines
     ::execvp(raw[0], raw.data());
     const int error = errno;
     [[maybe_unused]] const ssize_t put = ::write(report[1], &error, sizeof error);
@@ -71,6 +72,8 @@ int PosixProcesses::run(const std::vector<std::string>& argv) {
   if (child < 0 || exec_failed) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+void ignore_broken_pipes() { ::signal(SIGPIPE, SIG_IGN); }
 
 Environment environment_from_process(int argc, char** argv, char** envp) {
   Environment env;

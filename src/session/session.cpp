@@ -8,7 +8,14 @@ void draw_status_line(Session& s) {
                         s.option(option::kSpeakStatusLine), s.info, s.option(option::kSpeakInfoLine));
 }
 
-void draw_info_line(Session& s) { qvl::draw_info_line(s.console, s.info, s.option(option::kSpeakInfoLine)); }
+void draw_info_line(Session& s) {
+  // What the speech channel has to say of itself (its listener went away, say) waits for a row
+  // 24 that no action of the user's holds.
+  if (!s.info.pending) {
+    if (std::string notice = s.console.speech().notice(); !notice.empty()) s.info.post(std::move(notice));
+  }
+  qvl::draw_info_line(s.console, s.info, s.option(option::kSpeakInfoLine));
+}
 
 void announce(Session& s, std::string message) {
   s.info.post(std::move(message));

@@ -66,7 +66,10 @@ void HeadlessTerminal::present(const ScreenModel& screen) {
 }
 
 Key HeadlessTerminal::wait_key() {
-  if (next_ >= script_.size()) throw ScriptExhausted{};
+  if (next_ >= script_.size()) {
+    if (input_ends_) throw InputEnded{};
+    throw ScriptExhausted{};
+  }
   return script_[next_++].key;
 }
 
@@ -96,7 +99,7 @@ std::string SessionResult::dump() const {
 }
 
 SessionResult run_session(const SessionSetup& setup) {
-  HeadlessTerminal terminal(parse_keys(setup.keys));
+  HeadlessTerminal terminal(parse_keys(setup.keys), setup.input_ends);
   terminal.record_frames = setup.record_frames;
   RecordingSpeech speech;
   PosixFileSystem real_fs(setup.dir.string());
@@ -121,6 +124,8 @@ SessionResult run_session(const SessionSetup& setup) {
   result.keys_left = terminal.keys_left();
   result.frames = std::move(terminal.frames);
   result.heard = std::move(speech.heard);
+  result.results = std::move(speech.results);
+  result.hang_up_message = terminal.hang_up_message;
   result.bells = terminal.bells;
   result.runs = std::move(recording.runs);
   result.suspends = terminal.suspends;

@@ -44,9 +44,13 @@ struct Heard {
 
 class RecordingSpeech final : public SpeechChannel {
  public:
-  void speak(std::string_view utf8) override { heard.push_back({false, std::string(utf8)}); }
+  void speak(std::string_view utf8, SpeechKind kind) override {
+    heard.push_back({false, std::string(utf8)});
+    if (kind == SpeechKind::Result) results.emplace_back(utf8);
+  }
   void beep() override { heard.push_back({true, {}}); }
   std::vector<Heard> heard;
+  std::vector<std::string> results;  // the texts spoken as results or errors, in order
 };
 
 // A clock that stands still for the local time and moves the monotonic time on by `step` at
@@ -80,7 +84,10 @@ struct ScriptExhausted {};
 
 class HeadlessTerminal final : public Terminal {
  public:
-  explicit HeadlessTerminal(std::vector<ScriptKey> script) : script_(std::move(script)) {}
+  // With `input_ends`, a key wait after the script is used up finds the keyboard gone
+  // (InputEnded) instead of stopping the run.
+  explicit HeadlessTerminal(std::vector<ScriptKey> script, bool input_ends = false)
+      : script_(std::move(script)), input_ends_(input_ends) {}
 
   void present(const ScreenModel& screen) override;
   void bell() override { ++bells; }
@@ -93,12 +100,17 @@ class HeadlessTerminal final : public Terminal {
     last = final_screen;
     ended = true;
   }
+  void hang_up(std::string_view why) override {
+    hang_up_message = why;
+    ended = true;
+  }
 
   ScreenModel last;              // the screen as last presented
   std::vector<ScreenModel> frames;  // every presented screen, when recording
   bool record_frames = false;
   bool full_screen = false;
   bool ended = false;
+  std::string hang_up_message;  // the line for standard error, when the keyboard went away
   int bells = 0;
   int suspends = 0;
   int resumes = 0;
@@ -107,6 +119,7 @@ class HeadlessTerminal final : public Terminal {
  private:
   std::vector<ScriptKey> script_;
   std::size_t next_ = 0;
+  bool input_ends_ = false;
 };
 
 struct SessionSetup {
@@ -117,6 +130,7 @@ struct SessionSetup {
   FileSystem* fs = nullptr;                // defaults to the real file system rooted at dir
   Processes* processes = nullptr;          // defaults to a RecordingProcesses
   bool record_frames = false;
+  bool input_ends = false;  // the keyboard is gone once the keys are used up
   LocalTime time{2026, 3, 7, 9, 5, 4};
 };
 
@@ -127,6 +141,8 @@ struct SessionResult {
   ScreenModel screen;
   std::vector<ScreenModel> frames;
   std::vector<Heard> heard;
+  std::vector<std::string> results;  // the spoken texts that were results or errors
+  std::string hang_up_message;
   int bells = 0;
   std::vector<std::vector<std::string>> runs;  // commands run through the default processes
   int suspends = 0;
