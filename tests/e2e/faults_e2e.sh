@@ -45,6 +45,7 @@ e2e_check "FIFO nobody reads: row 24 says so" e2e_wait_for "speech: nobody is li
 start_listener
 e2e_keys Enter
 e2e_check "a listener that comes is heard from the next key on" heard "^RC 40102$"
+heard "Sequel to A Quiet Hour" || true  # the whole screen, before the listener goes
 kill "$LISTENER"; wait "$LISTENER" 2>/dev/null || true
 e2e_keys Enter
 e2e_check "the listener gone: qvl goes on (no death by SIGPIPE)" e2e_wait_for "^RC 40117"
