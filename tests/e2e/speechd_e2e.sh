@@ -81,7 +81,7 @@ e2e_stop
 
 # No daemon: one notice on the screen, and qvl goes on.
 tmux -S "$E2E_SOCK" -f "$E2E_DIR/tmux.conf" new-session -d -x 80 -y 25 -s qvl \
-  "cd '$E2E_DIR/work' && HOME='$SPD/home' SPEECHD_ADDRESS=unix_socket:'$E2E_DIR/nothing.sock' QVL_SPEECH=speechd '$QVL_BIN' tbt-comma.txt out.txt; echo QVL-EXITED:\$?; sleep 600"
+  "cd '$E2E_DIR/work' && LSAN_OPTIONS=suppressions='$QVL_SRC/tests/e2e/libspeechd-lsan.supp' HOME='$SPD/home' SPEECHD_ADDRESS=unix_socket:'$E2E_DIR/nothing.sock' QVL_SPEECH=speechd '$QVL_BIN' tbt-comma.txt out.txt; echo QVL-EXITED:\$?; sleep 600"
 e2e_check "unreachable daemon: the entry is shown" e2e_wait_for "^RC 40101"
 e2e_check "unreachable daemon: qvl says so on the screen" e2e_wait_for "speech-dispatcher cannot be reached"
 e2e_keys Enter
