@@ -190,9 +190,8 @@ std::vector<Request> Worker::gather(std::unique_lock<std::mutex>& lock) {
       queue_.pop_front();
     }
     const auto deadline = std::min(SteadyClock::now() + kSettle, limit);
-    const bool more = changed_.wait_until(lock, deadline, [this] {
-      return stopping_ || cancel_wanted_ || !queue_.empty();
-    });
+    const bool more = changed_.wait_until(lock, deadline,
+                                          [this] { return stopping_ || cancel_wanted_ || !queue_.empty(); });
     if (!more) return block;
     if (stopping_ || cancel_wanted_) return {};  // a key came first: the block is not wanted
     if (SteadyClock::now() >= limit) return block;
@@ -258,7 +257,9 @@ class SpeechdChannel final : public SpeechChannel {
   SpeechdChannel(const SpeechdChannel&) = delete;
   SpeechdChannel& operator=(const SpeechdChannel&) = delete;
 
-  void speak(std::string_view utf8, SpeechKind kind) override { worker_->push({false, std::string(utf8), kind}); }
+  void speak(std::string_view utf8, SpeechKind kind) override {
+    worker_->push({false, std::string(utf8), kind});
+  }
   void beep() override { worker_->push({true, {}, SpeechKind::Result}); }
   void cancel() override { worker_->cancel(); }
   std::string notice() override { return worker_->notice(); }

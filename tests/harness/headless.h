@@ -7,7 +7,9 @@
 // <Enter> <Esc> <Space> <BS> <Up> <Down> <PgUp> <PgDn> <F1>..<F12> <S-F9>..<S-F12>
 // <C-F9>..<C-F12> <A-F1>..<A-F4> <A-e> <C-a> <C-n> <lt> (a "<"), <chr:N>, <scan:N>.
 // Keys are delivered to key waits and line input. A key written <~X> (for example <~Esc>) is
-// one the user presses while a search or skip runs: a driver's keyboard poll takes it.
+// one the user presses while a search or skip runs: a driver's keyboard poll takes it. One that
+// no poll took is still waiting when the move ends (as a key typed ahead does): the move's end
+// drops it, or else the next key wait gets it.
 #pragma once
 
 #include <filesystem>

@@ -24,8 +24,8 @@ TEST(InputEnd, EndsTheRunWithStatusOneWhereverAKeyIsAwaited) {
   // At the entry screen, in the jump prompt, in a menu, at the end-of-file prompt, and with a
   // bookmark set but not saved.
   for (const char* keys : {"", "j12", "<F2>", "j99<Enter>", "<C-F9>"}) {
-    const auto r = run_session(
-        {.dir = dir.path(), .args = {"five.txt", "out.txt"}, .keys = keys, .input_ends = true});
+    const auto r =
+        run_session({.dir = dir.path(), .args = {"five.txt", "out.txt"}, .keys = keys, .input_ends = true});
     EXPECT_TRUE(r.ended) << keys;
     EXPECT_EQ(r.exit_status, 1) << keys;
     EXPECT_EQ(r.hang_up_message, "qvl: the keyboard input has ended; qvl stops") << keys;

@@ -89,9 +89,9 @@ TEST_F(LongMoves, EscStopsALongJumpWhereItIsAndDoesNotEndTheProgram) {
     int target;
   };
   const Case cases[] = {
-      {"j2900<Enter><~Esc>", 2900},                                  // far ahead
-      {at_2900 + "<PgUp><~Esc>", 2899},                                // back, by a rewind
-      {at_2900 + "<C-F9>j1<Enter><F9><~Esc>", 2900},                   // to a bookmark
+      {"j2900<Enter><~Esc>", 2900},                   // far ahead
+      {at_2900 + "<PgUp><~Esc>", 2899},               // back, by a rewind
+      {at_2900 + "<C-F9>j1<Enter><F9><~Esc>", 2900},  // to a bookmark
   };
   for (const Case& c : cases) {
     const auto r = run(c.keys);

@@ -25,8 +25,8 @@ TEST(SpeechKinds, RowTwentyFourSpeaksResultsAndTheEntryScreenTexts) {
   config.replace(config.find("[config] ") + 9, 17, "11111111110000000");  // all of it spoken
   write_file(dir.file("qvl.cfg"), config);
   const auto r = run_session({.dir = dir.path(), .args = {"five.txt", "out.txt"}, .keys = "j99<Enter>"});
-  EXPECT_EQ(r.results, (std::vector<std::string>{
-                           "Process complete: End of file c=continue  e=end  r=restart"}));
+  EXPECT_EQ(r.results,
+            (std::vector<std::string>{"Process complete: End of file c=continue  e=end  r=restart"}));
   const auto spoken = r.spoken();
   EXPECT_NE(std::find(spoken.begin(), spoken.end(), "RC 1001"), spoken.end());
   EXPECT_EQ(std::find(r.results.begin(), r.results.end(), "RC 1001"), r.results.end())
