@@ -32,6 +32,7 @@ class UnwatchedTerminal final : public qvl::Terminal {
   void suspend() override {}
   void resume() override {}
   void end(const qvl::ScreenModel&) override {}
+  void hang_up(std::string_view) override {}
 };
 
 class NoProcesses final : public qvl::Processes {

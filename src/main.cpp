@@ -10,6 +10,7 @@
 extern char** environ;
 
 int main(int argc, char** argv) {
+  qvl::ignore_broken_pipes();
   const qvl::Environment env = qvl::environment_from_process(argc, argv, environ);
   qvl::SpeechChoice speech = qvl::make_speech_channel(env.get("QVL_SPEECH").value_or(""));
   if (!speech.channel) {

@@ -1,6 +1,7 @@
 #include "browse/navigation.h"
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 
 #include "console/escape_watch.h"
@@ -26,6 +27,10 @@ constexpr std::string_view kProcessComplete = "Process complete: End of file c=c
 
 int row_of_reference(int field_number) { return field_number == field::kPrequel ? 5 : 6; }
 
+// A jump that takes longer than this is a long move: Esc stops it, and keys typed meanwhile are
+// dropped. A quicker one (PgUp in a small catalogue) leaves keys typed ahead to the key loop.
+constexpr std::chrono::milliseconds kLongMove{50};
+
 }  // namespace
 
 Next start_catalog(Session& s) {
@@ -47,12 +52,15 @@ Next jump_to_entry(Session& s) {
   const double target = s.browse.jump_target;
   auto& catalog = s.catalog;
   if (target == static_cast<double>(catalog.entry_number) || target == 0) return Next::Wait;
+  // Esc stops a long jump (its rewind included) where it is, and that entry is shown.
+  EscapeWatch escape(s.console, s.clock, kLongMove);
   if (static_cast<double>(catalog.entry_number) > target) start_catalog(s);
   // The entries on the way are only counted; the one reached is extracted.
   const NoCandidates nothing;
   CandidateCursor no_candidates(nothing);
   while (static_cast<double>(catalog.entry_number) != target) {
     skim_next_entry(catalog, s.config, no_candidates);
+    if (escape.pressed()) break;
   }
   settle_passed_over_entry(catalog, s.config);
   return Next::Redraw;

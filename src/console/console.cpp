@@ -55,17 +55,17 @@ std::string Console::to_utf8(std::string_view text) const {
 
 void Console::write(std::string_view text) { draw(text); }
 
-void Console::speak_drawn(std::string_view drawn, std::string_view heard) {
+void Console::speak_drawn(std::string_view drawn, std::string_view heard, SpeechKind kind) {
   const auto [row, col] = screen_.next_cell();
   const std::uint64_t scrolls = screen_.scroll_count();
   const std::uint64_t cells_before = screen_.cells_written();
   draw(drawn);
   if (heard.empty()) return;
   spoken_.push_back({row, col, screen_.cells_written() - cells_before, scrolls});
-  utter({false, to_utf8(heard)});
+  utter({false, to_utf8(heard), kind});
 }
 
-void Console::speak(std::string_view text) { speak_drawn(text, text); }
+void Console::speak(std::string_view text) { speak_drawn(text, text, SpeechKind::Screen); }
 
 std::string_view Console::clip_to_row(std::string_view text) const {
   const int room = kScreenCols - col() + 1;
@@ -86,7 +86,9 @@ std::string_view Console::clip_to_row(std::string_view text) const {
   return text.substr(0, bytes);
 }
 
-void Console::speak_within_row(std::string_view text) { speak_drawn(clip_to_row(text), text); }
+void Console::speak_within_row(std::string_view text, SpeechKind kind) {
+  speak_drawn(clip_to_row(text), text, kind);
+}
 
 void Console::write_within_row(std::string_view text) { draw(clip_to_row(text)); }
 
@@ -108,7 +110,7 @@ void Console::utter(Utterance utterance) {
     if (utterance.beep) {
       speech_.beep();
     } else {
-      speech_.speak(utterance.text);
+      speech_.speak(utterance.text, utterance.kind);
     }
     return;
   }

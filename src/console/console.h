@@ -42,7 +42,7 @@ class Console {
   void speak(std::string_view text);
   // As speak, but draws no further than the end of the cursor's row (rows 24 and 25 must not
   // spill or scroll); the whole text is still heard.
-  void speak_within_row(std::string_view text);
+  void speak_within_row(std::string_view text, SpeechKind kind = SpeechKind::Screen);
   void write_within_row(std::string_view text);
   // Clears one row with spaces and leaves the cursor at its column 1.
   void clear_row(int row);
@@ -70,11 +70,12 @@ class Console {
   struct Utterance {
     bool beep = false;
     std::string text;
+    SpeechKind kind = SpeechKind::Screen;
   };
 
   void draw(std::string_view text);
   // Draws `drawn`, keeps its place for the frame, and has `heard` spoken.
-  void speak_drawn(std::string_view drawn, std::string_view heard);
+  void speak_drawn(std::string_view drawn, std::string_view heard, SpeechKind kind);
   std::size_t char_length(std::string_view text, std::size_t pos) const;
   std::string_view clip_to_row(std::string_view text) const;
   std::string to_utf8(std::string_view text) const;

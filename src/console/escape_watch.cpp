@@ -2,17 +2,30 @@
 
 namespace qvl {
 
+EscapeWatch::EscapeWatch(Console& console, const Clock& clock, std::chrono::milliseconds patience)
+    : console_(console), clock_(clock), watching_(patience.count() == 0) {
+  if (!watching_) next_ask_ = clock_.monotonic() + patience;
+}
+
+EscapeWatch::~EscapeWatch() {
+  if (watching_) drop_typed_ahead();
+}
+
 bool EscapeWatch::pressed() {
-  if (asked_) {
-    if (--entries_until_clock_ > 0) return false;
-    entries_until_clock_ = kEntriesPerClockReading;
-    if (clock_.monotonic() < next_ask_) return false;
-  }
-  asked_ = true;
+  if (--entries_until_clock_ > 0) return false;
   entries_until_clock_ = kEntriesPerClockReading;
-  next_ask_ = clock_.monotonic() + kInterval;
+  const auto now = clock_.monotonic();
+  if (now < next_ask_) return false;
+  next_ask_ = now + kInterval;
+  watching_ = true;
   const auto key = console_.poll_key();
   return key && key->is_plain(keys::kEsc);
+}
+
+void EscapeWatch::drop_typed_ahead() {
+  // A key poll never blocks and never throws: an ended keyboard simply has nothing waiting.
+  while (console_.poll_key()) {
+  }
 }
 
 }  // namespace qvl

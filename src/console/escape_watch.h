@@ -1,8 +1,10 @@
-// Looks for Esc while a search or skip moves through the catalogue. In a terminal, asking for a waiting
-// key costs about four times the parse of an entry, so the keyboard is asked after the first
-// entry examined and then once per few milliseconds rather than after every entry (the clock
-// itself is read every few entries): Esc still stops the search long before a user could tell.
-// Keys other than Esc are taken and dropped.
+// Looks for Esc while a search, skip or jump moves through the catalogue. In a terminal, asking
+// for a waiting key costs about four times the parse of an entry, so the keyboard is asked after
+// the first entry examined and then once per few milliseconds rather than after every entry (the
+// clock itself is read every few entries): Esc still stops the move long before a user could
+// tell. Keys other than Esc are taken and dropped, and when the watch ends it drops whatever
+// else was typed meanwhile: no key typed during a move outlives it (an Esc meant to stop it
+// would otherwise end the program once the move is over).
 #pragma once
 
 #include <chrono>
@@ -14,19 +16,27 @@ namespace qvl {
 
 class EscapeWatch {
  public:
-  EscapeWatch(Console& console, const Clock& clock) : console_(console), clock_(clock) {}
+  // `patience`: how long the move may run before the keyboard is first asked. A move quicker
+  // than that (a jump over a few entries) is no long move: keys typed ahead wait for the next
+  // key wait as usual.
+  EscapeWatch(Console& console, const Clock& clock, std::chrono::milliseconds patience = {});
+  ~EscapeWatch();
+  EscapeWatch(const EscapeWatch&) = delete;
+  EscapeWatch& operator=(const EscapeWatch&) = delete;
 
   // Called once per entry examined; true when Esc was pressed.
   bool pressed();
 
  private:
+  void drop_typed_ahead();
+
   static constexpr std::chrono::milliseconds kInterval{5};
   static constexpr int kEntriesPerClockReading = 16;
 
   Console& console_;
   const Clock& clock_;
-  bool asked_ = false;
-  int entries_until_clock_ = 0;
+  bool watching_;  // the keyboard belongs to the move: what is typed now is dropped
+  int entries_until_clock_ = 1;
   std::chrono::milliseconds next_ask_{};
 };
 

@@ -6,7 +6,8 @@ namespace qvl {
 void draw_info_line(Console& console, InfoLine& info, bool speak) {
   console.clear_row(24);
   if (info.pending && speak) {
-    console.speak_within_row(info.message);
+    // Row 24 holds what the last action came to (a result, a refusal, an error).
+    console.speak_within_row(info.message, SpeechKind::Result);
   } else {
     console.write_within_row(info.message);
   }

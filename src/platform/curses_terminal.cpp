@@ -1,6 +1,7 @@
 #include "platform/curses_terminal.h"
 
 #include <curses.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -57,14 +58,41 @@ extern "C" void on_fatal_signal(int signal_number) {
   std::raise(signal_number);
 }
 
+// Every signal whose default action ends the process; each must give the terminal back first.
+// (SIGPIPE is ignored instead, in main: a speech listener or output reader that goes away makes
+// a write fail, which its writer handles.)
+constexpr std::array kTerminatingSignals{
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,   SIGUSR1, SIGSEGV,
+    SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,   SIGIO,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
 void install_signal_handlers() {
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
-    struct sigaction action {};
-    action.sa_handler = on_fatal_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
+  struct sigaction action {};
+  action.sa_handler = on_fatal_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  auto catch_signal = [&action](int signal_number) {
+    struct sigaction old {};
+    // A signal the user's shell started qvl ignoring (nohup, a batch job) stays ignored.
+    if (sigaction(signal_number, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
     sigaction(signal_number, &action, nullptr);
-  }
+  };
+  for (int signal_number : kTerminatingSignals) catch_signal(signal_number);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) catch_signal(signal_number);
+}
+
+// True when standard input can give no more keys: hung up, closed, or at its end (readable, yet
+// the read that curses just made gave nothing).
+bool keyboard_gone() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&input, 1, 0) <= 0) return false;
+  return (input.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 // Function-key sequences of xterm-like terminals, for terminals whose description lacks them.
@@ -206,12 +234,23 @@ void CursesTerminal::end(const ScreenModel& final_screen) {
   std::fflush(stdout);
 }
 
+void CursesTerminal::hang_up(std::string_view why) {
+  leave();
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(why.size()), why.data());
+}
+
 void CursesTerminal::suspend() {
   if (!active_) return;
   ::def_prog_mode();
   tell_curses_the_cursor();
   ::endwin();
   g_restore.active = 0;
+  // The child starts on a clear screen, not on whatever the terminal showed before qvl.
+  if (const char* clear = tigetstr(const_cast<char*>("clear"));
+      clear != nullptr && clear != reinterpret_cast<const char*>(-1)) {
+    ::putp(clear);
+  }
+  std::fflush(stdout);
 }
 
 void CursesTerminal::resume() {
@@ -363,11 +402,19 @@ std::optional<Key> CursesTerminal::read_key(bool block) {
     pending_.pop_front();
     return key;
   }
+  int failed_reads = 0;
   for (;;) {
     timeout(block ? -1 : 0);
     wint_t ch = 0;
     const int status = get_wch(&ch);
-    if (status == ERR) return std::nullopt;
+    if (status == ERR) {
+      if (!block) return std::nullopt;
+      // A blocking read fails only when a signal cut it short or the input is gone; a second
+      // failure in a row with the input still gone is no accident.
+      if (keyboard_gone() && ++failed_reads >= 2) throw InputEnded{};
+      continue;
+    }
+    failed_reads = 0;
     if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
       if (ensure_size() && have_screen_) show_after_resize();
       continue;

@@ -1,5 +1,6 @@
 // The real terminal: ncursesw, an 80x25 screen at the top left, the 16-colour text palette,
-// DOS key codes, and the terminal restored on every way out (normal end, errors, signals).
+// DOS key codes, and the terminal restored on every way out (normal end, errors, signals, the
+// keyboard gone).
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,7 @@ class CursesTerminal final : public Terminal {
   void suspend() override;
   void resume() override;
   void end(const ScreenModel& final_screen) override;
+  void hang_up(std::string_view why) override;
   void set_utf8_input(bool on) override { utf8_input_ = on; }
   std::string full_screen_refusal() const override;
 

@@ -47,6 +47,7 @@ int PosixProcesses::run(const std::vector<std::string>& argv) {
     ::close(report[0]);
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);  // an ignored SIGPIPE would survive exec and upset pipelines
     ::execvp(raw[0], raw.data());
     const int error = errno;
     [[maybe_unused]] const ssize_t put = ::write(report[1], &error, sizeof error);
@@ -84,6 +85,8 @@ std::string running_program_path() {
 }
 
 }  // namespace
+
+void ignore_broken_pipes() { ::signal(SIGPIPE, SIG_IGN); }
 
 Environment environment_from_process(int argc, char** argv, char** envp) {
   Environment env;

@@ -23,4 +23,9 @@ class PosixProcesses final : public Processes {
 
 Environment environment_from_process(int argc, char** argv, char** envp);
 
+// A write to a pipe or FIFO whose reader has gone then fails with EPIPE (which the speech
+// channel and the writers handle) instead of killing qvl with the terminal left raw. Children
+// get the default back.
+void ignore_broken_pipes();
+
 }  // namespace qvl

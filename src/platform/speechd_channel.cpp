@@ -1,60 +1,278 @@
-// The speech-dispatcher channel (QVL_SPEECH=speechd): one connection; texts are queued at the
-// MESSAGE priority so that every text of a screen is heard in call order (TEXT would keep only
-// the latest), and spd_cancel drops the rest on every key press. Never the *_all forms: they would silence the user's screen
-// reader.
+// The speech-dispatcher channel (QVL_SPEECH=speechd). The daemon is spoken to by a thread of
+// its own, so that a daemon that stops answering never holds up a key: the key loop only queues
+// requests (a bounded queue) and says once on row 24 when the daemon has not answered for a
+// while. The texts spoken at once (one screen, one action) go out together as one SSIP block:
+// entry and screen texts at TEXT priority, and the whole block at MESSAGE when it holds a result,
+// an error or a beep. A block is needed because TEXT messages outside one interrupt each other
+// (only the latest is said) and a MESSAGE cancels waiting TEXT. A key press cancels what is still
+// queued (spd_cancel; never the *_all forms: they would silence the user's screen reader).
 #include <libspeechd.h>
+#include <pthread.h>
+#include <sys/socket.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/speech_channels.h"
 
 namespace qvl {
 namespace {
 
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr std::string_view kUnreachable =
+    "speech-dispatcher cannot be reached; qvl goes on with the screen alone";
+constexpr std::string_view kSilent =
+    "speech: speech-dispatcher does not answer; going on with the screen alone";
+// How long the daemon may take over one request before the user is told it does not answer.
+constexpr std::chrono::milliseconds kAnswerTime{2000};
+// Start-up waits this long at most for the connection, so the first screen's notice can say
+// how it went; a slower daemon is used once it answers.
+constexpr std::chrono::milliseconds kOpenWait{1000};
+// Requests that follow each other within kSettle belong to one block; a block is sent after
+// kGatherLimit at the latest.
+constexpr std::chrono::milliseconds kSettle{15};
+constexpr std::chrono::milliseconds kGatherLimit{150};
+constexpr std::size_t kQueueLimit = 256;
+// No sound icon is standard, and a module without one says nothing or the icon's name: the
+// spoken word always follows, so the beep is heard everywhere.
+constexpr const char* kBeepIcon = "beep";
+constexpr const char* kBeepWord = "beep";
+
+struct Request {
+  bool beep = false;
+  std::string text;
+  SpeechKind kind = SpeechKind::Screen;
+};
+
+// SSIP ends a text with a line holding a dot alone; a line of the text that starts with a dot
+// gets a second one.
+std::string escaped_for_ssip(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '.' && (i == 0 || text[i - 1] == '\n')) out.push_back('.');
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+// The daemon's side: the connection, the queue and the thread's own loop. Shared with the
+// thread, so that a thread stuck on a daemon that never answers may outlive the channel.
+class Worker {
+ public:
+  void serve();
+  void push(Request request);
+  void cancel();
+  std::string notice();
+  bool wait_open(std::chrono::milliseconds limit);
+  // Ends the loop; true when the thread has finished within the time given (a daemon stuck in
+  // the middle of a request is cut off first).
+  bool stop(std::chrono::milliseconds limit);
+
+ private:
+  void open_connection();
+  std::vector<Request> gather(std::unique_lock<std::mutex>& lock);
+  template <typename Call>
+  void answer_outside_lock(std::unique_lock<std::mutex>& lock, Call call);
+  void send_block(const std::vector<Request>& block);
+  void say_in_block(std::string_view text);
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  SPDConnection* connection_ = nullptr;  // used by the thread alone
+  bool open_finished_ = false;
+  std::deque<Request> queue_;
+  bool cancel_wanted_ = false;
+  bool stopping_ = false;
+  bool finished_ = false;
+  bool busy_ = false;
+  SteadyClock::time_point busy_since_{};
+  bool told_silent_ = false;
+  std::string notice_;
+};
+
+void Worker::serve() {
+  open_connection();
+  std::unique_lock lock(mutex_);
+  while (connection_ != nullptr) {
+    changed_.wait(lock, [this] { return stopping_ || cancel_wanted_ || !queue_.empty(); });
+    if (stopping_) break;
+    if (cancel_wanted_) {
+      cancel_wanted_ = false;
+      answer_outside_lock(lock, [this] { spd_cancel(connection_); });
+      continue;
+    }
+    std::vector<Request> block = gather(lock);
+    if (!block.empty()) answer_outside_lock(lock, [this, &block] { send_block(block); });
+  }
+  if (connection_ != nullptr) {
+    lock.unlock();
+    spd_close(connection_);
+    lock.lock();
+  }
+  finished_ = true;
+  changed_.notify_all();
+}
+
+void Worker::open_connection() {
+  {
+    std::lock_guard lock(mutex_);
+    busy_ = true;
+    busy_since_ = SteadyClock::now();
+  }
+  char* error = nullptr;
+  SPDConnection* connection = spd_open2("qvl", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
+  free(error);  // the daemon's own explanation is long; the notice says what matters
+  std::lock_guard lock(mutex_);
+  busy_ = false;
+  connection_ = connection;
+  open_finished_ = true;
+  if (connection_ == nullptr) notice_ = kUnreachable;
+  changed_.notify_all();
+}
+
+bool Worker::wait_open(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  if (changed_.wait_for(lock, limit, [this] { return open_finished_; })) return true;
+  told_silent_ = true;
+  notice_ = kSilent;
+  return false;
+}
+
+bool Worker::stop(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  stopping_ = true;
+  queue_.clear();
+  changed_.notify_all();
+  if (changed_.wait_for(lock, limit, [this] { return finished_; })) return true;
+  if (busy_ && connection_ != nullptr) ::shutdown(connection_->socket, SHUT_RDWR);
+  return changed_.wait_for(lock, limit, [this] { return finished_; });
+}
+
+void Worker::push(Request request) {
+  std::lock_guard lock(mutex_);
+  if (queue_.size() >= kQueueLimit) return;  // a daemon this far behind does not get more
+  queue_.push_back(std::move(request));
+  changed_.notify_all();
+}
+
+void Worker::cancel() {
+  std::lock_guard lock(mutex_);
+  queue_.clear();
+  cancel_wanted_ = true;
+  changed_.notify_all();
+}
+
+std::string Worker::notice() {
+  std::lock_guard lock(mutex_);
+  if (busy_ && !told_silent_ && SteadyClock::now() - busy_since_ >= kAnswerTime) {
+    told_silent_ = true;
+    notice_ = kSilent;
+  }
+  return std::exchange(notice_, {});
+}
+
+// The requests that came together: the first one and all that follow it closely.
+std::vector<Request> Worker::gather(std::unique_lock<std::mutex>& lock) {
+  std::vector<Request> block;
+  const auto limit = SteadyClock::now() + kGatherLimit;
+  for (;;) {
+    while (!queue_.empty()) {
+      block.push_back(std::move(queue_.front()));
+      queue_.pop_front();
+    }
+    const auto deadline = std::min(SteadyClock::now() + kSettle, limit);
+    const bool more = changed_.wait_until(lock, deadline,
+                                          [this] { return stopping_ || cancel_wanted_ || !queue_.empty(); });
+    if (!more) return block;
+    if (stopping_ || cancel_wanted_) return {};  // a key came first: the block is not wanted
+    if (SteadyClock::now() >= limit) return block;
+  }
+}
+
+// Runs a call to the daemon with the queue open to the key loop, marking the wait so that a
+// daemon that does not answer is noticed.
+template <typename Call>
+void Worker::answer_outside_lock(std::unique_lock<std::mutex>& lock, Call call) {
+  busy_ = true;
+  busy_since_ = SteadyClock::now();
+  lock.unlock();
+  call();
+  lock.lock();
+  busy_ = false;
+  told_silent_ = false;  // it answered: a later silence is news again
+}
+
+void Worker::send_block(const std::vector<Request>& block) {
+  bool must_hear = false;
+  for (const Request& request : block) must_hear = must_hear || request.kind == SpeechKind::Result;
+  spd_execute_command(connection_, must_hear ? "SET SELF PRIORITY message" : "SET SELF PRIORITY text");
+  spd_execute_command(connection_, "BLOCK BEGIN");
+  for (const Request& request : block) {
+    if (request.beep) {
+      spd_execute_command(connection_, (std::string("SOUND_ICON ") + kBeepIcon).c_str());
+      say_in_block(kBeepWord);
+    } else {
+      say_in_block(request.text);
+    }
+  }
+  spd_execute_command(connection_, "BLOCK END");
+}
+
+// Inside a block the priority cannot be set again, which spd_say does; so the text goes out as
+// SSIP itself.
+void Worker::say_in_block(std::string_view text) {
+  if (spd_execute_command(connection_, "SPEAK") != 0) return;
+  const std::string data = escaped_for_ssip(text) + "\r\n.\r\n";
+  free(spd_send_data(connection_, data.c_str(), SPD_WAIT_REPLY));
+}
+
 class SpeechdChannel final : public SpeechChannel {
  public:
-  explicit SpeechdChannel(SPDConnection* connection) : connection_(connection) {}
-  ~SpeechdChannel() override { spd_close(connection_); }
+  SpeechdChannel() : worker_(std::make_shared<Worker>()) {
+    // The thread takes no signals: qvl's handlers restore the terminal from the main thread.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    thread_ = std::thread([worker = worker_] { worker->serve(); });
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    worker_->wait_open(kOpenWait);
+  }
+  ~SpeechdChannel() override {
+    // A thread still stuck on a silent daemon is left to the end of the process.
+    if (worker_->stop(std::chrono::milliseconds(300))) {
+      thread_.join();
+    } else {
+      thread_.detach();
+    }
+  }
   SpeechdChannel(const SpeechdChannel&) = delete;
   SpeechdChannel& operator=(const SpeechdChannel&) = delete;
 
-  void speak(std::string_view utf8) override {
-    const std::string text(utf8);
-    spd_say(connection_, SPD_MESSAGE, text.c_str());
+  void speak(std::string_view utf8, SpeechKind kind) override {
+    worker_->push({false, std::string(utf8), kind});
   }
-  void beep() override {
-    // No sound icon is standard; the spoken word is the fallback a user always hears.
-    if (spd_sound_icon(connection_, SPD_MESSAGE, "beep") < 0) spd_say(connection_, SPD_MESSAGE, "beep");
-  }
-  void cancel() override { spd_cancel(connection_); }
+  void beep() override { worker_->push({true, {}, SpeechKind::Result}); }
+  void cancel() override { worker_->cancel(); }
+  std::string notice() override { return worker_->notice(); }
 
  private:
-  SPDConnection* connection_;
-};
-
-class UnreachableSpeech final : public SpeechChannel {
- public:
-  explicit UnreachableSpeech(std::string why) : why_(std::move(why)) {}
-  void speak(std::string_view) override {}
-  void beep() override {}
-  std::string notice() const override { return why_; }
-
- private:
-  std::string why_;
+  std::shared_ptr<Worker> worker_;
+  std::thread thread_;
 };
 
 }  // namespace
 
 std::unique_ptr<SpeechChannel> make_speechd_channel(std::string&) {
-  char* error = nullptr;
-  SPDConnection* connection =
-      spd_open2("qvl", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
-  free(error);  // the daemon's own explanation is long; the notice below says what matters
-  if (connection == nullptr) {
-    return std::make_unique<UnreachableSpeech>("speech-dispatcher cannot be reached; qvl goes on with the screen alone");
-  }
-  return std::make_unique<SpeechdChannel>(connection);
+  return std::make_unique<SpeechdChannel>();
 }
 
 }  // namespace qvl

@@ -5,12 +5,17 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "seams/frame.h"
 #include "seams/keys.h"
 #include "seams/screen_model.h"
 
 namespace qvl {
+
+// Thrown by Terminal::wait_key when the keyboard is gone for good: the input reached its end (qvl
+// started with </dev/null) or the terminal hung up. Start-up catches it and ends the run.
+struct InputEnded {};
 
 class Terminal {
  public:
@@ -29,9 +34,9 @@ class Terminal {
   virtual CharWidth char_width() const { return standard_char_width; }
   virtual void bell() = 0;
 
-  // Blocks until a key qvl knows is pressed.
+  // Blocks until a key qvl knows is pressed; throws InputEnded when no key can come any more.
   virtual Key wait_key() = 0;
-  // A waiting key, or nothing; never blocks.
+  // A waiting key, or nothing; never blocks, never throws (an ended input has no key waiting).
   virtual std::optional<Key> poll_key() = 0;
 
   // Enters the full-screen view (start-up calls this once the catalogue is open).
@@ -45,6 +50,10 @@ class Terminal {
   // Why this terminal cannot show qvl's full-screen view, as one sentence for the user; empty
   // when it can. Asked before the full-screen view starts.
   virtual std::string full_screen_refusal() const { return {}; }
+
+  // Ends the run when the keyboard went away: leaves the full-screen view and writes `why` as
+  // one line on standard error (nothing else can be read by anyone).
+  virtual void hang_up(std::string_view why) = 0;
   // Typed characters arrive as UTF-8 bytes (one plain key each) rather than code page 437.
   virtual void set_utf8_input(bool) {}
 

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kExitUsage = 2;
 constexpr int kExitNotFound = 1;
+constexpr int kExitInputEnded = 1;
+constexpr std::string_view kInputEnded = "qvl: the keyboard input has ended; qvl stops";
 
 int show_usage(Console& console, int status) {
   for (const char* line : {"You must use the following format or the program will not work!",
@@ -174,6 +176,10 @@ int run_qvl(Platform& platform) {
     status = start(session, platform.terminal);
   } catch (const ProgramExit& exit) {
     status = exit.status;
+  } catch (const InputEnded&) {
+    // As a hang-up: nobody is left to answer a question, so nothing is saved or asked.
+    platform.terminal.hang_up(kInputEnded);
+    return kExitInputEnded;
   }
   platform.terminal.end(console.screen());
   return status;

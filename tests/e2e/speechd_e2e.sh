@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # QVL_SPEECH=speechd against a private speech-dispatcher whose output module appends each text to
 # a file instead of playing it: the texts arrive in the order qvl speaks them, a key press
-# cancels what is still queued, and an unreachable daemon leaves qvl working with the screen.
+# cancels what is still queued, a beep is heard as a word, and an unreachable daemon leaves qvl
+# working with the screen. Against a fake daemon that records what it is sent: a screen's texts
+# go out as one block at TEXT priority, a beep and row 24's results at MESSAGE, and a daemon
+# that stops answering holds up no key, is named once on row 24, and is used again once it
+# answers.
 source "$(dirname "$0")/lib.sh"
 
 SPD="$E2E_DIR/spd"
@@ -65,13 +69,19 @@ e2e_check "the third entry is heard" third_heard
 e2e_check "the second entry's annotation, still queued at the key press, was cancelled" \
   bash -c "! grep -q 'Sequel to A Quiet Hour' '$SPD/heard.txt'"
 e2e_check "nothing of the second entry is heard after the third begins" bash -c "awk '/^RC 40117\$/{t=1} t && /^RC 40102\$/{bad=1} END{exit bad}' '$SPD/heard.txt'"
+# F4 with no search term is refused with a beep: the module cannot play sound icons, so the word
+# is what is heard.
+: >"$SPD/heard.txt"
+e2e_keys F4
+beep_heard() { for _ in $(seq 100); do grep -qx "beep" "$SPD/heard.txt" && return 0; sleep 0.1; done; return 1; }
+e2e_check "a beep is heard through speech-dispatcher" beep_heard
 e2e_keys Escape
 e2e_check "ends normally with speech-dispatcher" e2e_wait_for "QVL-EXITED:0"
 e2e_stop
 
 # No daemon: one notice on the screen, and qvl goes on.
 tmux -S "$E2E_SOCK" -f "$E2E_DIR/tmux.conf" new-session -d -x 80 -y 25 -s qvl \
-  "cd '$E2E_DIR/work' && HOME='$SPD/home' SPEECHD_ADDRESS=unix_socket:'$E2E_DIR/nothing.sock' QVL_SPEECH=speechd '$QVL_BIN' tbt-comma.txt out.txt; echo QVL-EXITED:\$?; sleep 600"
+  "cd '$E2E_DIR/work' && LSAN_OPTIONS=suppressions='$QVL_SRC/tests/e2e/libspeechd-lsan.supp' HOME='$SPD/home' SPEECHD_ADDRESS=unix_socket:'$E2E_DIR/nothing.sock' QVL_SPEECH=speechd '$QVL_BIN' tbt-comma.txt out.txt; echo QVL-EXITED:\$?; sleep 600"
 e2e_check "unreachable daemon: the entry is shown" e2e_wait_for "^RC 40101"
 e2e_check "unreachable daemon: qvl says so on the screen" e2e_wait_for "speech-dispatcher cannot be reached"
 e2e_keys Enter
@@ -79,5 +89,104 @@ e2e_check "unreachable daemon: keys still work" e2e_wait_for "^RC 40102"
 e2e_check "unreachable daemon: the notice is shown once" bash -c "! tmux -S '$E2E_SOCK' capture-pane -p -t qvl | grep -q 'cannot be reached'"
 e2e_keys Escape
 e2e_check "ends normally" e2e_wait_for "QVL-EXITED:0"
+e2e_stop
+
+# A fake daemon on a socket of its own: it logs each command and text it answers to
+# $FAKE/answered.txt, and while $FAKE/silent exists it reads on but answers nothing.
+FAKE="$E2E_DIR/fake"
+mkdir -p "$FAKE"
+start_fake_daemon() {
+  python3 - "$FAKE" <<'PY' &
+import os, socket, sys, time
+home = sys.argv[1]
+server = socket.socket(socket.AF_UNIX)
+server.bind(home + "/sock")
+server.listen(4)
+open(home + "/ready", "w").close()
+def answer(connection, log, what, reply):
+    while os.path.exists(home + "/silent"):
+        time.sleep(0.05)
+    log.write(what + "\n")
+    log.flush()
+    connection.sendall(reply.encode())
+while True:
+    connection, _ = server.accept()
+    lines = connection.makefile("rb")
+    with open(home + "/answered.txt", "a") as log:
+        data = None
+        for raw in lines:
+            line = raw.decode("utf-8", "replace").rstrip("\r\n")
+            if data is not None:
+                if line == ".":
+                    answer(connection, log, "TEXT " + "\n".join(data), "225-1\r\n225 OK MESSAGE QUEUED\r\n")
+                    data = None
+                else:
+                    data.append(line[1:] if line.startswith("..") else line)
+            elif line.upper() == "SPEAK":
+                answer(connection, log, line, "230 OK RECEIVING DATA\r\n")
+                data = []
+            else:
+                answer(connection, log, line, "200 OK\r\n")
+    connection.close()
+PY
+  FAKE_PID=$!
+  for _ in $(seq 100); do [ -e "$FAKE/ready" ] && break; sleep 0.05; done
+}
+start_fake_daemon
+start_with_fake() {
+  tmux -S "$E2E_SOCK" -f "$E2E_DIR/tmux.conf" new-session -d -x 80 -y 25 -s qvl \
+    "cd '$E2E_DIR/work' && SPEECHD_ADDRESS=unix_socket:'$FAKE/sock' QVL_SPEECH=speechd '$QVL_BIN' tbt-comma.txt out.txt; echo QVL-EXITED:\$?; sleep 600"
+}
+answered() { for _ in $(seq 100); do grep -qx -- "$1" "$FAKE/answered.txt" && return 0; sleep 0.1; done; return 1; }
+# The block holding `text`: the priority set before it and every line up to its end.
+block_of() { awk -v text="$1" '/^SET SELF PRIORITY/{p=$0; b=""} {b=b $0 "\n"} $0=="TEXT " text{found=1} /^BLOCK END/{if(found){printf "%s", b; exit} b=""}' "$FAKE/answered.txt"; }
+
+: >"$FAKE/answered.txt"
+start_with_fake
+e2e_check "fake daemon: qvl shows its first entry" e2e_wait_for "^RC 40101"
+e2e_check "fake daemon: the first screen is answered" answered "TEXT Harriet Whitcombe"
+e2e_check "fake daemon: the first screen is one block at TEXT priority" \
+  bash -c "grep -qx 'SET SELF PRIORITY text' <<<\"\$(awk -v t='TEXT RC 40101' '/^SET SELF PRIORITY/{p=\$0} \$0==t{print p; exit}' '$FAKE/answered.txt')\""
+first_block=$(block_of "RC 40101")
+e2e_check "fake daemon: the entry's texts are inside BLOCK BEGIN and BLOCK END" \
+  bash -c "grep -qx 'BLOCK BEGIN' <<<'$first_block' && grep -qx 'TEXT Harriet Whitcombe' <<<'$first_block'"
+e2e_keys F4
+e2e_check "fake daemon: a beep is a sound icon and a word" answered "SOUND_ICON beep"
+beep_block() { awk '/^SET SELF PRIORITY/{p=$0} /^SOUND_ICON beep/{print p; exit}' "$FAKE/answered.txt"; }
+e2e_check "fake daemon: the beep goes at MESSAGE priority" test "$(beep_block)" = "SET SELF PRIORITY message"
+e2e_check "fake daemon: the beep's word follows its icon" \
+  bash -c "grep -A2 -x 'SOUND_ICON beep' '$FAKE/answered.txt' | grep -qx 'TEXT beep'"
+
+# It stops answering: keys go on at once, row 24 says so once, and nothing is lost for good.
+touch "$FAKE/silent"
+e2e_keys Enter
+e2e_check "silent daemon: the key is answered at once" e2e_wait_for "^RC 40102"
+sleep 2.5  # longer than qvl waits for an answer before it speaks of silence
+e2e_keys Enter
+e2e_check "silent daemon: the next key too" e2e_wait_for "^RC 40117"
+e2e_check "silent daemon: row 24 says it does not answer" \
+  e2e_wait_for "speech: speech-dispatcher does not answer; going on with the screen alone"
+e2e_keys Enter
+e2e_check "silent daemon: the key after it is answered" e2e_wait_for "^RC 40140"
+e2e_check "silent daemon: said once" bash -c "! tmux -S '$E2E_SOCK' capture-pane -p -t qvl | grep -q 'does not answer'"
+rm -f "$FAKE/silent"
+e2e_keys Enter
+e2e_check "the daemon answers again: the next screen is heard" answered "TEXT RC 40133"
+e2e_keys Escape
+e2e_check "fake daemon: qvl ends normally" e2e_wait_for "QVL-EXITED:0"
+e2e_stop
+
+# A daemon that accepts the connection and never answers at all: qvl starts, keys answer, and
+# it ends when asked.
+touch "$FAKE/silent"
+start_with_fake
+e2e_check "mute daemon: qvl shows its first entry" e2e_wait_for "^RC 40101"
+e2e_check "mute daemon: row 24 says it does not answer" e2e_wait_for "speech-dispatcher does not answer"
+e2e_keys Enter
+e2e_check "mute daemon: keys answer" e2e_wait_for "^RC 40102"
+e2e_keys Escape
+e2e_check "mute daemon: qvl ends normally" e2e_wait_for "QVL-EXITED:0"
+e2e_stop
+kill "$FAKE_PID" 2>/dev/null || true
 
 e2e_finish

@@ -37,6 +37,7 @@ class QuietTerminal final : public qvl::Terminal {
   void suspend() override {}
   void resume() override {}
   void end(const qvl::ScreenModel&) override {}
+  void hang_up(std::string_view) override {}
 };
 
 class FixedClock final : public qvl::Clock {

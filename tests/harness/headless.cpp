@@ -100,7 +100,10 @@ bool HeadlessTerminal::present(const Frame& frame) {
 
 Key HeadlessTerminal::wait_key() {
   for (;;) {
-    if (next_ >= script_.size()) throw ScriptExhausted{};
+    if (next_ >= script_.size()) {
+      if (input_ends_) throw InputEnded{};
+      throw ScriptExhausted{};
+    }
     const ScriptKey& next = script_[next_++];
     if (next.resize) {
       too_small = false;
@@ -142,7 +145,7 @@ std::string SessionResult::dump() const {
 }
 
 SessionResult run_session(const SessionSetup& setup) {
-  HeadlessTerminal terminal(parse_keys(setup.keys));
+  HeadlessTerminal terminal(parse_keys(setup.keys), setup.input_ends);
   terminal.record_frames = setup.record_frames;
   terminal.too_small = setup.too_small;
   terminal.refusal = setup.terminal_refusal;
@@ -171,6 +174,8 @@ SessionResult run_session(const SessionSetup& setup) {
   result.frames = std::move(terminal.frames);
   result.sent = std::move(terminal.sent);
   result.heard = std::move(speech.heard);
+  result.results = std::move(speech.results);
+  result.hang_up_message = terminal.hang_up_message;
   result.bells = terminal.bells;
   result.runs = std::move(recording.runs);
   result.suspends = terminal.suspends;

@@ -7,7 +7,9 @@
 // <Enter> <Esc> <Space> <BS> <Up> <Down> <PgUp> <PgDn> <F1>..<F12> <S-F9>..<S-F12>
 // <C-F9>..<C-F12> <A-F1>..<A-F4> <A-e> <C-a> <C-n> <lt> (a "<"), <chr:N>, <scan:N>.
 // Keys are delivered to key waits and line input. A key written <~X> (for example <~Esc>) is
-// one the user presses while a search or skip runs: a driver's keyboard poll takes it.
+// one the user presses while a search or skip runs: a driver's keyboard poll takes it. One that
+// no poll took is still waiting when the move ends (as a key typed ahead does): the move's end
+// drops it, or else the next key wait gets it.
 // <Resize> is no key: at a key wait, a terminal started too small becomes large enough.
 #pragma once
 
@@ -55,9 +57,13 @@ struct Heard {
 
 class RecordingSpeech final : public SpeechChannel {
  public:
-  void speak(std::string_view utf8) override { heard.push_back({false, std::string(utf8)}); }
+  void speak(std::string_view utf8, SpeechKind kind) override {
+    heard.push_back({false, std::string(utf8)});
+    if (kind == SpeechKind::Result) results.emplace_back(utf8);
+  }
   void beep() override { heard.push_back({true, {}}); }
   std::vector<Heard> heard;
+  std::vector<std::string> results;  // the texts spoken as results or errors, in order
 };
 
 // A clock that stands still for the local time and moves the monotonic time on by `step` at
@@ -91,7 +97,10 @@ struct ScriptExhausted {};
 
 class HeadlessTerminal final : public Terminal {
  public:
-  explicit HeadlessTerminal(std::vector<ScriptKey> script) : script_(std::move(script)) {}
+  // With `input_ends`, a key wait after the script is used up finds the keyboard gone
+  // (InputEnded) instead of stopping the run.
+  explicit HeadlessTerminal(std::vector<ScriptKey> script, bool input_ends = false)
+      : script_(std::move(script)), input_ends_(input_ends) {}
 
   bool present(const Frame& frame) override;
   bool can_show() const override { return !too_small; }
@@ -107,6 +116,11 @@ class HeadlessTerminal final : public Terminal {
   }
   std::string full_screen_refusal() const override { return refusal; }
 
+  void hang_up(std::string_view why) override {
+    hang_up_message = why;
+    ended = true;
+  }
+
   ScreenModel last;              // the screen as last presented
   std::vector<ScreenModel> frames;  // every presented screen, when recording
   bool record_frames = false;
@@ -114,6 +128,7 @@ class HeadlessTerminal final : public Terminal {
   bool too_small = false;  // frames are kept, not shown, until a <Resize> in the script
   bool full_screen = false;
   bool ended = false;
+  std::string hang_up_message;  // the line for standard error, when the keyboard went away
   int bells = 0;
   int suspends = 0;
   int resumes = 0;
@@ -128,6 +143,7 @@ class HeadlessTerminal final : public Terminal {
   ScreenModel shown_;  // what the terminal shows: a cleared screen at first
   std::optional<ScreenModel> held_screen_;
   std::vector<SpokenPlace> held_spoken_;
+  bool input_ends_ = false;
 };
 
 struct SessionSetup {
@@ -139,6 +155,7 @@ struct SessionSetup {
   Processes* processes = nullptr;          // defaults to a RecordingProcesses
   bool record_frames = false;  // also records what each frame sent
   bool too_small = false;      // the terminal starts too small (see <Resize>)
+  bool input_ends = false;  // the keyboard is gone once the keys are used up
   LocalTime time{2026, 3, 7, 9, 5, 4};
   std::string program_path;       // where the program runs from (empty: unknown)
   std::string terminal_refusal;   // a terminal that cannot show the full-screen view says this
@@ -152,6 +169,8 @@ struct SessionResult {
   std::vector<ScreenModel> frames;
   std::vector<std::vector<SentText>> sent;  // per shown frame, when recording frames
   std::vector<Heard> heard;
+  std::vector<std::string> results;  // the spoken texts that were results or errors
+  std::string hang_up_message;
   int bells = 0;
   std::vector<std::vector<std::string>> runs;  // commands run through the default processes
   int suspends = 0;

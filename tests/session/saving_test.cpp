@@ -38,6 +38,7 @@ class RecordingTerminal final : public Terminal {
   void suspend() override {}
   void resume() override {}
   void end(const ScreenModel&) override {}
+  void hang_up(std::string_view) override {}
 
   std::vector<std::string> shown_row_24;
   int bells = 0;
@@ -45,7 +46,7 @@ class RecordingTerminal final : public Terminal {
 
 class RecordingSpeech final : public SpeechChannel {
  public:
-  void speak(std::string_view utf8) override { heard.emplace_back(utf8); }
+  void speak(std::string_view utf8, SpeechKind) override { heard.emplace_back(utf8); }
   void beep() override { heard.emplace_back("<beep>"); }
   std::vector<std::string> heard;
 };

@@ -4,6 +4,7 @@
 #include "harness/temp_dir.h"
 #include "platform/speech_channels.h"
 #include "seams/speech.h"
+#include "platform/posix_system.h"
 
 using qvl::testing::read_file;
 using qvl::testing::TempDir;
@@ -49,4 +50,93 @@ TEST(PosixProcesses, AProgramThatCannotStartIsToldFromOneThatExitsWith127) {
   EXPECT_EQ(processes.run({"/nonexistent/qvl-no-such-program"}), -1);
   EXPECT_EQ(processes.run({"/bin/sh", "-c", "exit 127"}), 127);
   EXPECT_EQ(processes.run({"/bin/sh", "-c", "exit 3"}), 3);
+}
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
+namespace {
+
+// Runs `work` and fails (instead of hanging) when it blocks: after five seconds a reader opens
+// the FIFO and empties it, which sets a blocked writer free.
+void expect_no_blocking(const std::string& fifo, const std::function<void()>& work, const char* what) {
+  auto done = std::async(std::launch::async, work);
+  if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return;
+  ADD_FAILURE() << what << " blocked on the FIFO";
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  char buffer[4096];
+  while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    while (::read(reader, buffer, sizeof buffer) > 0) {
+    }
+  }
+  ::close(reader);
+}
+
+std::string read_waiting(int fd) {
+  std::string got;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) got.append(buffer, static_cast<std::size_t>(n));
+  return got;
+}
+
+}  // namespace
+
+TEST(SpeechChannel, AFifoListenerThatIsMissingOrGoesAwayIsToldOnceAndPickedUpAgain) {
+  qvl::ignore_broken_pipes();
+  TempDir dir;
+  const std::string fifo = dir.file("speech.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string nobody = "speech: nobody is listening on " + fifo + "; going on with the screen alone";
+
+  qvl::SpeechChoice choice;
+  expect_no_blocking(fifo, [&] { choice = qvl::make_speech_channel("file:" + fifo); }, "opening");
+  ASSERT_NE(choice.channel, nullptr) << choice.error;
+  qvl::SpeechChannel& speech = *choice.channel;
+  EXPECT_EQ(speech.notice(), nobody);
+  EXPECT_EQ(speech.notice(), "") << "said once";
+  speech.speak("lost");
+
+  // A listener comes; the next key press finds it.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  speech.cancel();
+  speech.speak("RC 12345");
+  speech.beep();
+  EXPECT_EQ(read_waiting(reader), "RC 12345\n\a\n");
+
+  // It goes away: the next text finds out without harm, and it is said again, once.
+  ::close(reader);
+  expect_no_blocking(fifo, [&] { speech.speak("nobody hears this"); }, "speaking");
+  EXPECT_EQ(speech.notice(), nobody);
+  EXPECT_EQ(speech.notice(), "");
+}
+
+TEST(SpeechChannel, AFullFifoNeverHoldsUpTheSpeakerAndLinesStayWhole) {
+  qvl::ignore_broken_pipes();
+  TempDir dir;
+  const std::string fifo = dir.file("speech.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  auto choice = qvl::make_speech_channel("file:" + fifo);
+  ASSERT_NE(choice.channel, nullptr) << choice.error;
+  const std::string text(99, 'x');
+  // Far more than a pipe holds, with nobody reading.
+  expect_no_blocking(fifo, [&] { for (int i = 0; i < 5000; ++i) choice.channel->speak(text); }, "speaking");
+  std::string got = read_waiting(reader);
+  ASSERT_FALSE(got.empty());
+  // The line the full FIFO cut is finished before the next text, which follows it whole.
+  choice.channel->speak(text);
+  got += read_waiting(reader);
+  EXPECT_EQ(got.size() % 100, 0u) << "only whole lines reach the listener";
+  for (std::size_t at = 0; at + 100 <= got.size(); at += 100) {
+    ASSERT_EQ(got.substr(at, 100), text + "\n") << "at byte " << at;
+  }
+  EXPECT_EQ(choice.channel->notice(), "") << "a slow listener is still a listener";
+  ::close(reader);
 }

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Faults of real use in a real terminal: a speech FIFO whose listener is missing or goes away,
+# keyboard input at its end, and the shell hand-over (Alt-E) starting on a clear screen.
+source "$(dirname "$0")/lib.sh"
+
+e2e_setup_samples tbt-comma.txt
+pane_flag() { tmux -S "$E2E_SOCK" display-message -p -t qvl "#{$1}"; }
+
+# Runs a shell command line in a fresh 80x25 pane of its own, from the work directory.
+start_pane() {
+  tmux -S "$E2E_SOCK" -f "$E2E_DIR/tmux.conf" new-session -d -x 80 -y 25 -s qvl "cd '$E2E_DIR/work' && $1; sleep 600"
+}
+
+# --- The speech FIFO ---
+FIFO="$E2E_DIR/speech.fifo"
+mkfifo "$FIFO"
+HEARD="$E2E_DIR/heard.txt"
+# A listener that reads the FIFO into $HEARD until it is killed; $E2E_DIR/ready once it listens.
+start_listener() {
+  rm -f "$E2E_DIR/ready"
+  python3 -c '
+import os, sys, time
+fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NONBLOCK)
+open(sys.argv[3], "w").close()
+with open(sys.argv[2], "ab", buffering=0) as out:
+    while True:
+        try:
+            data = os.read(fd, 4096)
+        except BlockingIOError:
+            data = None
+        if data:
+            out.write(data)
+        else:
+            time.sleep(0.02)
+' "$FIFO" "$HEARD" "$E2E_DIR/ready" &
+  LISTENER=$!
+  for _ in $(seq 100); do [ -e "$E2E_DIR/ready" ] && break; sleep 0.05; done
+}
+heard() { for _ in $(seq 100); do grep -q -- "$1" "$HEARD" 2>/dev/null && return 0; sleep 0.1; done; return 1; }
+
+: >"$HEARD"
+start_pane "stty -g >../stty.before && QVL_SPEECH=file:'$FIFO' PATH=/usr/bin:/bin '$QVL_BIN' tbt-comma.txt out.txt; echo QVL-EXITED:\$?; stty -g >../stty.after"
+e2e_check "FIFO nobody reads: the first entry is shown all the same" e2e_wait_for "^RC 40101"
+e2e_check "FIFO nobody reads: row 24 says so" e2e_wait_for "speech: nobody is listening on .*speech.fifo; going"
+start_listener
+e2e_keys Enter
+e2e_check "a listener that comes is heard from the next key on" heard "^RC 40102$"
+heard "Sequel to A Quiet Hour" || true  # the whole screen, before the listener goes
+kill "$LISTENER"; wait "$LISTENER" 2>/dev/null || true
+e2e_keys Enter
+e2e_check "the listener gone: qvl goes on (no death by SIGPIPE)" e2e_wait_for "^RC 40117"
+e2e_keys Enter
+e2e_check "the listener gone: keys still answer" e2e_wait_for "^RC 40140"
+# The screen that found the listener gone had drawn row 24 already: the next one says so.
+e2e_check "the listener gone: row 24 says so" e2e_wait_for "speech: nobody is listening on"
+e2e_keys Escape
+e2e_check "the listener gone: qvl ends normally" e2e_wait_for "QVL-EXITED:0"
+e2e_check "the listener gone: terminal restored" e2e_terminal_restored
+e2e_stop
+
+# --- Keyboard input at its end: a hang-up, not a spin ---
+rm -f "$E2E_DIR/stty.before" "$E2E_DIR/stty.after"
+start_pane "stty -g >../stty.before && QVL_SPEECH= PATH=/usr/bin:/bin '$QVL_BIN' tbt-comma.txt out.txt </dev/null 2>../stderr.txt; echo QVL-EXITED:\$?; stty -g >../stty.after"
+e2e_check "input at its end: qvl ends with status 1" e2e_wait_for "QVL-EXITED:1"
+e2e_check "input at its end: one line on standard error" \
+  test "$(cat "$E2E_DIR/stderr.txt")" = "qvl: the keyboard input has ended; qvl stops"
+e2e_check "input at its end: terminal restored" e2e_terminal_restored
+e2e_stop
+
+# --- Alt-E: the shell starts on a clear screen ---
+start_pane "echo OLD-SCREEN-MARKER; QVL_SPEECH= SHELL=/bin/sh PS1='qvl-shell\$ ' PATH=/usr/bin:/bin '$QVL_BIN' tbt-comma.txt out.txt; echo QVL-EXITED:\$?"
+e2e_check "Alt-E: the marker stands before qvl starts" e2e_wait_for "^RC 40101"
+e2e_keys M-e
+e2e_check "Alt-E: the shell's prompt appears" e2e_wait_for "qvl-shell"
+e2e_check "Alt-E: the screen from before qvl is not under the shell" bash -c "! tmux -S '$E2E_SOCK' capture-pane -p -t qvl | grep -q OLD-SCREEN-MARKER"
+e2e_check "Alt-E: the shell has the normal screen" test "$(pane_flag alternate_on)" = 0
+e2e_keys "exit" Enter
+e2e_check "Alt-E: back in qvl after the shell" e2e_wait_for "^RC 40101"
+e2e_keys Escape
+e2e_check "Alt-E: qvl ends normally" e2e_wait_for "QVL-EXITED:0"
+e2e_stop
+
+e2e_finish
