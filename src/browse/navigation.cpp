@@ -22,11 +22,25 @@ constexpr std::string_view kProcessComplete = "Process complete: End of file c=c
 
 int row_of_reference(int field_number) { return field_number == field::kPrequel ? 5 : 6; }
 
+// Layout, issue header and, in a cassette catalogue, the skip past the front matter.
+void begin_and_skip_front_matter(Session& s) {
+  if (!begin_catalog(s.catalog)) refuse_catalog(s);
+  if (s.catalog.kind == CatalogKind::Cassette) next_category(s);
+}
+
+// A move back to entry `target` starts as "r" does, then goes on from the nearest checkpoint
+// before the target instead of reading every paragraph in between; either way the first entry
+// reached is extracted, as at the start.
+void rewind_before(Session& s, double target) {
+  begin_and_skip_front_matter(s);
+  leap_to_checkpoint(s.catalog, s.config, target);
+  parse_next_entry(s.catalog, s.config);
+}
+
 }  // namespace
 
 Next start_catalog(Session& s) {
-  if (!begin_catalog(s.catalog)) refuse_catalog(s);
-  if (s.catalog.kind == CatalogKind::Cassette) next_category(s);
+  begin_and_skip_front_matter(s);
   if (s.browse.start_jump_pending) {
     s.browse.start_jump_pending = false;
     const long long first_bookmark = s.bookmarks.value[1];
@@ -44,7 +58,7 @@ Next jump_to_entry(Session& s) {
   auto& catalog = s.catalog;
   if (target == static_cast<double>(catalog.entry_number) || target == 0) return Next::Wait;
   s.browse.scan_in_progress = true;
-  if (static_cast<double>(catalog.entry_number) > target) start_catalog(s);
+  if (static_cast<double>(catalog.entry_number) > target) rewind_before(s, target);
   // The entries on the way are only counted; the one reached is extracted.
   const NoCandidates nothing;
   CandidateCursor no_candidates(nothing);

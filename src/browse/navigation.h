@@ -1,5 +1,6 @@
-// Movement through the catalogue. No entry positions are stored: a backward move rewinds and
-// parses forward again with nothing drawn (scan_in_progress). Every routine may throw CatalogEnd
+// Movement through the catalogue. A backward move starts the catalogue again, goes on from the
+// nearest checkpoint a forward read recorded before the target, and parses forward from there
+// with nothing drawn (scan_in_progress). Every routine may throw CatalogEnd
 // (the command loop turns it into the end-of-file prompt).
 #pragma once
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "catalog/heading_matcher.h"
 #include "catalog/line_reader.h"
 #include "catalog/paragraph_lines.h"
+#include "catalog/parse_checkpoints.h"
 #include "store/config.h"
 
 namespace qvl {
@@ -78,6 +80,7 @@ struct CatalogState {
   std::string status_text;
   std::string pending_status_text;
   bool heading_changed = false;
+  long long headings_met = 0;  // times heading_changed was set since the catalogue start
   Entry entry;
   int entry_parsed = 0;
   long long entry_number = 0;
@@ -88,6 +91,7 @@ struct CatalogState {
   // entry extracted, whole, also when the catalogue ends inside or after a paragraph.
   Entry paragraph;
   ParagraphHold hold;
+  ParseCheckpoints checkpoints;
 
   long long lines_seen() const { return reader ? reader->lines_seen() : 0; }
 };
@@ -133,6 +137,17 @@ bool fill_fields(Entry& paragraph, const CatalogState& catalog, const Config& co
 // Whether a paragraph is an entry: the record marker within its first three lines joined (in
 // `joined`, a buffer the caller keeps), as extraction finds it.
 bool is_entry(const ParagraphLines& paragraph, std::string_view marker, std::string& joined);
+
+// Records where the read is (a line start between paragraphs, `offset`) as a checkpoint. The
+// forward steps call it when the checkpoints say one is due.
+void record_checkpoint(CatalogState& catalog, const Config& config, std::uint64_t offset);
+// Moves the read on to the nearest checkpoint before entry `target` that lies ahead of where it
+// is, with the entry count, lines seen, headings and status texts a read up to there would give
+// (heading_changed is set when a heading lay on the way). The next forward step then goes on from
+// there. Returns false, changing nothing, when there is none, or when the file (size,
+// modification, inode) or the settings the parse depends on changed since the checkpoints were
+// recorded: they are then dropped.
+bool leap_to_checkpoint(CatalogState& catalog, const Config& config, double target);
 
 // Book number of the first "(rc NNN)" at or after 1-based `start` of entry.text, upper-cased.
 std::string extract_reference(const Entry& entry, int start);

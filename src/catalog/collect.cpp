@@ -75,6 +75,7 @@ void update_after_match(CatalogState& catalog, ParagraphLines& paragraph, Place 
     return;
   }
   catalog.heading_changed = true;
+  ++catalog.headings_met;
   if (match == Match::KeptInPlace) {
     catalog.status_text = heading_and_category(catalog);
     return;
@@ -137,6 +138,11 @@ bool classify(CatalogState& catalog, ParagraphLines& paragraph, Place place) {
 // step does. Returns the paragraph, which may be empty.
 ParagraphLines& read_and_classify(CatalogState& catalog, const Config& config) {
   catalog.matcher.refresh(config);
+  // Between two paragraphs, everything the parse carries is settled: a place to come back to.
+  if (const auto offset = catalog.reader->line_start_offset();
+      offset && catalog.checkpoints.due(*offset)) {
+    record_checkpoint(catalog, config, *offset);
+  }
   ParagraphLines& paragraph = catalog.hold.being_read();
   read_paragraph(catalog, paragraph);
   if (paragraph.line_count > 0 && !classify(catalog, paragraph, Place::FirstLine) &&
