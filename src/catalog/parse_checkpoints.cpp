@@ -35,7 +35,7 @@ void ParseCheckpoints::clear() {
   kept_.clear();
   kept_.shrink_to_fit();
   key_.reset();
-  spacing_ = kFirstSpacing;
+  spacing_ = first_spacing_;
   next_at_ = 0;
 }
 
@@ -52,7 +52,7 @@ void ParseCheckpoints::record(ParseCheckpoint checkpoint, const CheckpointKey& k
     return;
   }
   key_ = key;
-  if (kept_.size() == kMostKept) thin_out();
+  if (kept_.size() >= most_kept_) thin_out();
   kept_.push_back(std::move(checkpoint));
   next_at_ = kept_.back().offset + spacing_;
 }

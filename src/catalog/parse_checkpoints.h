@@ -51,6 +51,12 @@ class ParseCheckpoints {
   // a file of huge heading lines cannot make the list large.
   static constexpr std::size_t kMostTextBytes = 1024;
 
+  // Tests choose a small spacing and list so that short catalogues have many checkpoints and thin out.
+  explicit ParseCheckpoints(std::uint64_t first_spacing = kFirstSpacing,
+                            std::size_t most_kept = kMostKept)
+      : first_spacing_(first_spacing < 1 ? 1 : first_spacing),
+        most_kept_(most_kept < 2 ? 2 : most_kept), spacing_(first_spacing_) {}
+
   // Whether a read at `offset` should record one; cheap, asked before every paragraph.
   bool due(std::uint64_t offset) const { return offset >= next_at_; }
   // A forward read starts at the catalogue's first byte: recording may resume after a stop.
@@ -80,7 +86,9 @@ class ParseCheckpoints {
 
   std::vector<ParseCheckpoint> kept_;
   std::optional<CheckpointKey> key_;
-  std::uint64_t spacing_ = kFirstSpacing;
+  std::uint64_t first_spacing_;
+  std::size_t most_kept_;
+  std::uint64_t spacing_;
   std::uint64_t next_at_ = 0;
   bool stopped_ = false;  // until the next read from the start
 };
