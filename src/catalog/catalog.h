@@ -81,6 +81,15 @@ struct CatalogState {
   std::string pending_status_text;
   bool heading_changed = false;
   long long headings_met = 0;  // times heading_changed was set since the catalogue start
+  // The start keeps the heading and category an earlier read left; these say which texts still
+  // hold or were made from them, so that a checkpoint is recorded only where none does.
+  struct CarriedOver {
+    bool heading = true;
+    bool category = true;
+    bool status_text = false;
+    bool pending_status_text = false;
+    bool any() const { return heading || category || status_text || pending_status_text; }
+  } carried_over;
   Entry entry;
   int entry_parsed = 0;
   long long entry_number = 0;

@@ -53,6 +53,7 @@ bool begin_catalog(CatalogState& catalog) {
   catalog.checkpoints.read_started();
   catalog.status_text.clear();
   catalog.pending_status_text.clear();
+  catalog.carried_over = {};
   catalog.kind = CatalogKind::Unrecognised;
 
   const std::string first_line = reader.next(true);

@@ -110,7 +110,8 @@ void record_checkpoint(CatalogState& catalog, const Config& config, std::uint64_
   ParseCheckpoints& checkpoints = catalog.checkpoints;
   const std::size_t text_bytes = catalog.current_heading.size() + catalog.current_category.size() +
                                  catalog.status_text.size() + catalog.pending_status_text.size();
-  if (text_bytes > ParseCheckpoints::kMostTextBytes) return;
+  // Where a text still comes from the read before, a later read could differ: no checkpoint.
+  if (text_bytes > ParseCheckpoints::kMostTextBytes || catalog.carried_over.any()) return;
   const std::optional<CheckpointKey> key = key_of(catalog, config);
   if (!key) {
     checkpoints.stop();
@@ -146,6 +147,7 @@ bool leap_to_checkpoint(CatalogState& catalog, const Config& config, double targ
   catalog.current_category = *nearest->category;
   catalog.status_text = *nearest->status_text;
   catalog.pending_status_text = *nearest->pending_status_text;
+  catalog.carried_over = {false, false, false, false};
   // A heading met on the way would have set the flag, and nothing drew rows 24 and 25 since.
   if (nearest->headings_met > catalog.headings_met) catalog.heading_changed = true;
   catalog.headings_met = nearest->headings_met;

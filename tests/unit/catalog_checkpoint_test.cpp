@@ -109,6 +109,8 @@ int walk_side_by_side(const Walk& walk, unsigned seed, int moves) {
     double target = static_cast<double>(random() % static_cast<unsigned>(last + 2) + 1);
     if (random() % 9 == 0) target -= 0.5;
     if (random() % 7 == 0) target = static_cast<double>(reread.entry_number - 1);  // PgUp
+    // Near the start, where the heading and category an earlier read left still show.
+    if (random() % 6 == 0) target = static_cast<double>(random() % 4 + 1);
     const bool reread_ended = jump(reread, walk.config, target, false, unused);
     const bool leaping_ended = jump(leaping, walk.config, target, true, leaps);
     const Walked expected = walked(reread, reread_ended);
@@ -121,12 +123,13 @@ int walk_side_by_side(const Walk& walk, unsigned seed, int moves) {
   return leaps;
 }
 
-// Paragraphs a move back meets least often: headings on the first and last line, a category
+// Paragraphs a move back meets least often: entries before the first heading, headings on the first and last line, a category
 // that opens an entry, "##" and "###" marks, LF and bare CR line ends, lines of spaces, a line
 // longer than the reader keeps, paragraphs that are no entries, and a Ctrl-Z near the end.
 std::string rough_catalogue(const std::string& header, bool cassette) {
-  std::string out = header;
-  if (cassette) out += "Front matter RC 1\r\nby the editors\r\n\r\nMore front words\r\n\r\n";
+  // Entries before the first heading: their status line shows what the read before left.
+  std::string out = header + "Opening RC 1\r\nby O\r\n\r\nSecond opening RC 2\r\nby P\r\n\r\n";
+  if (cassette) out += "More front words\r\n\r\n";
   for (int n = 1; n <= 300; ++n) {
     const std::string number = std::to_string(n);
     switch (n % 12) {
@@ -216,7 +219,7 @@ TEST(Checkpoints, GeneratedCataloguesReachWhatARereadReaches) {
     const std::string path = dir.file("catalogue.txt");
     ASSERT_TRUE(bench::write_synthetic_catalog(path, layout, 0.5, 20, 9));
     Walk walk{read_file(path), bench::synthetic_config(layout, 20), std::size_t{1} << 20, 4096, 16};
-    EXPECT_GT(walk_side_by_side(walk, 3, 80), 30);
+    EXPECT_GT(walk_side_by_side(walk, 3, 80), 20);
     if (HasFailure()) return;
   }
 }
