@@ -5,6 +5,8 @@
 #define QVL_X86_VECTORS 1
 #endif
 
+#include <cstring>
+
 #include "text/cp437.h"
 
 namespace qvl {
@@ -130,5 +132,114 @@ const char* TermCandidates::scan_avx2(const TermCandidates& self, const char* fr
   return scan_bytes(self, from, last_start);
 }
 #endif
+
+namespace {
+
+unsigned char upper_byte(char c) { return static_cast<unsigned char>(text::upper_char(c)); }
+
+// The raw bytes that fold to each upper-case byte.
+std::array<std::vector<unsigned char>, 256> raw_forms_by_upper() {
+  std::array<std::vector<unsigned char>, 256> forms;
+  for (int byte = 0; byte < 256; ++byte) {
+    forms[upper_byte(static_cast<char>(byte))].push_back(static_cast<unsigned char>(byte));
+  }
+  return forms;
+}
+
+// How common an upper-case byte is in catalogue text, roughly: spaces and the frequent letters
+// of English high, digits and punctuation low. Only the order matters.
+int commonness(unsigned char byte) {
+  static constexpr std::string_view kByFrequency = " ETAOINSRHLDCUMFPGWYBV,.KXJQZ";
+  const std::size_t rank = kByFrequency.find(static_cast<char>(byte));
+  if (rank == std::string_view::npos) return 1;
+  return static_cast<int>(kByFrequency.size() - rank) + 1;
+}
+
+// The place of the pair of `upper` (at least two bytes) least likely to stand in a catalogue.
+std::size_t rarest_pair(const std::string& upper) {
+  std::size_t best = 0;
+  long best_score = -1;
+  for (std::size_t i = 0; i + 1 < upper.size(); ++i) {
+    const long score = static_cast<long>(commonness(static_cast<unsigned char>(upper[i]))) *
+                       commonness(static_cast<unsigned char>(upper[i + 1]));
+    if (best_score < 0 || score < best_score) {
+      best = i;
+      best_score = score;
+    }
+  }
+  return best;
+}
+
+std::size_t pair_key(unsigned char first, unsigned char second) {
+  return static_cast<std::size_t>(first) | (static_cast<std::size_t>(second) << 8);
+}
+
+}  // namespace
+
+AnyTermCandidates::AnyTermCandidates(const std::vector<std::string>& terms)
+    : pair_hits_(std::make_unique<std::bitset<1 << 16>>()) {
+  const auto forms = raw_forms_by_upper();
+  for (const std::string& term : terms) {
+    if (term.empty()) {
+      everywhere_ = true;
+      continue;
+    }
+    std::string upper = text::to_upper(term);
+    if (upper.size() == 1) {
+      const auto byte = static_cast<unsigned char>(upper[0]);
+      for (const unsigned char raw : forms[byte]) byte_hits_.set(raw);
+      by_byte_[byte].push_back({std::move(upper), 0});
+      any_single_ = true;
+      continue;
+    }
+    const std::size_t at = rarest_pair(upper);
+    const auto first = static_cast<unsigned char>(upper[at]);
+    const auto second = static_cast<unsigned char>(upper[at + 1]);
+    for (const unsigned char raw_first : forms[first]) {
+      for (const unsigned char raw_second : forms[second]) pair_hits_->set(pair_key(raw_first, raw_second));
+    }
+    if (by_pair_.empty()) by_pair_.resize(std::size_t{1} << 16);
+    by_pair_[pair_key(first, second)].push_back({std::move(upper), at});
+    any_pair_ = true;
+  }
+}
+
+const char* AnyTermCandidates::occurrence_at(const std::vector<Anchored>& terms, const char* at,
+                                             const char* from, const char* to) const {
+  const char* earliest = nullptr;
+  for (const Anchored& anchored : terms) {
+    if (static_cast<std::size_t>(at - from) < anchored.at) continue;
+    const char* const start = at - anchored.at;
+    if (static_cast<std::size_t>(to - start) < anchored.term.size()) continue;
+    bool whole = true;
+    for (std::size_t i = 0; i < anchored.term.size() && whole; ++i) {
+      whole = upper_byte(start[i]) == static_cast<unsigned char>(anchored.term[i]);
+    }
+    if (whole && (earliest == nullptr || start < earliest)) earliest = start;
+  }
+  return earliest;
+}
+
+// The anchors are met in the order of the bytes, and an occurrence starts at or before its
+// anchor: whatever a paragraph after `from` holds whole has its anchor at or after the anchor
+// found first, so the place returned is before that paragraph's end.
+const char* AnyTermCandidates::first_candidate(const char* from, const char* to) const {
+  if (everywhere_) return from;
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(from);
+  const auto size = static_cast<std::size_t>(to - from);
+  const std::bitset<1 << 16>& pairs = *pair_hits_;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (any_single_ && byte_hits_.test(bytes[i])) {
+      const char* const found = occurrence_at(by_byte_[upper_byte(from[i])], from + i, from, to);
+      if (found != nullptr) return found;
+    }
+    if (any_pair_ && i + 1 < size && pairs.test(pair_key(bytes[i], bytes[i + 1]))) {
+      const char* const found = occurrence_at(
+          by_pair_[pair_key(upper_byte(from[i]), upper_byte(from[i + 1]))], from + i, from, to);
+      if (found != nullptr) return found;
+    }
+  }
+  return to;
+}
 
 }  // namespace qvl

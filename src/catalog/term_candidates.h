@@ -3,8 +3,12 @@
 #pragma once
 
 #include <array>
+#include <bitset>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalog/catalog.h"
 
@@ -33,6 +37,38 @@ class TermCandidates final : public CandidateFinder {
   std::array<char, 2> first_forms_{};  // the bytes that fold to the piece's first byte
   std::array<char, 2> last_forms_{};   // and to its last byte (a byte twice when one does)
   Scan scan_ = scan_bytes;
+};
+
+// The places where any of several terms occurs whole, ignoring case by the code page 437 upper
+// case rule (the one the auto-search compares lines with): a term found inside a catalogue line
+// is in the catalogue's bytes, so an entry without such a place holds none of the terms. One
+// pass over the bytes serves every term: each term is anchored at one pair of its bytes (the
+// pair least likely in catalogue text), every pair of bytes is looked up in a bit set of the
+// anchors' pairs in all their case forms, and only at a hit are the terms with that anchor
+// compared whole. A term of one byte is anchored at that byte; an empty term is everywhere.
+class AnyTermCandidates final : public CandidateFinder {
+ public:
+  explicit AnyTermCandidates(const std::vector<std::string>& terms);
+  const char* first_candidate(const char* from, const char* to) const override;
+
+ private:
+  struct Anchored {
+    std::string term;    // upper case
+    std::size_t at = 0;  // where the anchor stands in the term
+  };
+  // A term anchored at the byte or byte pair looked up at `at`, occurring whole in [from, to).
+  const char* occurrence_at(const std::vector<Anchored>& terms, const char* at, const char* from,
+                            const char* to) const;
+
+  bool everywhere_ = false;  // an empty term
+  // Bit (first byte | second byte << 8) for every raw byte pair an anchor pair can show as.
+  std::unique_ptr<std::bitset<1 << 16>> pair_hits_;
+  std::bitset<256> byte_hits_;  // the raw bytes a one-byte term can show as
+  // The terms by their anchor, upper-cased: pairs at (first | second << 8), single bytes by value.
+  std::vector<std::vector<Anchored>> by_pair_;
+  std::array<std::vector<Anchored>, 256> by_byte_;
+  bool any_single_ = false;
+  bool any_pair_ = false;
 };
 
 }  // namespace qvl

@@ -2,6 +2,7 @@
 // "a" moves forward to the next entry in which any term occurs and counts the hit.
 #include "search/auto_search.h"
 
+#include "catalog/term_candidates.h"
 #include "console/escape_watch.h"
 #include "search/matchers.h"
 #include "session/saving.h"
@@ -46,18 +47,24 @@ Next run_auto_search(Session& s) {
   // Seen at once also when it is not spoken: nothing else is drawn until the search ends.
   s.console.present();
   AutoSearchMatcher matcher(config.auto_search);
+  // Only entries whose bytes hold some term whole are extracted and matched line by line.
+  const AnyTermCandidates term_places(config.auto_search);
+  CandidateCursor candidates(term_places);
   EscapeWatch escape(s.console, s.clock);
   CatalogState& catalog = s.catalog;
   for (;;) {
-    parse_next_entry(catalog, s.config);
-    const auto hit = matcher.first_hit(catalog.entry);
+    const bool extracted = skim_next_entry(catalog, s.config, candidates);
+    const auto hit = extracted ? matcher.first_hit(catalog.entry) : std::nullopt;
     catalog.entry_parsed = hit ? 1 : 0;
     if (hit) {
       s.info.post(config.auto_search[*hit]);
       ++config.auto_search_hits[*hit];
       break;
     }
-    if (escape.pressed()) break;
+    if (escape.pressed()) {
+      settle_passed_over_entry(catalog, s.config);
+      break;
+    }
   }
   s.browse.scan_in_progress = false;
   return Next::Redraw;
