@@ -61,14 +61,30 @@ class AnyTermCandidates final : public CandidateFinder {
                             const char* to) const;
 
   bool everywhere_ = false;  // an empty term
+  // A term anchored at the pair at `at` (a hit in pair_hits_), or a one-byte term there.
+  const char* occurrence_of_pair(const char* at, const char* from, const char* to) const;
+  const char* occurrence_of_byte(const char* at, const char* from, const char* to) const;
+  bool pair_hit(const unsigned char* at) const {
+    const unsigned key = at[0] | (unsigned{at[1]} << 8);
+    return (pair_hits_[key >> 6] >> (key & 63)) & 1;
+  }
+
+  // The scalar pass from byte `i`, and the vector pass that hands it the end of the bytes.
+  const char* scan_from(std::size_t i, const char* from, const char* to) const;
+  const char* scan_avx2(const char* from, const char* to) const;
+
   // Bit (first byte | second byte << 8) for every raw byte pair an anchor pair can show as.
-  std::unique_ptr<std::bitset<1 << 16>> pair_hits_;
+  std::vector<std::uint64_t> pair_hits_;
+  // The raw bytes that can begin an anchor pair and those that can end one, each as 16 rows
+  // (by the byte's low four bits) of 16 bits (by its high four bits), for the vector pass.
+  std::array<std::uint16_t, 16> first_rows_{};
+  std::array<std::uint16_t, 16> second_rows_{};
+  bool use_avx2_ = false;
   std::bitset<256> byte_hits_;  // the raw bytes a one-byte term can show as
   // The terms by their anchor, upper-cased: pairs at (first | second << 8), single bytes by value.
   std::vector<std::vector<Anchored>> by_pair_;
   std::array<std::vector<Anchored>, 256> by_byte_;
   bool any_single_ = false;
-  bool any_pair_ = false;
 };
 
 }  // namespace qvl
