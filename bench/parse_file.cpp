@@ -1,6 +1,7 @@
 // qvl_parse_file CATALOGUE [LIST_ITEMS] [--references]: parses a catalogue from its start to its
-// end the way a jump to its last entry does, and prints the time, the speed and the peak
-// resident size of the process. The lists are those of the synthetic catalogues.
+// end, every entry extracted (parse_next_entry, as Enter steps; a jump only counts the entries
+// on its way, which costs less), and prints the time, the speed and the peak resident size of
+// the process. The lists are those of the synthetic catalogues.
 #include <sys/resource.h>
 
 #include <chrono>
