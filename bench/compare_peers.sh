@@ -2,7 +2,9 @@
 # qvl against the fastest tools, side by side: each figure is the median of RUNS paired runs
 # (qvl, then its peers, back to back, as whole processes), with the median of the per-pair
 # ratios. Over a generated 100 MB catalogue (200 names), read from the page cache:
-#   full scan      qvl_parse_file                      rg -c -F ' RC ', wc -l, grep -c -F ' RC '
+#   full scan      qvl_parse_file --jump (a jump past the last entry)
+#                                                      rg -c -F ' RC ', wc -l, grep -c -F ' RC '
+#   full parse     qvl_parse_file (every entry extracted, as Enter does)   rg -c -F ' RC '
 #   F4 title       qvl_search_file 2 zqxjv             rg -c -i -F zqxjv
 #   F4 number      qvl_search_file 1 'RC 98765432'     rg -c -F 'RC 98765432' (an entry added last)
 #   auto-search    qvl_auto_search_file, 1 and 50 terms none of which occurs
@@ -91,11 +93,13 @@ paired() {
 }
 
 echo "== $layout, 100 MB, median of $runs paired runs"
-paired "full scan vs rg -c -F ' RC '" "$bin/qvl_parse_file" "$catalogue" 200 -- \
+paired "full scan vs rg -c -F ' RC '" "$bin/qvl_parse_file" "$catalogue" 200 --jump -- \
   env LC_ALL=C rg -c -F ' RC ' "$catalogue"
-paired "full scan vs wc -l" "$bin/qvl_parse_file" "$catalogue" 200 -- wc -l "$catalogue"
-paired "full scan vs grep -c -F ' RC '" "$bin/qvl_parse_file" "$catalogue" 200 -- \
+paired "full scan vs wc -l" "$bin/qvl_parse_file" "$catalogue" 200 --jump -- wc -l "$catalogue"
+paired "full scan vs grep -c -F ' RC '" "$bin/qvl_parse_file" "$catalogue" 200 --jump -- \
   env LC_ALL=C grep -c -F ' RC ' "$catalogue"
+paired "full parse vs rg -c -F ' RC '" "$bin/qvl_parse_file" "$catalogue" 200 -- \
+  env LC_ALL=C rg -c -F ' RC ' "$catalogue"
 paired "F4 title zqxjv vs rg -c -i -F" "$bin/qvl_search_file" "$catalogue" 2 zqxjv -- \
   env LC_ALL=C rg -c -i -F zqxjv "$catalogue"
 paired "F4 number '$last_number' vs rg -c -F" "$bin/qvl_search_file" "$catalogue" 1 "$last_number" -- \
@@ -115,7 +119,7 @@ cat "$work/large.txt" >/dev/null
 tail_ns=$(for ((i = 0; i < runs; i++)); do time_ns tail -n 20 "$work/large.txt"; done | median)
 awk -v t="$tail_ns" 'BEGIN { printf "tail -n 20 (whole process, median): %.1f ms\n", t / 1e6 }'
 "$bin/qvl_gen_catalog" "$layout" 1 200 "$work/small.txt"
-rss() { /usr/bin/time -f %M "$bin/qvl_parse_file" "$1" 200 2>&1 >/dev/null | tail -1; }
+rss() { /usr/bin/time -f %M "$bin/qvl_parse_file" "$1" 200 --jump 2>&1 >/dev/null | tail -1; }
 small=$(for ((i = 0; i < 5; i++)); do rss "$work/small.txt"; done | median)
 large=$(for ((i = 0; i < 5; i++)); do rss "$work/large.txt"; done | median)
 echo "peak resident size of a full scan (median of 5): 1 MB $small KiB   1 GB $large KiB"

@@ -64,9 +64,10 @@ class AnyTermCandidates final : public CandidateFinder {
   // A term anchored at the pair at `at` (a hit in pair_hits_), or a one-byte term there.
   const char* occurrence_of_pair(const char* at, const char* from, const char* to) const;
   const char* occurrence_of_byte(const char* at, const char* from, const char* to) const;
-  bool pair_hit(const unsigned char* at) const {
+  // 1 when the pair at `at` can be an anchor, else 0 (a number, so that several are or-ed).
+  unsigned pair_hit(const unsigned char* at) const {
     const unsigned key = at[0] | (unsigned{at[1]} << 8);
-    return (pair_hits_[key >> 6] >> (key & 63)) & 1;
+    return static_cast<unsigned>(pair_hits_[key >> 6] >> (key & 63)) & 1u;
   }
 
   // The scalar pass from byte `i`, and the vector pass that hands it the end of the bytes.
