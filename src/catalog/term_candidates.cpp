@@ -5,6 +5,7 @@
 #define QVL_X86_VECTORS 1
 #endif
 
+#include <algorithm>
 #include <cstring>
 
 #include "text/cp437.h"
@@ -227,15 +228,16 @@ AnyTermCandidates::AnyTermCandidates(const std::vector<std::string>& terms)
         second_rows_[raw_second & 15] |= static_cast<std::uint16_t>(1u << (raw_second >> 4));
       }
     }
-    if (by_pair_.empty()) by_pair_.resize(std::size_t{1} << 16);
-    by_pair_[pair_key(first, second)].push_back({std::move(upper), at});
+    by_pair_.push_back({std::move(upper), at, pair_key(first, second)});
   }
+  std::sort(by_pair_.begin(), by_pair_.end(),
+            [](const Anchored& a, const Anchored& b) { return a.key < b.key; });
 #if defined(QVL_X86_VECTORS)
   use_avx2_ = __builtin_cpu_supports("avx2");
 #endif
 }
 
-const char* AnyTermCandidates::occurrence_at(const std::vector<Anchored>& terms, const char* at,
+const char* AnyTermCandidates::occurrence_at(std::span<const Anchored> terms, const char* at,
                                              const char* from, const char* to) const {
   const char* earliest = nullptr;
   for (const Anchored& anchored : terms) {
@@ -253,7 +255,12 @@ const char* AnyTermCandidates::occurrence_at(const std::vector<Anchored>& terms,
 
 const char* AnyTermCandidates::occurrence_of_pair(const char* at, const char* from,
                                                   const char* to) const {
-  return occurrence_at(by_pair_[pair_key(upper_byte(at[0]), upper_byte(at[1]))], at, from, to);
+  const std::size_t key = pair_key(upper_byte(at[0]), upper_byte(at[1]));
+  const auto first = std::lower_bound(by_pair_.begin(), by_pair_.end(), key,
+                                      [](const Anchored& a, std::size_t k) { return a.key < k; });
+  auto last = first;
+  while (last != by_pair_.end() && last->key == key) ++last;
+  return occurrence_at(std::span<const Anchored>(first, last), at, from, to);
 }
 
 const char* AnyTermCandidates::occurrence_of_byte(const char* at, const char* from,

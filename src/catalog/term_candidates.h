@@ -6,6 +6,7 @@
 #include <bitset>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,9 +56,10 @@ class AnyTermCandidates final : public CandidateFinder {
   struct Anchored {
     std::string term;    // upper case
     std::size_t at = 0;  // where the anchor stands in the term
+    std::size_t key = 0;  // its anchor pair, upper case (first | second << 8)
   };
   // A term anchored at the byte or byte pair looked up at `at`, occurring whole in [from, to).
-  const char* occurrence_at(const std::vector<Anchored>& terms, const char* at, const char* from,
+  const char* occurrence_at(std::span<const Anchored> terms, const char* at, const char* from,
                             const char* to) const;
 
   bool everywhere_ = false;  // an empty term
@@ -82,8 +84,8 @@ class AnyTermCandidates final : public CandidateFinder {
   std::array<std::uint16_t, 16> second_rows_{};
   bool use_avx2_ = false;
   std::bitset<256> byte_hits_;  // the raw bytes a one-byte term can show as
-  // The terms by their anchor, upper-cased: pairs at (first | second << 8), single bytes by value.
-  std::vector<std::vector<Anchored>> by_pair_;
+  // The terms by their anchor, upper-cased: pairs by key, single bytes by value.
+  std::vector<Anchored> by_pair_;  // sorted by key
   std::array<std::vector<Anchored>, 256> by_byte_;
   bool any_single_ = false;
 };
