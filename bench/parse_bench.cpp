@@ -1,6 +1,7 @@
-// Full parse of a large synthetic catalogue, from the catalogue start to its end, through the
-// same steps a jump to the last entry takes: begin_catalog, then parse_next_entry until the
-// catalogue ends. QVL_BENCH_MB sets the catalogue size (default 100).
+// Full parse of a large synthetic catalogue, from the catalogue start to its end: begin_catalog,
+// then parse_next_entry (every entry extracted) until the catalogue ends. A jump takes a lighter
+// step (skim_next_entry, entries counted without being extracted), so this is the parse's own
+// cost, not a jump's. QVL_BENCH_MB sets the catalogue size (default 100).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -1,6 +1,8 @@
-// qvl_parse_file CATALOGUE [LIST_ITEMS] [--references]: parses a catalogue from its start to its
-// end the way a jump to its last entry does, and prints the time, the speed and the peak
-// resident size of the process. The lists are those of the synthetic catalogues.
+// qvl_parse_file CATALOGUE [LIST_ITEMS] [--references | --jump]: parses a catalogue from its
+// start to its end, every entry extracted (parse_next_entry, as Enter steps), or with --jump the
+// way a jump past the last entry reads it (skim_next_entry: entries counted, not extracted), and
+// prints the time, the speed and the peak resident size of the process. The lists are those of
+// the synthetic catalogues.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -17,12 +19,13 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: qvl_parse_file CATALOGUE [LIST_ITEMS] [--references]\n");
+    std::fprintf(stderr, "usage: qvl_parse_file CATALOGUE [LIST_ITEMS] [--references | --jump]\n");
     return 2;
   }
   const std::string path = argv[1];
   const int items = argc > 2 ? std::atoi(argv[2]) : 200;
   const bool references = argc > 3 && std::strcmp(argv[3], "--references") == 0;
+  const bool jump = argc > 3 && std::strcmp(argv[3], "--jump") == 0;
 
   qvl::PosixFileSystem fs(qvl::process_working_directory());
   std::error_code error;
@@ -40,7 +43,12 @@ int main(int argc, char** argv) {
   }
   const qvl::Config config = qvl::bench::synthetic_config(qvl::bench::layout_of(catalog.kind), items,
                                                           references);
+  const qvl::NoCandidates nothing;
+  qvl::CandidateCursor counting(nothing);
   try {
+    if (jump) {
+      for (;;) qvl::skim_next_entry(catalog, config, counting);
+    }
     for (;;) qvl::parse_next_entry(catalog, config);
   } catch (const qvl::CatalogEnd&) {
   }

@@ -31,11 +31,25 @@ int row_of_reference(int field_number) { return field_number == field::kPrequel 
 // dropped. A quicker one (PgUp in a small catalogue) leaves keys typed ahead to the key loop.
 constexpr std::chrono::milliseconds kLongMove{50};
 
+// Layout, issue header and, in a cassette catalogue, the skip past the front matter.
+void begin_and_skip_front_matter(Session& s) {
+  if (!begin_catalog(s.catalog)) refuse_catalog(s);
+  if (s.catalog.kind == CatalogKind::Cassette) next_category(s);
+}
+
+// A move back to entry `target` starts as "r" does, then goes on from the nearest checkpoint
+// before the target instead of reading every paragraph in between; either way the first entry
+// reached is extracted, as at the start.
+void rewind_before(Session& s, double target) {
+  begin_and_skip_front_matter(s);
+  leap_to_checkpoint(s.catalog, s.config, target);
+  parse_next_entry(s.catalog, s.config);
+}
+
 }  // namespace
 
 Next start_catalog(Session& s) {
-  if (!begin_catalog(s.catalog)) refuse_catalog(s);
-  if (s.catalog.kind == CatalogKind::Cassette) next_category(s);
+  begin_and_skip_front_matter(s);
   if (s.browse.start_jump_pending) {
     s.browse.start_jump_pending = false;
     const long long first_bookmark = s.bookmarks.value[1];
@@ -54,7 +68,7 @@ Next jump_to_entry(Session& s) {
   if (target == static_cast<double>(catalog.entry_number) || target == 0) return Next::Wait;
   // Esc stops a long jump (its rewind included) where it is, and that entry is shown.
   EscapeWatch escape(s.console, s.clock, kLongMove);
-  if (static_cast<double>(catalog.entry_number) > target) start_catalog(s);
+  if (static_cast<double>(catalog.entry_number) > target) rewind_before(s, target);
   // The entries on the way are only counted; the one reached is extracted.
   const NoCandidates nothing;
   CandidateCursor no_candidates(nothing);

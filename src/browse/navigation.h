@@ -1,6 +1,7 @@
-// Movement through the catalogue. No entry positions are stored: a backward move rewinds and
-// moves forward again with nothing drawn. Every routine may throw CatalogEnd (the command loop
-// turns it into the end-of-file prompt).
+// Movement through the catalogue. A backward move starts the catalogue again, goes on from the
+// nearest checkpoint a forward read recorded before the target, and parses forward from there
+// with nothing drawn. Every routine may throw CatalogEnd (the command loop turns it into the
+// end-of-file prompt).
 #pragma once
 
 #include <functional>

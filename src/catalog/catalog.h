@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "catalog/heading_matcher.h"
 #include "catalog/line_reader.h"
 #include "catalog/paragraph_lines.h"
+#include "catalog/parse_checkpoints.h"
 #include "store/config.h"
 
 namespace qvl {
@@ -78,6 +80,16 @@ struct CatalogState {
   std::string status_text;
   std::string pending_status_text;
   bool heading_changed = false;
+  long long headings_met = 0;  // times heading_changed was set since the catalogue start
+  // The start keeps the heading and category an earlier read left; these say which texts still
+  // hold or were made from them, so that a checkpoint is recorded only where none does.
+  struct CarriedOver {
+    bool heading = true;
+    bool category = true;
+    bool status_text = false;
+    bool pending_status_text = false;
+    bool any() const { return heading || category || status_text || pending_status_text; }
+  } carried_over;
   Entry entry;
   int entry_parsed = 0;  // the last paragraph taken was an entry, its fields split
   // The entry shown as its raw lines although it is parsed: where Esc stopped a search. Every
@@ -91,6 +103,7 @@ struct CatalogState {
   // entry extracted, whole, also when the catalogue ends inside or after a paragraph.
   Entry paragraph;
   ParagraphHold hold;
+  ParseCheckpoints checkpoints;
 
   long long lines_seen() const { return reader ? reader->lines_seen() : 0; }
 };
@@ -140,6 +153,17 @@ bool fill_fields(Entry& paragraph, const CatalogState& catalog, const Config& co
 // opens with it (then it is the line repeating an entry's number). Braille Book Review
 // ("  BR") knows its marker alone.
 bool is_entry(const ParagraphLines& paragraph, std::string_view marker, std::string& joined);
+
+// Records where the read is (a line start between paragraphs, `offset`) as a checkpoint. The
+// forward steps call it when the checkpoints say one is due.
+void record_checkpoint(CatalogState& catalog, const Config& config, std::uint64_t offset);
+// Moves the read on to the nearest checkpoint before entry `target` that lies ahead of where it
+// is, with the entry count, lines seen, headings and status texts a read up to there would give
+// (heading_changed is set when a heading lay on the way). The next forward step then goes on from
+// there. Returns false, changing nothing, when there is none, or when the file (size,
+// modification, inode) or the settings the parse depends on changed since the checkpoints were
+// recorded: they are then dropped.
+bool leap_to_checkpoint(CatalogState& catalog, const Config& config, double target);
 
 // The reference in parentheses at or after 1-based `start` of entry.text, upper-cased: the first
 // "(rc " and whatever follows up to ")", or a digital number written "(db 81234)", "(dbc1203)",

@@ -49,8 +49,11 @@ bool begin_catalog(CatalogState& catalog) {
   reader.reset_lines_seen();
   catalog.hold.entry_passed_over = false;  // its views went with the rewind
   catalog.entry_number = 0;
+  catalog.headings_met = 0;
+  catalog.checkpoints.read_started();
   catalog.status_text.clear();
   catalog.pending_status_text.clear();
+  catalog.carried_over = {};
   catalog.kind = CatalogKind::Unrecognised;
 
   const std::string first_line = reader.next(true);

@@ -67,6 +67,10 @@ std::string heading_and_category(const CatalogState& catalog) {
   return text;
 }
 
+bool made_from_carried_over(const CatalogState& catalog) {
+  return catalog.carried_over.heading || catalog.carried_over.category;
+}
+
 // What a recognised line does to the paragraph and the status texts.
 void update_after_match(CatalogState& catalog, ParagraphLines& paragraph, Place place,
                         Match match) {
@@ -74,11 +78,14 @@ void update_after_match(CatalogState& catalog, ParagraphLines& paragraph, Place 
     paragraph.lines[static_cast<std::size_t>(paragraph.line_count)] = {};
     --paragraph.line_count;
     catalog.pending_status_text = heading_and_category(catalog);
+    catalog.carried_over.pending_status_text = made_from_carried_over(catalog);
     return;
   }
   catalog.heading_changed = true;
+  ++catalog.headings_met;
   if (match == Match::KeptInPlace) {
     catalog.status_text = heading_and_category(catalog);
+    catalog.carried_over.status_text = made_from_carried_over(catalog);
     return;
   }
   std::rotate(paragraph.lines.begin() + 1, paragraph.lines.begin() + 2,
@@ -87,8 +94,11 @@ void update_after_match(CatalogState& catalog, ParagraphLines& paragraph, Place 
   if (!catalog.pending_status_text.empty()) {
     catalog.status_text.swap(catalog.pending_status_text);
     catalog.pending_status_text.clear();
+    catalog.carried_over.status_text = catalog.carried_over.pending_status_text;
+    catalog.carried_over.pending_status_text = false;
   } else {
     catalog.status_text = heading_and_category(catalog);
+    catalog.carried_over.status_text = made_from_carried_over(catalog);
   }
 }
 
@@ -105,8 +115,10 @@ bool classify_topic_line(CatalogState& catalog, ParagraphLines& paragraph, Place
   if (item == 0) return false;
   if (item <= HeadingMatcher::kTopicHeadingItems) {
     catalog.current_heading.assign(test);
+    catalog.carried_over.heading = false;
   } else {
     catalog.current_category.assign(test);
+    catalog.carried_over.category = false;
   }
   update_after_match(catalog, paragraph, place, Match::Removed);
   return true;
@@ -119,11 +131,13 @@ bool classify_cassette_line(CatalogState& catalog, ParagraphLines& paragraph, Pl
       paragraph.lines[static_cast<std::size_t>(place == Place::FirstLine ? 1 : paragraph.line_count)];
   if (catalog.matcher.is_cassette_heading(test)) {
     catalog.current_heading.assign(test);
+    catalog.carried_over.heading = false;
     update_after_match(catalog, paragraph, place, Match::Removed);
     return true;
   }
   if (catalog.matcher.in_subtitle_text(test)) {
     catalog.current_category.assign(test);
+    catalog.carried_over.category = false;
     update_after_match(catalog, paragraph, place, Match::KeptInPlace);
     return true;
   }
@@ -139,6 +153,11 @@ bool classify(CatalogState& catalog, ParagraphLines& paragraph, Place place) {
 // step does. Returns the paragraph, which may be empty.
 ParagraphLines& read_and_classify(CatalogState& catalog, const Config& config) {
   catalog.matcher.refresh(config);
+  // Between two paragraphs, everything the parse carries is settled: a place to come back to.
+  if (const auto offset = catalog.reader->line_start_offset();
+      offset && catalog.checkpoints.due(*offset)) {
+    record_checkpoint(catalog, config, *offset);
+  }
   ParagraphLines& paragraph = catalog.hold.being_read();
   read_paragraph(catalog, paragraph);
   if (paragraph.line_count > 0 && !classify(catalog, paragraph, Place::FirstLine) &&

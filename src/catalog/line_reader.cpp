@@ -107,9 +107,25 @@ void LineReader::rewind() {
   std::error_code error;
   no_more_reads_ = !file_->rewind(error);
   begin_ = end_ = 0;
+  block_offset_ = read_offset_ = 0;
   spanning_ = false;
   spanning_cut_ = false;
   spanning_line_.clear();
+}
+
+bool LineReader::seek(std::uint64_t offset, long long lines_seen) {
+  std::error_code error;
+  if (!file_->seek(offset, error)) return false;
+  ++refills_;
+  window_at_ = kNoWindow;
+  no_more_reads_ = false;
+  begin_ = end_ = 0;
+  block_offset_ = read_offset_ = offset;
+  spanning_ = false;
+  spanning_cut_ = false;
+  spanning_line_.clear();
+  lines_seen_ = lines_seen;
+  return true;
 }
 
 std::size_t LineReader::bytes_held() const {
@@ -195,6 +211,7 @@ bool LineReader::refill() {
   ++refills_;
   window_at_ = kNoWindow;
   begin_ = end_ = 0;
+  block_offset_ = read_offset_;
   if (no_more_reads_) return false;
   std::error_code error;
   std::size_t got = file_->read(block_.get(), kBlockSize, error);
@@ -202,6 +219,7 @@ bool LineReader::refill() {
     no_more_reads_ = true;
     return false;
   }
+  read_offset_ += got;
   if (const void* z = std::memchr(block_.get(), kCtrlZ, got)) {
     got = static_cast<std::size_t>(static_cast<const char*>(z) - block_.get());
     no_more_reads_ = true;

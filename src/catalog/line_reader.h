@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,18 @@ class LineReader {
   void read_lines(Take&& take);
   // Back to the first byte. A file that cannot be rewound reads as ended.
   void rewind();
+  // On from byte `offset`, a line start this reader passed (see line_start_offset), with
+  // `lines_seen` lines counted before it. Returns false, with the reader as it was, when the
+  // file cannot seek.
+  bool seek(std::uint64_t offset, long long lines_seen);
+  // Where in the file the next line begins; nothing while a line that crosses a block end is
+  // being read.
+  std::optional<std::uint64_t> line_start_offset() const {
+    if (spanning_) return std::nullopt;
+    return block_offset_ + begin_;
+  }
+  // The identity of the file being read, as the seam tells it.
+  std::optional<FileIdentity> file_identity() const { return file_->identity(); }
 
   // At most one keeper; nullptr for none. Views from next() never need one (they are copies).
   void set_view_keeper(ViewKeeper* keeper) { keeper_ = keeper; }
@@ -89,6 +102,8 @@ class LineReader {
   std::size_t window_at_ = kNoWindow;
   std::uint64_t window_line_ends_ = 0;
   bool no_more_reads_ = false;  // end of file, Ctrl-Z, or a read error met
+  std::uint64_t block_offset_ = 0;  // where block_[0] lies in the file
+  std::uint64_t read_offset_ = 0;   // where the file's next read begins
   // A line that crosses a block end is gathered here, at most kMaxKeptLineBytes of it.
   std::string spanning_line_;
   bool spanning_ = false;

@@ -5,6 +5,9 @@
 #define QVL_X86_VECTORS 1
 #endif
 
+#include <algorithm>
+#include <cstring>
+
 #include "text/cp437.h"
 
 namespace qvl {
@@ -128,6 +131,243 @@ const char* TermCandidates::scan_sse2(const TermCandidates& self, const char* fr
 }
 const char* TermCandidates::scan_avx2(const TermCandidates& self, const char* from, const char* last_start) {
   return scan_bytes(self, from, last_start);
+}
+#endif
+
+namespace {
+
+unsigned char upper_byte(char c) { return static_cast<unsigned char>(text::upper_char(c)); }
+
+// The raw bytes that fold to each upper-case byte.
+std::array<std::vector<unsigned char>, 256> raw_forms_by_upper() {
+  std::array<std::vector<unsigned char>, 256> forms;
+  for (int byte = 0; byte < 256; ++byte) {
+    forms[upper_byte(static_cast<char>(byte))].push_back(static_cast<unsigned char>(byte));
+  }
+  return forms;
+}
+
+// How often an upper-case byte stands in catalogue text, roughly, per thousand bytes: spaces and
+// the letters by their frequency in English; digits and punctuation seldom.
+int frequency(unsigned char byte) {
+  static constexpr std::array<int, 26> kLetters{65, 12, 22, 34, 102, 18, 16, 49, 56, 1, 6, 33, 20,
+                                                57, 61, 15, 1,  49, 51, 74, 23, 8,  19, 2, 16, 1};
+  if (byte == ' ') return 170;
+  if (byte >= 'A' && byte <= 'Z') return kLetters[byte - 'A'];
+  if (byte >= '0' && byte <= '9') return 4;
+  return 2;
+}
+
+// The bytes that can begin and end the anchor pairs chosen so far, with their frequencies
+// added up. A place is looked at closer when its byte is among the first and the next among
+// the second, so a term's anchor is the pair that adds least to how often that happens.
+struct AnchorChoice {
+  std::bitset<256> firsts;
+  std::bitset<256> seconds;
+  long first_frequency = 0;
+  long second_frequency = 0;
+
+  long cost_with(unsigned char first, unsigned char second) const {
+    const long with_first = first_frequency + (firsts.test(first) ? 0 : frequency(first));
+    const long with_second = second_frequency + (seconds.test(second) ? 0 : frequency(second));
+    return with_first * with_second;
+  }
+  // The place of the pair of `upper` (at least two bytes) to anchor it at, which is then taken.
+  std::size_t choose(const std::string& upper) {
+    std::size_t best = 0;
+    long best_cost = -1;
+    for (std::size_t i = 0; i + 1 < upper.size(); ++i) {
+      const long cost = cost_with(static_cast<unsigned char>(upper[i]),
+                                  static_cast<unsigned char>(upper[i + 1]));
+      if (best_cost < 0 || cost < best_cost) {
+        best = i;
+        best_cost = cost;
+      }
+    }
+    const auto first = static_cast<unsigned char>(upper[best]);
+    const auto second = static_cast<unsigned char>(upper[best + 1]);
+    if (!firsts.test(first)) first_frequency += frequency(first);
+    if (!seconds.test(second)) second_frequency += frequency(second);
+    firsts.set(first);
+    seconds.set(second);
+    return best;
+  }
+};
+
+std::size_t pair_key(unsigned char first, unsigned char second) {
+  return static_cast<std::size_t>(first) | (static_cast<std::size_t>(second) << 8);
+}
+
+}  // namespace
+
+AnyTermCandidates::AnyTermCandidates(const std::vector<std::string>& terms)
+    : pair_hits_((std::size_t{1} << 16) / 64, 0) {
+  const auto forms = raw_forms_by_upper();
+  AnchorChoice anchors;
+  for (const std::string& term : terms) {
+    if (term.empty()) {
+      everywhere_ = true;
+      continue;
+    }
+    std::string upper = text::to_upper(term);
+    if (upper.size() == 1) {
+      const auto byte = static_cast<unsigned char>(upper[0]);
+      for (const unsigned char raw : forms[byte]) byte_hits_.set(raw);
+      by_byte_[byte].push_back({std::move(upper), 0});
+      any_single_ = true;
+      continue;
+    }
+    const std::size_t at = anchors.choose(upper);
+    const auto first = static_cast<unsigned char>(upper[at]);
+    const auto second = static_cast<unsigned char>(upper[at + 1]);
+    for (const unsigned char raw_first : forms[first]) {
+      for (const unsigned char raw_second : forms[second]) {
+        const std::size_t key = pair_key(raw_first, raw_second);
+        pair_hits_[key >> 6] |= std::uint64_t{1} << (key & 63);
+        first_rows_[raw_first & 15] |= static_cast<std::uint16_t>(1u << (raw_first >> 4));
+        second_rows_[raw_second & 15] |= static_cast<std::uint16_t>(1u << (raw_second >> 4));
+      }
+    }
+    by_pair_.push_back({std::move(upper), at, pair_key(first, second)});
+  }
+  std::sort(by_pair_.begin(), by_pair_.end(),
+            [](const Anchored& a, const Anchored& b) { return a.key < b.key; });
+#if defined(QVL_X86_VECTORS)
+  use_avx2_ = __builtin_cpu_supports("avx2");
+#endif
+}
+
+const char* AnyTermCandidates::occurrence_at(std::span<const Anchored> terms, const char* at,
+                                             const char* from, const char* to) const {
+  const char* earliest = nullptr;
+  for (const Anchored& anchored : terms) {
+    if (static_cast<std::size_t>(at - from) < anchored.at) continue;
+    const char* const start = at - anchored.at;
+    if (static_cast<std::size_t>(to - start) < anchored.term.size()) continue;
+    bool whole = true;
+    for (std::size_t i = 0; i < anchored.term.size() && whole; ++i) {
+      whole = upper_byte(start[i]) == static_cast<unsigned char>(anchored.term[i]);
+    }
+    if (whole && (earliest == nullptr || start < earliest)) earliest = start;
+  }
+  return earliest;
+}
+
+const char* AnyTermCandidates::occurrence_of_pair(const char* at, const char* from,
+                                                  const char* to) const {
+  const std::size_t key = pair_key(upper_byte(at[0]), upper_byte(at[1]));
+  const auto first = std::lower_bound(by_pair_.begin(), by_pair_.end(), key,
+                                      [](const Anchored& a, std::size_t k) { return a.key < k; });
+  auto last = first;
+  while (last != by_pair_.end() && last->key == key) ++last;
+  return occurrence_at(std::span<const Anchored>(first, last), at, from, to);
+}
+
+const char* AnyTermCandidates::occurrence_of_byte(const char* at, const char* from,
+                                                  const char* to) const {
+  if (!byte_hits_.test(static_cast<unsigned char>(*at))) return nullptr;
+  return occurrence_at(by_byte_[upper_byte(*at)], at, from, to);
+}
+
+// The anchors are met in the order of the bytes, and an occurrence starts at or before its
+// anchor: whatever a paragraph after `from` holds whole has its anchor at or after the anchor
+// found first, so the place returned is before that paragraph's end.
+const char* AnyTermCandidates::first_candidate(const char* from, const char* to) const {
+  if (everywhere_) return from;
+  if (use_avx2_ && !any_single_) return scan_avx2(from, to);
+  return scan_from(0, from, to);
+}
+
+const char* AnyTermCandidates::scan_from(std::size_t i, const char* from, const char* to) const {
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(from);
+  const auto size = static_cast<std::size_t>(to - from);
+  if (!any_single_) {
+    // Eight pairs at a time: the lookups do not wait on each other, and a hit is rare.
+    for (; i + 9 <= size; i += 8) {
+      const unsigned char* const at = bytes + i;
+      if (!(pair_hit(at) | pair_hit(at + 1) | pair_hit(at + 2) | pair_hit(at + 3) |
+            pair_hit(at + 4) | pair_hit(at + 5) | pair_hit(at + 6) | pair_hit(at + 7))) {
+        continue;
+      }
+      for (std::size_t k = 0; k < 8; ++k) {
+        if (!pair_hit(at + k)) continue;
+        if (const char* found = occurrence_of_pair(from + i + k, from, to)) return found;
+      }
+    }
+  }
+  for (; i < size; ++i) {
+    if (any_single_) {
+      if (const char* found = occurrence_of_byte(from + i, from, to)) return found;
+    }
+    if (i + 1 < size && pair_hit(bytes + i)) {
+      if (const char* found = occurrence_of_pair(from + i, from, to)) return found;
+    }
+  }
+  return to;
+}
+
+#if defined(QVL_X86_VECTORS)
+namespace {
+
+// The rows of a byte set split for two table lookups: bits for the high halves 0 to 7 and 8 to
+// 15, each row repeated in both 16-byte lanes.
+struct ByteSetTables {
+  __m256i low_half_rows;
+  __m256i high_half_rows;
+};
+
+__attribute__((target("avx2"))) ByteSetTables tables_of(const std::array<std::uint16_t, 16>& rows) {
+  alignas(32) std::array<unsigned char, 32> low{};
+  alignas(32) std::array<unsigned char, 32> high{};
+  for (std::size_t i = 0; i < 16; ++i) {
+    low[i] = low[i + 16] = static_cast<unsigned char>(rows[i] & 0xff);
+    high[i] = high[i + 16] = static_cast<unsigned char>(rows[i] >> 8);
+  }
+  return {_mm256_load_si256(reinterpret_cast<const __m256i*>(low.data())),
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(high.data()))};
+}
+
+// Each byte of `bytes` that is in the set: its row by the low four bits, picked by its high
+// half, tested at the bit of the high four bits.
+__attribute__((target("avx2"))) __m256i members(__m256i bytes, const ByteSetTables& set) {
+  const __m256i nibble = _mm256_set1_epi8(0x0f);
+  const __m256i bit_of = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
+                                          1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  const __m256i low = _mm256_and_si256(bytes, nibble);
+  const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
+  // The top bit of each byte chooses the rows of the high halves 8 to 15.
+  const __m256i row = _mm256_blendv_epi8(_mm256_shuffle_epi8(set.low_half_rows, low),
+                                         _mm256_shuffle_epi8(set.high_half_rows, low), bytes);
+  const __m256i bit = _mm256_shuffle_epi8(bit_of, high);
+  return _mm256_cmpeq_epi8(_mm256_and_si256(row, bit), bit);
+}
+
+}  // namespace
+
+// 32 places at a time: a place is looked at closer only when its byte can begin an anchor pair
+// and the next byte can end one.
+__attribute__((target("avx2"))) const char* AnyTermCandidates::scan_avx2(const char* from,
+                                                                        const char* to) const {
+  const ByteSetTables firsts = tables_of(first_rows_);
+  const ByteSetTables seconds = tables_of(second_rows_);
+  const auto size = static_cast<std::size_t>(to - from);
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(from);
+  std::size_t i = 0;
+  for (; i + 33 <= size; i += 32) {
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 1));
+    const __m256i fits = _mm256_and_si256(members(here, firsts), members(next, seconds));
+    for (auto mask = static_cast<unsigned>(_mm256_movemask_epi8(fits)); mask != 0; mask &= mask - 1) {
+      const std::size_t place = i + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (!pair_hit(bytes + place)) continue;
+      if (const char* found = occurrence_of_pair(from + place, from, to)) return found;
+    }
+  }
+  return scan_from(i, from, to);
+}
+#else
+const char* AnyTermCandidates::scan_avx2(const char* from, const char* to) const {
+  return scan_from(0, from, to);
 }
 #endif
 

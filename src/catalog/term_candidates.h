@@ -3,8 +3,13 @@
 #pragma once
 
 #include <array>
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalog/catalog.h"
 
@@ -33,6 +38,56 @@ class TermCandidates final : public CandidateFinder {
   std::array<char, 2> first_forms_{};  // the bytes that fold to the piece's first byte
   std::array<char, 2> last_forms_{};   // and to its last byte (a byte twice when one does)
   Scan scan_ = scan_bytes;
+};
+
+// The places where any of several terms occurs whole, ignoring case by the code page 437 upper
+// case rule (the one the auto-search compares lines with): a term found inside a catalogue line
+// is in the catalogue's bytes, so an entry without such a place holds none of the terms. One
+// pass over the bytes serves every term: each term is anchored at one pair of its bytes (the
+// pair least likely in catalogue text), every pair of bytes is looked up in a bit set of the
+// anchors' pairs in all their case forms, and only at a hit are the terms with that anchor
+// compared whole. A term of one byte is anchored at that byte; an empty term is everywhere.
+class AnyTermCandidates final : public CandidateFinder {
+ public:
+  explicit AnyTermCandidates(const std::vector<std::string>& terms);
+  const char* first_candidate(const char* from, const char* to) const override;
+
+ private:
+  struct Anchored {
+    std::string term;    // upper case
+    std::size_t at = 0;  // where the anchor stands in the term
+    std::size_t key = 0;  // its anchor pair, upper case (first | second << 8)
+  };
+  // A term anchored at the byte or byte pair looked up at `at`, occurring whole in [from, to).
+  const char* occurrence_at(std::span<const Anchored> terms, const char* at, const char* from,
+                            const char* to) const;
+
+  bool everywhere_ = false;  // an empty term
+  // A term anchored at the pair at `at` (a hit in pair_hits_), or a one-byte term there.
+  const char* occurrence_of_pair(const char* at, const char* from, const char* to) const;
+  const char* occurrence_of_byte(const char* at, const char* from, const char* to) const;
+  // 1 when the pair at `at` can be an anchor, else 0 (a number, so that several are or-ed).
+  unsigned pair_hit(const unsigned char* at) const {
+    const unsigned key = at[0] | (unsigned{at[1]} << 8);
+    return static_cast<unsigned>(pair_hits_[key >> 6] >> (key & 63)) & 1u;
+  }
+
+  // The scalar pass from byte `i`, and the vector pass that hands it the end of the bytes.
+  const char* scan_from(std::size_t i, const char* from, const char* to) const;
+  const char* scan_avx2(const char* from, const char* to) const;
+
+  // Bit (first byte | second byte << 8) for every raw byte pair an anchor pair can show as.
+  std::vector<std::uint64_t> pair_hits_;
+  // The raw bytes that can begin an anchor pair and those that can end one, each as 16 rows
+  // (by the byte's low four bits) of 16 bits (by its high four bits), for the vector pass.
+  std::array<std::uint16_t, 16> first_rows_{};
+  std::array<std::uint16_t, 16> second_rows_{};
+  bool use_avx2_ = false;
+  std::bitset<256> byte_hits_;  // the raw bytes a one-byte term can show as
+  // The terms by their anchor, upper-cased: pairs by key, single bytes by value.
+  std::vector<Anchored> by_pair_;  // sorted by key
+  std::array<std::vector<Anchored>, 256> by_byte_;
+  bool any_single_ = false;
 };
 
 }  // namespace qvl

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <limits>
 
 namespace qvl {
 namespace {
@@ -38,6 +39,32 @@ class PosixInputFile final : public InputFile {
     if (::lseek(fd_, 0, SEEK_SET) == 0) return true;
     error = last_error();
     return false;
+  }
+
+  bool seek(std::uint64_t offset, std::error_code& error) override {
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+      error = std::make_error_code(std::errc::invalid_argument);
+      return false;
+    }
+    const auto at = static_cast<off_t>(offset);
+    if (::lseek(fd_, at, SEEK_SET) == at) return true;
+    error = last_error();
+    return false;
+  }
+
+  std::optional<FileIdentity> identity() const override {
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) return std::nullopt;
+    constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+    FileIdentity id;
+    id.device = static_cast<std::uint64_t>(status.st_dev);
+    id.inode = static_cast<std::uint64_t>(status.st_ino);
+    id.size = static_cast<std::uint64_t>(status.st_size);
+    id.modified_ns = static_cast<std::int64_t>(status.st_mtim.tv_sec) * kNanosecondsPerSecond +
+                     status.st_mtim.tv_nsec;
+    id.changed_ns = static_cast<std::int64_t>(status.st_ctim.tv_sec) * kNanosecondsPerSecond +
+                    status.st_ctim.tv_nsec;
+    return id;
   }
 
  private:

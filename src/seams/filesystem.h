@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,12 +14,33 @@
 
 namespace qvl {
 
+// What tells one version of an open file from another: when any part differs, the bytes may
+// have changed since they were read.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;  // last modification
+  std::int64_t changed_ns = 0;   // last status change
+
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 // A file opened for reading. read() returns the number of bytes read, 0 at the end of the file.
 class InputFile {
  public:
   virtual ~InputFile() = default;
   virtual std::size_t read(char* buffer, std::size_t size, std::error_code& error) = 0;
   virtual bool rewind(std::error_code& error) = 0;
+  // Moves to byte `offset` from the start, so the next read begins there. A file that cannot
+  // seek says so by returning false; the reader then only rewinds.
+  virtual bool seek(std::uint64_t /*offset*/, std::error_code& error) {
+    error = std::make_error_code(std::errc::operation_not_supported);
+    return false;
+  }
+  // The identity of the open file (not of whatever its path names now); nothing when unknown,
+  // which makes every position remembered in it unusable.
+  virtual std::optional<FileIdentity> identity() const { return std::nullopt; }
 };
 
 // A file opened for writing. Each step reports failure through `error` and returns false.

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "catalog/term_candidates.h"
 #include "console/escape_watch.h"
 #include "search/matchers.h"
 #include "session/saving.h"
@@ -47,11 +48,14 @@ Next run_auto_search(Session& s) {
   // Seen at once also when it is not spoken: nothing else is drawn until the search ends.
   s.console.present();
   AutoSearchMatcher matcher(config.auto_search);
+  // Only entries whose bytes hold some term whole are extracted and matched line by line.
+  const AnyTermCandidates term_places(config.auto_search);
+  CandidateCursor candidates(term_places);
   EscapeWatch escape(s.console, s.clock);
   CatalogState& catalog = s.catalog;
   for (;;) {
-    parse_next_entry(catalog, s.config);
-    const auto hit = matcher.first_hit(catalog.entry);
+    const bool extracted = skim_next_entry(catalog, s.config, candidates);
+    const auto hit = extracted ? matcher.first_hit(catalog.entry) : std::nullopt;
     if (hit) {
       s.info.post(config.auto_search[*hit]);
       // A count read from the file may already stand at the limit: it stays there.
@@ -60,6 +64,7 @@ Next run_auto_search(Session& s) {
       break;
     }
     if (escape.pressed()) {
+      settle_passed_over_entry(catalog, s.config);
       catalog.entry_shown_raw = true;  // the entry reached by Esc is no match
       break;
     }

@@ -106,6 +106,16 @@ class MemoryInput final : public InputFile {
     position_ = 0;
     return true;
   }
+  bool seek(std::uint64_t offset, std::error_code& error) override {
+    error.clear();
+    position_ = static_cast<std::size_t>(offset);
+    return true;
+  }
+  std::optional<FileIdentity> identity() const override {
+    FileIdentity id;
+    id.size = bytes_.size();
+    return id;
+  }
   void truncate(std::size_t size) { bytes_.resize(std::min(size, bytes_.size())); }
 
  private:

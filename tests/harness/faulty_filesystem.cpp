@@ -35,6 +35,32 @@ class FaultyOutputFile final : public OutputFile {
   std::unique_ptr<OutputFile> real_;
 };
 
+// Counts what is read and sought through the real file, and hides its identity when asked.
+class CountingInputFile final : public InputFile {
+ public:
+  CountingInputFile(FaultyFileSystem& owner, std::unique_ptr<InputFile> real)
+      : owner_(owner), real_(std::move(real)) {}
+
+  std::size_t read(char* buffer, std::size_t size, std::error_code& error) override {
+    const std::size_t got = real_->read(buffer, size, error);
+    owner_.count_read(got);
+    return got;
+  }
+  bool rewind(std::error_code& error) override { return real_->rewind(error); }
+  bool seek(std::uint64_t offset, std::error_code& error) override {
+    owner_.count_seek();
+    return real_->seek(offset, error);
+  }
+  std::optional<FileIdentity> identity() const override {
+    if (owner_.input_identity_hidden()) return std::nullopt;
+    return real_->identity();
+  }
+
+ private:
+  FaultyFileSystem& owner_;
+  std::unique_ptr<InputFile> real_;
+};
+
 }  // namespace
 
 const char* fault_step_name(FaultStep step) {
@@ -88,7 +114,9 @@ std::unique_ptr<OutputFile> FaultyFileSystem::wrap(std::unique_ptr<OutputFile> f
 std::unique_ptr<InputFile> FaultyFileSystem::open_read(const std::string& path,
                                                        std::error_code& error) {
   if (strike(FaultStep::OpenRead, error)) return nullptr;
-  return real_.open_read(path, error);
+  std::unique_ptr<InputFile> file = real_.open_read(path, error);
+  if (!file) return nullptr;
+  return std::make_unique<CountingInputFile>(*this, std::move(file));
 }
 
 std::unique_ptr<OutputFile> FaultyFileSystem::create_new(const std::string& path,

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,15 @@ class FaultyFileSystem final : public FileSystem {
   // Calls of `step` so far (failed ones included).
   int calls(FaultStep step) const { return calls_[index(step)]; }
   void reset_counts() { calls_.fill(0); }
+  // Files opened for reading from now on cannot tell their identity, so a reader remembers no
+  // place in them and every move back reads from the first byte.
+  void hide_input_identity() { hide_input_identity_ = true; }
+  bool input_identity_hidden() const { return hide_input_identity_; }
+  // Bytes read from every file opened for reading, and seeks made in them.
+  std::uint64_t bytes_read() const { return bytes_read_; }
+  int seeks() const { return seeks_; }
+  void count_read(std::size_t bytes) { bytes_read_ += bytes; }
+  void count_seek() { ++seeks_; }
 
   std::string current_directory() const override { return real_.current_directory(); }
   EntryType type_of(const std::string& path) const override { return real_.type_of(path); }
@@ -93,6 +103,9 @@ class FaultyFileSystem final : public FileSystem {
   PosixFileSystem real_;
   mutable std::vector<Fault> faults_;  // a const step (link_target) counts and strikes too
   mutable std::array<int, kFaultStepCount> calls_{};
+  bool hide_input_identity_ = false;
+  std::uint64_t bytes_read_ = 0;
+  int seeks_ = 0;
 };
 
 }  // namespace qvl::testing

@@ -28,6 +28,22 @@ bool MemoryFile::rewind(std::error_code& error) {
   return true;
 }
 
+bool MemoryFile::seek(std::uint64_t offset, std::error_code& error) {
+  if (fail_seek_) {
+    error = std::make_error_code(std::errc::io_error);
+    return false;
+  }
+  position_ = static_cast<std::size_t>(offset);
+  return true;
+}
+
+std::optional<FileIdentity> MemoryFile::identity() const {
+  FileIdentity id;
+  id.size = bytes_.size();
+  id.modified_ns = modifications_;
+  return id;
+}
+
 std::size_t GeneratedFile::read(char* buffer, std::size_t size, std::error_code&) {
   const std::size_t fill_end = head_.size() + fill_count_;
   const std::size_t total = fill_end + tail_.size();
@@ -53,6 +69,21 @@ std::size_t GeneratedFile::read(char* buffer, std::size_t size, std::error_code&
 bool GeneratedFile::rewind(std::error_code&) {
   position_ = 0;
   return true;
+}
+
+}  // namespace qvl::testing
+
+namespace qvl::testing {
+
+bool GeneratedFile::seek(std::uint64_t offset, std::error_code&) {
+  position_ = static_cast<std::size_t>(offset);
+  return true;
+}
+
+std::optional<FileIdentity> GeneratedFile::identity() const {
+  FileIdentity id;
+  id.size = head_.size() + fill_count_ + tail_.size();
+  return id;
 }
 
 }  // namespace qvl::testing

@@ -30,9 +30,18 @@ class MemoryFile final : public InputFile {
     fail_rewind_ = true;
     return *this;
   }
+  // Seeking fails (rewinding still works).
+  MemoryFile& fail_seek() {
+    fail_seek_ = true;
+    return *this;
+  }
+  // The file counts as modified: its identity changes, as its modification time would.
+  void touch() { ++modifications_; }
 
   std::size_t read(char* buffer, std::size_t size, std::error_code& error) override;
   bool rewind(std::error_code& error) override;
+  bool seek(std::uint64_t offset, std::error_code& error) override;
+  std::optional<FileIdentity> identity() const override;
 
   // The file's content; tests may shorten it between reads.
   std::string& bytes() { return bytes_; }
@@ -45,6 +54,8 @@ class MemoryFile final : public InputFile {
   std::size_t max_read_ = std::numeric_limits<std::size_t>::max();
   std::size_t fail_at_ = std::numeric_limits<std::size_t>::max();
   bool fail_rewind_ = false;
+  bool fail_seek_ = false;
+  std::int64_t modifications_ = 0;
   int reads_ = 0;
 };
 
@@ -56,6 +67,8 @@ class GeneratedFile final : public InputFile {
 
   std::size_t read(char* buffer, std::size_t size, std::error_code& error) override;
   bool rewind(std::error_code& error) override;
+  bool seek(std::uint64_t offset, std::error_code& error) override;
+  std::optional<FileIdentity> identity() const override;
 
  private:
   std::string head_;

@@ -1,0 +1,121 @@
+// qvl_back_move CATALOGUE [REPEATS] [LIST_ITEMS]: reads CATALOGUE to its end the way a jump past
+// the last entry does, then presses PgUp at the last entry REPEATS times (default 21) through
+// the action the key runs, on a session with a screen but no terminal, going forward one entry
+// again between presses. Each press from the checkpoints the reads recorded is paired with one
+// after the checkpoints were dropped (the full re-read of before); prints the medians of both,
+// the checkpoints' size, and the peak resident size of the process.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "browse/navigation.h"
+#include "catalog/catalog.h"
+#include "platform/posix_filesystem.h"
+#include "platform/posix_system.h"
+#include "session/session.h"
+#include "synthetic_catalog.h"
+
+namespace {
+
+// A terminal nobody looks at: no key is ever waiting.
+class UnwatchedTerminal final : public qvl::Terminal {
+ public:
+  void present(const qvl::ScreenModel&) override {}
+  void bell() override {}
+  qvl::Key wait_key() override { std::abort(); }  // a move never waits for a key
+  std::optional<qvl::Key> poll_key() override { return std::nullopt; }
+  void begin_full_screen() override {}
+  void suspend() override {}
+  void resume() override {}
+  void end(const qvl::ScreenModel&) override {}
+};
+
+class NoProcesses final : public qvl::Processes {
+ public:
+  int run(const std::vector<std::string>&) override { return -1; }
+};
+
+double milliseconds_since(std::chrono::steady_clock::time_point started) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: qvl_back_move CATALOGUE [REPEATS] [LIST_ITEMS]\n");
+    return 2;
+  }
+  const std::string path = argv[1];
+  const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 21;
+  const int items = argc > 3 ? std::atoi(argv[3]) : 200;
+
+  UnwatchedTerminal terminal;
+  qvl::SilentSpeech speech;
+  qvl::PosixFileSystem fs(qvl::process_working_directory());
+  qvl::SystemClock clock;
+  NoProcesses processes;
+  qvl::Environment env;
+  qvl::Console console(terminal, speech);
+  qvl::Session session(console, fs, clock, processes, env);
+
+  std::error_code error;
+  auto file = fs.open_read(path, error);
+  if (!file) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.message().c_str());
+    return 1;
+  }
+  session.catalog.reader = std::make_unique<qvl::LineReader>(std::move(file));
+  if (!qvl::begin_catalog(session.catalog)) {
+    std::fprintf(stderr, "%s: not a catalogue\n", path.c_str());
+    return 1;
+  }
+  session.config = qvl::bench::synthetic_config(qvl::bench::layout_of(session.catalog.kind), items);
+
+  auto started = std::chrono::steady_clock::now();
+  try {
+    qvl::start_catalog(session);
+    session.browse.jump_target = 1e18;  // past the last entry: the whole file
+    qvl::jump_to_entry(session);
+  } catch (const qvl::CatalogEnd&) {
+  }
+  const double full_read = milliseconds_since(started);
+  const long long last = session.catalog.entry_number;
+
+  std::vector<double> from_checkpoints;
+  std::vector<double> reread;
+  for (int i = 0; i < repeats; ++i) {
+    for (const bool drop : {false, true}) {
+      if (drop) session.catalog.checkpoints.clear();
+      started = std::chrono::steady_clock::now();
+      qvl::previous_entry(session);
+      (drop ? reread : from_checkpoints).push_back(milliseconds_since(started));
+      if (session.catalog.entry_number != last - 1) {
+        std::fprintf(stderr, "PgUp reached entry %lld, not %lld\n", session.catalog.entry_number,
+                     last - 1);
+        return 1;
+      }
+      qvl::next_entry(session);
+    }
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf(
+      "entries %lld full_read_ms %.1f pgup_ms %.3f pgup_reread_ms %.1f checkpoints %zu "
+      "spacing_kib %llu checkpoint_kib %.0f peak_rss_kib %ld\n",
+      last, full_read, median(from_checkpoints), median(reread), session.catalog.checkpoints.size(),
+      static_cast<unsigned long long>(session.catalog.checkpoints.spacing() / 1024),
+      static_cast<double>(session.catalog.checkpoints.bytes_held()) / 1024.0, usage.ru_maxrss);
+  return 0;
+}

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# qvl against the fastest tools, side by side: each figure is the median of RUNS paired runs
+# (qvl, then its peers, back to back, as whole processes), with the median of the per-pair
+# ratios. Over a generated 100 MB catalogue (200 names), read from the page cache:
+#   full scan      qvl_parse_file --jump (a jump past the last entry)
+#                                                      rg -c -F ' RC ', wc -l, grep -c -F ' RC '
+#   full parse     qvl_parse_file (every entry extracted, as Enter does)   rg -c -F ' RC '
+#   F4 title       qvl_search_file 2 zqxjv             rg -c -i -F zqxjv
+#   F4 number      qvl_search_file 1 'RC 98765432'     rg -c -F 'RC 98765432' (an entry added last)
+#   auto-search    qvl_auto_search_file, 1 and 50 terms none of which occurs
+#                                                      rg -c -i -F -e T1 ... -e T50
+# and over a generated 1 GB catalogue: PgUp at the last entry (qvl_back_move, its own median of
+# paired presses) and the peak resident size of a full scan (1 MB and 1 GB catalogues).
+# Needs ripgrep (Debian package ripgrep), GNU grep, coreutils and /usr/bin/time.
+# Usage: bench/compare_peers.sh [LAYOUT] [RUNS]; BUILD_DIR (default build-release).
+set -euo pipefail
+
+layout=${1:-topics-comma}
+runs=${2:-11}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build-release}
+for tool in rg grep wc /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "compare_peers.sh: $tool is missing" >&2; exit 1; }
+done
+
+echo "== building Release in $build"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF \
+  -DQVL_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" -j4 --target qvl_gen_catalog qvl_parse_file qvl_search_file \
+  qvl_auto_search_file qvl_back_move >/dev/null
+bin=$build/bench
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+catalogue=$work/catalogue.txt
+"$bin/qvl_gen_catalog" "$layout" 100 200 "$catalogue"
+cat "$catalogue" >/dev/null
+
+# Terms that no generated catalogue holds: made-up names of two syllables.
+syllables=(bram vosk tildr quen morv plaz grint haldo svek jurn frol wemb kastr nyll dorf zeph bilk trosk gulm parv)
+: >"$work/terms50"
+for ((k = 0; k < 50; k++)); do
+  a=${syllables[$(((k * 7) % 20))]}
+  b=${syllables[$(((k * 13 + 3) % 20))]}
+  [[ $a == "$b" ]] && b=${syllables[$(((k + 1) % 20))]}
+  echo "${a^}$b" >>"$work/terms50"
+done
+head -1 "$work/terms50" >"$work/terms1"
+rg_terms=()
+while read -r term; do rg_terms+=(-e "$term"); done <"$work/terms50"
+if rg -q -i -F "${rg_terms[@]}" "$catalogue"; then
+  echo "compare_peers.sh: a made-up term occurs in the catalogue" >&2
+  exit 1
+fi
+# A last entry with a book number that only it holds (generated numbers repeat).
+last_number="RC 98765432"
+printf 'Last Entry %s\r\nby Nobody\r\nRead by Noone\r\n1 cassette\r\nThe end.\r\n\r\n' \
+  "$last_number" >>"$catalogue"
+[[ $(rg -c -F "$last_number" "$catalogue") == 1 ]] || { echo "last number not unique" >&2; exit 1; }
+
+now_ns() { date +%s%N; }
+# time_ns COMMAND...: wall time of one whole process, in ns; its output goes to $work/out
+# (to a file: GNU grep stops at the first match when its output is /dev/null). Exit status 1
+# (grep and rg: no line matched) counts as success.
+time_ns() {
+  local start
+  start=$(now_ns)
+  "$@" >"$work/out" || [[ $? -eq 1 ]]
+  echo $(($(now_ns) - start))
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# paired NAME QVL_COMMAND -- PEER_COMMAND...: RUNS pairs, qvl first then the peer.
+paired() {
+  local name=$1 q p
+  shift
+  local qvl=() peer=()
+  while [[ $1 != -- ]]; do qvl+=("$1"); shift; done
+  shift
+  peer=("$@")
+  : >"$work/pairs"
+  for ((i = 1; i <= runs; i++)); do
+    q=$(time_ns "${qvl[@]}")
+    p=$(time_ns "${peer[@]}")
+    echo "$q $p" >>"$work/pairs"
+  done
+  local qm pm rm
+  qm=$(awk '{ print $1 }' "$work/pairs" | median)
+  pm=$(awk '{ print $2 }' "$work/pairs" | median)
+  rm=$(awk '{ print $1 / $2 }' "$work/pairs" | median)
+  awk -v n="$name" -v q="$qm" -v p="$pm" -v r="$rm" \
+    'BEGIN { printf "%-46s qvl %7.1f ms   peer %7.1f ms   ratio %.2f\n", n, q / 1e6, p / 1e6, r }'
+}
+
+echo "== $layout, 100 MB, median of $runs paired runs"
+paired "full scan vs rg -c -F ' RC '" "$bin/qvl_parse_file" "$catalogue" 200 --jump -- \
+  env LC_ALL=C rg -c -F ' RC ' "$catalogue"
+paired "full scan vs wc -l" "$bin/qvl_parse_file" "$catalogue" 200 --jump -- wc -l "$catalogue"
+paired "full scan vs grep -c -F ' RC '" "$bin/qvl_parse_file" "$catalogue" 200 --jump -- \
+  env LC_ALL=C grep -c -F ' RC ' "$catalogue"
+paired "full parse vs rg -c -F ' RC '" "$bin/qvl_parse_file" "$catalogue" 200 -- \
+  env LC_ALL=C rg -c -F ' RC ' "$catalogue"
+paired "F4 title zqxjv vs rg -c -i -F" "$bin/qvl_search_file" "$catalogue" 2 zqxjv -- \
+  env LC_ALL=C rg -c -i -F zqxjv "$catalogue"
+paired "F4 number '$last_number' vs rg -c -F" "$bin/qvl_search_file" "$catalogue" 1 "$last_number" -- \
+  env LC_ALL=C rg -c -F "$last_number" "$catalogue"
+paired "auto-search 50 terms vs rg -c -i -F -e x50" "$bin/qvl_auto_search_file" "$catalogue" \
+  "$work/terms50" -- env LC_ALL=C rg -c -i -F "${rg_terms[@]}" "$catalogue"
+paired "auto-search 50 terms vs F4 title" "$bin/qvl_auto_search_file" "$catalogue" "$work/terms50" -- \
+  "$bin/qvl_search_file" "$catalogue" 2 zqxjv
+paired "auto-search 1 term vs F4 title" "$bin/qvl_auto_search_file" "$catalogue" "$work/terms1" -- \
+  "$bin/qvl_search_file" "$catalogue" 2 zqxjv
+
+echo "== 1 GB"
+rm -f "$catalogue"
+"$bin/qvl_gen_catalog" "$layout" 1000 200 "$work/large.txt"
+cat "$work/large.txt" >/dev/null
+"$bin/qvl_back_move" "$work/large.txt" "$runs"
+tail_ns=$(for ((i = 0; i < runs; i++)); do time_ns tail -n 20 "$work/large.txt"; done | median)
+awk -v t="$tail_ns" 'BEGIN { printf "tail -n 20 (whole process, median): %.1f ms\n", t / 1e6 }'
+"$bin/qvl_gen_catalog" "$layout" 1 200 "$work/small.txt"
+rss() { /usr/bin/time -f %M "$bin/qvl_parse_file" "$1" 200 --jump 2>&1 >/dev/null | tail -1; }
+small=$(for ((i = 0; i < 5; i++)); do rss "$work/small.txt"; done | median)
+large=$(for ((i = 0; i < 5; i++)); do rss "$work/large.txt"; done | median)
+echo "peak resident size of a full scan (median of 5): 1 MB $small KiB   1 GB $large KiB"

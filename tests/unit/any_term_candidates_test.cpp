@@ -1,0 +1,134 @@
+// The auto-search's one pass for all its terms: it must never place its candidate after the end
+// of a term's occurrence (or an entry holding it would be passed over), and what it shows must be
+// a real occurrence. Walked side by side with the search that matches every entry, the step that
+// passes over entries without a candidate must hit the same entries with the same terms.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "catalog/term_candidates.h"
+#include "catalog_support.h"
+#include "harness/temp_dir.h"
+#include "search/matchers.h"
+#include "synthetic_catalog.h"
+#include "text/cp437.h"
+
+namespace qvl::testing {
+namespace {
+
+// Whether `term` occurs whole at `at`, before `to`, ignoring case as the auto-search does.
+bool occurs_at(const std::string& term, const char* at, const char* to) {
+  if (static_cast<std::size_t>(to - at) < term.size()) return false;
+  return text::to_upper(std::string_view(at, term.size())) == text::to_upper(term);
+}
+
+TEST(AnyTermCandidates, ComesBeforeTheEndOfEveryOccurrenceAndIsOne) {
+  std::mt19937 random(19);
+  // Code page 437 a and A with diaeresis in octal, so case pairs beyond ASCII take part.
+  const std::string alphabet = "abcAB \r\n\204\216.zZ";
+  const std::vector<std::vector<std::string>> lists{
+      {"abc"},        {"b", "zz"},        {"\216B", "CA"},   {"a b", "bca", "zab"},
+      {"ab", "abab"}, {"zza", "bcab zz"}, {"cabba", "c", "\204"}};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 120, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    const std::vector<std::string>& terms = lists[random() % lists.size()];
+    const AnyTermCandidates candidates(terms);
+    const std::size_t from = text.empty() ? 0 : random() % (text.size() + 1);
+    const std::size_t to = from + random() % (text.size() - from + 1);
+    const char* const first = text.data() + from;
+    const char* const last = text.data() + to;
+    const char* earliest_end = nullptr;
+    for (const char* at = first; at < last; ++at) {
+      for (const std::string& term : terms) {
+        if (occurs_at(term, at, last) && (earliest_end == nullptr || at + term.size() < earliest_end)) {
+          earliest_end = at + term.size();
+        }
+      }
+    }
+    const char* const found = candidates.first_candidate(first, last);
+    const std::string where = "text '" + text + "' from " + std::to_string(from) + " to " + std::to_string(to);
+    if (earliest_end == nullptr) {
+      EXPECT_EQ(found, last) << where;
+    } else {
+      EXPECT_LT(found, earliest_end) << where;
+      ASSERT_GE(found, first) << where;
+      bool one = false;
+      for (const std::string& term : terms) one = one || occurs_at(term, found, last);
+      EXPECT_TRUE(one) << where << " found at " << (found - text.data());
+    }
+    if (HasFailure()) return;
+  }
+}
+
+TEST(AnyTermCandidates, AnEmptyTermIsEverywhere) {
+  const std::string text = "nothing";
+  const AnyTermCandidates candidates({"zzz", ""});
+  EXPECT_EQ(candidates.first_candidate(text.data() + 2, text.data() + text.size()), text.data() + 2);
+}
+
+struct Hit {
+  long long entry_number;
+  std::optional<std::size_t> term;
+  friend bool operator==(const Hit&, const Hit&) = default;
+};
+
+// Every entry to the end of the catalogue, as the auto-search meets them: the plain parse
+// matching each, or the skim matching only those with a candidate.
+std::vector<Hit> hits(const std::string& bytes, const Config& config,
+                      const std::vector<std::string>& terms, bool skim) {
+  CatalogState catalog;
+  catalog.reader = reader_over(bytes);
+  EXPECT_TRUE(begin_catalog(catalog));
+  AutoSearchMatcher matcher(terms);
+  const AnyTermCandidates term_places(terms);
+  CandidateCursor candidates(term_places);
+  std::vector<Hit> out;
+  try {
+    for (;;) {
+      bool extracted = true;
+      if (skim) {
+        extracted = skim_next_entry(catalog, config, candidates);
+      } else {
+        parse_next_entry(catalog, config);
+      }
+      const auto hit = extracted ? matcher.first_hit(catalog.entry) : std::nullopt;
+      if (hit) out.push_back({catalog.entry_number, hit});
+    }
+  } catch (const CatalogEnd&) {
+  }
+  out.push_back({catalog.entry_number, std::nullopt});  // where both ended
+  return out;
+}
+
+TEST(AnyTermCandidates, TheAutoSearchStepHitsWhatMatchingEveryEntryHits) {
+  TempDir dir;
+  const std::vector<std::vector<std::string>> lists{
+      {"zqxjv"},
+      {"abbott", "fletcher", "harbor daughter"},
+      {"the", "gentle first", "x"},
+      {"RC 1000", "rc 2", "Narrated by"},
+  };
+  for (const bench::Layout layout : {bench::Layout::TopicsComma, bench::Layout::Cassette,
+                                     bench::Layout::BrailleReview}) {
+    const std::string path = dir.file("catalogue.txt");
+    ASSERT_TRUE(bench::write_synthetic_catalog(path, layout, 0.4, 20, 7));
+    const std::string bytes = read_file(path);
+    const Config config = bench::synthetic_config(layout, 20);
+    for (const auto& terms : lists) {
+      SCOPED_TRACE(std::string(bench::layout_name(layout)) + " " + terms.front());
+      const std::vector<Hit> expected = hits(bytes, config, terms, false);
+      EXPECT_EQ(hits(bytes, config, terms, true), expected);
+      if (terms.front() != "zqxjv") {
+        EXPECT_GT(expected.size(), 3u);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qvl::testing
