@@ -18,28 +18,7 @@
 #include "search/auto_search.h"
 #include "session/session.h"
 #include "synthetic_catalog.h"
-
-namespace {
-
-// A terminal nobody looks at: no key is ever waiting, so the search polls and goes on.
-class UnwatchedTerminal final : public qvl::Terminal {
- public:
-  void present(const qvl::ScreenModel&) override {}
-  void bell() override {}
-  qvl::Key wait_key() override { std::abort(); }  // the search never waits for a key
-  std::optional<qvl::Key> poll_key() override { return std::nullopt; }
-  void begin_full_screen() override {}
-  void suspend() override {}
-  void resume() override {}
-  void end(const qvl::ScreenModel&) override {}
-};
-
-class NoProcesses final : public qvl::Processes {
- public:
-  int run(const std::vector<std::string>&) override { return -1; }
-};
-
-}  // namespace
+#include "unwatched_terminal.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -58,11 +37,11 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  UnwatchedTerminal terminal;
+  qvl::bench::UnwatchedTerminal terminal;
   qvl::SilentSpeech speech;
   qvl::PosixFileSystem fs(qvl::process_working_directory());
   qvl::SystemClock clock;
-  NoProcesses processes;
+  qvl::bench::NoProcesses processes;
   qvl::Environment env;
   qvl::Console console(terminal, speech);
   qvl::Session session(console, fs, clock, processes, env);

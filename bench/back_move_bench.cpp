@@ -20,26 +20,9 @@
 #include "platform/posix_system.h"
 #include "session/session.h"
 #include "synthetic_catalog.h"
+#include "unwatched_terminal.h"
 
 namespace {
-
-// A terminal nobody looks at: no key is ever waiting.
-class UnwatchedTerminal final : public qvl::Terminal {
- public:
-  void present(const qvl::ScreenModel&) override {}
-  void bell() override {}
-  qvl::Key wait_key() override { std::abort(); }  // a move never waits for a key
-  std::optional<qvl::Key> poll_key() override { return std::nullopt; }
-  void begin_full_screen() override {}
-  void suspend() override {}
-  void resume() override {}
-  void end(const qvl::ScreenModel&) override {}
-};
-
-class NoProcesses final : public qvl::Processes {
- public:
-  int run(const std::vector<std::string>&) override { return -1; }
-};
 
 double milliseconds_since(std::chrono::steady_clock::time_point started) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -61,11 +44,11 @@ int main(int argc, char** argv) {
   const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 21;
   const int items = argc > 3 ? std::atoi(argv[3]) : 200;
 
-  UnwatchedTerminal terminal;
+  qvl::bench::UnwatchedTerminal terminal;
   qvl::SilentSpeech speech;
   qvl::PosixFileSystem fs(qvl::process_working_directory());
   qvl::SystemClock clock;
-  NoProcesses processes;
+  qvl::bench::NoProcesses processes;
   qvl::Environment env;
   qvl::Console console(terminal, speech);
   qvl::Session session(console, fs, clock, processes, env);
