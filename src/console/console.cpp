@@ -54,6 +54,11 @@ void Console::speak_within_row(std::string_view text) {
 
 void Console::write_within_row(std::string_view text) { draw(clip_to_row(text)); }
 
+void Console::say(std::string_view text) {
+  present();
+  if (!text.empty()) speech_.speak(to_utf8(text));
+}
+
 void Console::clear_row(int row) {
   move(row, 1);
   screen_.write(kBlankLine);
