@@ -32,12 +32,13 @@ Next add_auto_search_term(Session& s, int field_number) {
     s.console.beep();
   }
   // Saved even when the term was a duplicate: the hit counts may have grown since the last save.
+  bool saved = true;
   if (s.option(option::kAutoSave)) {
     s.settings.section_cursor = section::kAutoSearch;
-    save_config_section(s, section::kAutoSearch);
+    saved = save_config_section(s, section::kAutoSearch);
   }
-  // Said once the save has left row 24.
-  heard::confirm(s, duplicate ? heard::term_already_listed(term) : heard::term_added(term));
+  // Said once the save has left row 24; a failed save's reason stays there instead.
+  if (saved) heard::confirm(s, duplicate ? heard::term_already_listed(term) : heard::term_added(term));
   return Next::Wait;
 }
 
