@@ -106,8 +106,7 @@ Move end_of_file_prompt(Session& s, EndOfFileText text) {
   const std::string_view shown = text == EndOfFileText::AfterDriver ? kProcessComplete : kEndOfFile;
   run_screen(s.console, Screen{"end of file",
                                [&s, shown] {
-                                 s.info.post(std::string(shown));
-                                 draw_info_line(s);
+                                 heard::announce_prompt(s, std::string(shown));
                                  s.console.move(24, 1);  // a braille display shows the prompt
                                },
                                bind_keys<EndOfFilePrompt>(prompt, kEndOfFileKeys), nullptr});

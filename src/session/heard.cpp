@@ -1,5 +1,6 @@
 #include "session/heard.h"
 
+#include "text/cp437.h"
 #include "text/words.h"
 
 namespace qvl::heard {
@@ -36,7 +37,7 @@ std::string bookmarks_set(const Session& s) {
   std::string spoken;
   for (int i = 1; i <= 4; ++i) {
     if (s.bookmarks.value[i] == 0) continue;
-    spoken += ", bookmark " + std::to_string(i) + " at " + std::to_string(s.bookmarks.value[i]);
+    spoken += ", bookmark " + std::to_string(i) + " at entry " + std::to_string(s.bookmarks.value[i]);
   }
   return spoken.empty() ? ", no bookmarks set" : spoken;
 }
@@ -52,8 +53,9 @@ std::string current_search(const Session& s) {
 }  // namespace
 
 std::string where_am_i(const Session& s) {
-  return "entry " + std::to_string(s.catalog.entry_number) + ", " + s.catalog.status_text +
-         bookmarks_set(s) + current_search(s);
+  // The heading and category as row 25 shows them, without the spaces that pad them there.
+  return "entry " + std::to_string(s.catalog.entry_number) + ", " +
+         std::string(text::trim_spaces(s.catalog.status_text)) + bookmarks_set(s) + current_search(s);
 }
 
 bool on(const Session& s) { return s.option(option::kSpeakPromptsAndConfirmations); }
