@@ -15,9 +15,7 @@ std::string bookmark_not_set(int number) { return "bookmark " + std::to_string(n
 
 std::string term_added(std::string_view term) { return "added: " + std::string(term); }
 
-std::string term_already_listed(std::string_view term) {
-  return "already listed: " + std::string(term);
-}
+std::string term_already_listed(std::string_view term) { return "already listed: " + std::string(term); }
 
 // The template's field names, its tag left out.
 std::string template_words(std::string_view template_line) {
@@ -54,8 +52,10 @@ std::string current_search(const Session& s) {
 
 std::string where_am_i(const Session& s) {
   // The heading and category as row 25 shows them, without the spaces that pad them there.
-  return "entry " + std::to_string(s.catalog.entry_number) + ", " +
-         std::string(text::trim_spaces(s.catalog.status_text)) + bookmarks_set(s) + current_search(s);
+  const std::string_view status = text::trim_spaces(s.catalog.status_text);
+  std::string spoken = "entry " + std::to_string(s.catalog.entry_number);
+  if (!status.empty()) spoken += ", " + std::string(status);
+  return spoken + bookmarks_set(s) + current_search(s);
 }
 
 bool on(const Session& s) { return s.option(option::kSpeakPromptsAndConfirmations); }

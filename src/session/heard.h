@@ -39,6 +39,8 @@ inline constexpr std::string_view kNothingToAdd = "nothing to add: the field is 
 inline constexpr std::string_view kExitQuestion =
     "Book marks changed: b saves and ends, Esc ends unsaved, other keys stay";
 
+// How a space typed at a prompt, or erased there, is heard.
+inline constexpr std::string_view kSpaceName = "space";
 // Labels spoken before the prequel and sequel numbers (rows 5 and 6 show the numbers alone).
 inline constexpr std::string_view kPrequelLabel = "prequel ";
 inline constexpr std::string_view kSequelLabel = "sequel ";

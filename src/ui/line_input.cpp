@@ -4,12 +4,6 @@
 #include "text/utf8.h"
 
 namespace qvl {
-namespace {
-
-// How a typed or erased space is heard.
-constexpr std::string_view kSpaceName = "space";
-
-}  // namespace
 
 LineInput::LineInput(Console& console, Keys keys)
     : console_(console), keys_(keys), start_row_(console.row()), start_col_(console.col()) {}
@@ -42,7 +36,7 @@ void LineInput::erase_last() {
   const std::string erased = typed_.substr(cut);
   typed_.erase(cut);
   redraw_typed(1);
-  if (keys_ == Keys::Heard) console_.say(erased == " " ? std::string(kSpaceName) : erased);
+  if (keys_ == Keys::Heard) console_.say(erased == " " ? std::string(heard::kSpaceName) : erased);
 }
 
 void LineInput::erase_all() {
@@ -65,7 +59,7 @@ void LineInput::say_last_typed() {
     if (start == typed_.size() - 1) return;  // a lead byte, or a sequence not complete yet
   }
   const std::string_view last = std::string_view(typed_).substr(start);
-  console_.say(last == " " ? kSpaceName : last);
+  console_.say(last == " " ? heard::kSpaceName : last);
 }
 
 void LineInput::redraw_typed(std::size_t erase) {
@@ -80,7 +74,8 @@ void LineInput::redraw_typed(std::size_t erase) {
 std::string read_line(Console& console, LineInput::Keys keys) { return LineInput(console, keys).read(); }
 
 std::string read_line(Session& session) {
-  return read_line(session.console, heard::on(session) ? LineInput::Keys::Heard : LineInput::Keys::Drawn);
+  const LineInput::Keys keys = heard::on(session) ? LineInput::Keys::Heard : LineInput::Keys::Drawn;
+  return read_line(session.console, keys);
 }
 
 }  // namespace qvl
