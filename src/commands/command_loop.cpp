@@ -25,9 +25,8 @@ Next run_guarded(Session& s, Move move) {
 }
 
 // What the entry screen does after an action: draw the entry anew, wait as it stands, or close
-// (through the exit screen when the action asks to leave).
-// The entry screen waits with the cursor at the start of the entry's first row, where a braille
-// display shows it.
+// (through the exit screen when the action asks to leave). It waits with the cursor at the start
+// of the entry's first row, where a braille display shows it.
 Step after_action(Session& s, Next next) {
   switch (next) {
     case Next::Redraw:
