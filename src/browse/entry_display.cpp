@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "session/heard.h"
 #include "text/utf8.h"
 
 namespace qvl {
@@ -48,6 +49,18 @@ bool already_written(std::string_view appended, std::string_view number) {
   return false;
 }
 
+// Row 5 or 6 as it always was; under option 18 the number is heard after its label, so it is not
+// taken for the book's own number.
+void draw_reference(Session& s, std::string_view label, std::string_view value, bool speak) {
+  if (!speak || !heard::on(s)) {
+    draw_line(s.console, value, speak);
+    return;
+  }
+  s.console.write(value);
+  s.console.line_end();
+  if (!value.empty()) s.console.say(std::string(label) + std::string(value));
+}
+
 }  // namespace
 
 void draw_parsed_entry(Session& s) {
@@ -68,8 +81,8 @@ void draw_parsed_entry(Session& s) {
   }
   s.console.move(5, 1);
   const bool speak_references = s.option(option::kSpeakReferences);
-  draw_line(s.console, entry.field(field::kPrequel), speak_references);
-  draw_line(s.console, entry.field(field::kSequel), speak_references);
+  draw_reference(s, heard::kPrequelLabel, entry.field(field::kPrequel), speak_references);
+  draw_reference(s, heard::kSequelLabel, entry.field(field::kSequel), speak_references);
   s.console.move(9, 1);
   for (int line = std::max(entry.annotation_start, 1); line <= entry.annotation_end; ++line) {
     draw_line(s.console, entry.lines[line], s.option(option::kAnnotation));

@@ -7,6 +7,7 @@
 #include "console/escape_watch.h"
 #include "catalog/book_number.h"
 #include "catalog/term_candidates.h"
+#include "session/heard.h"
 #include "session/saving.h"
 #include "text/cp437.h"
 #include "ui/line_input.h"
@@ -128,8 +129,8 @@ Move end_of_file_prompt(Session& s, EndOfFileText text) {
   const std::string_view shown = text == EndOfFileText::AfterDriver ? kProcessComplete : kEndOfFile;
   run_screen(s.console, Screen{"end of file",
                                [&s, shown] {
-                                 s.info.post(std::string(shown));
-                                 draw_info_line(s);
+                                 heard::announce_prompt(s, std::string(shown));
+                                 s.console.move(24, 1);  // a braille display shows the prompt
                                },
                                bind_keys<EndOfFilePrompt>(prompt, kEndOfFileKeys), nullptr});
   return std::move(prompt.chosen);
@@ -171,9 +172,9 @@ double typed_number(std::string_view text) {
 
 Next jump_prompt(Session& s) {
   s.console.clear_row(24);
-  s.console.write("Jump to #:");
+  heard::show(s, "Jump to #:");
   s.console.move(24, 12);
-  const std::string typed = read_line(s.console);
+  const std::string typed = read_line(s);
   s.browse.jump_target = typed_number(typed);
   if (typed.empty() || s.browse.jump_target == 0) {
     s.console.clear_row(24);
@@ -185,6 +186,7 @@ Next jump_prompt(Session& s) {
 Next restart(Session& s) { return start_catalog(s); }
 
 Next jump_to_bookmark(Session& s, int number) {
+  if (s.bookmarks.value[number] == 0) heard::confirm(s, heard::bookmark_not_set(number));
   s.browse.jump_target = static_cast<double>(s.bookmarks.value[number]);
   return jump_to_entry(s);
 }
@@ -192,12 +194,14 @@ Next jump_to_bookmark(Session& s, int number) {
 Next set_bookmark(Session& s, int number) {
   s.bookmarks.value[number] = s.catalog.entry_number;
   draw_status_line(s);
+  heard::confirm(s, heard::bookmark_set(number, s.catalog.entry_number));
   return Next::Wait;
 }
 
 Next clear_bookmark(Session& s, int number) {
   s.bookmarks.value[number] = 0;
   draw_status_line(s);
+  heard::confirm(s, heard::bookmark_cleared(number));
   return Next::Wait;
 }
 
@@ -219,17 +223,20 @@ Next follow_reference(Session& s, int field_number) {
     extracted = skim_next_entry(s.catalog, s.config, candidates);
   }
   settle_passed_over_entry(s.catalog, s.config);
+  if (text::to_lower(s.catalog.entry.field(field::kNumber)) != target) {
+    heard::confirm(s, heard::kSearchStopped);
+  }
   return Next::Redraw;
 }
 
 Next edit_reference(Session& s, int field_number) {
-  announce(s, "PREQUEL-SEQUEL ENTRY FIELD");
+  heard::announce_prompt(s, "PREQUEL-SEQUEL ENTRY FIELD");
   const int row = row_of_reference(field_number);
   s.console.move(row, 1);
   s.console.write(kBlankLine);
   s.console.line_end();
   s.console.move(row, 1);
-  const std::string typed = read_line(s.console);
+  const std::string typed = read_line(s);
   std::string& value = s.catalog.entry.field(field_number);
   if (typed != "=") value = typed;
   value = text::to_upper(value);

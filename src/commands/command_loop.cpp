@@ -25,11 +25,13 @@ Next run_guarded(Session& s, Move move) {
 }
 
 // What the entry screen does after an action: draw the entry anew, wait as it stands, or close
-// (through the exit screen when the action asks to leave).
+// (through the exit screen when the action asks to leave). It waits with the cursor at the start
+// of the entry's first row, where a braille display shows it.
 Step after_action(Session& s, Next next) {
   switch (next) {
     case Next::Redraw:
       show_entry(s);
+      s.console.move(1, 1);
       return Step::stay();
     case Next::Leave:
       return Step::close(show_exit_screen(s));
@@ -39,6 +41,7 @@ Step after_action(Session& s, Next next) {
     case Next::Jump:
       break;
   }
+  s.console.move(1, 1);
   return Step::stay();
 }
 

@@ -9,6 +9,7 @@
 #include "output/writer.h"
 #include "search/auto_search.h"
 #include "search/field_search.h"
+#include "session/heard.h"
 #include "session/saving.h"
 #include "settings/config_editor.h"
 #include "doors/doors.h"
@@ -30,7 +31,7 @@ Next batch(Session& s) { return run_batch_file(s, N); }
 // followed by a digit 1-4 set a bookmark (Ctrl-F9-F12), clear one (Shift-F9-F12) or run a batch
 // file (Alt-F1-F4). The prefix is announced on row 24; any other second key cancels it.
 Next with_bookmark_digit(Session& s, std::string prompt, Next (*action)(Session&, int)) {
-  const Screen digit_wait{"bookmark digit", [&s, &prompt] { announce(s, prompt); }, {},
+  const Screen digit_wait{"bookmark digit", [&s, &prompt] { heard::announce_prompt(s, prompt); }, {},
                           [&s, action](Key key) {
                             s.console.clear_row(24);
                             if (key.extended || key.code < '1' || key.code > '4') {
@@ -45,9 +46,49 @@ Next mark_prefix(Session& s) { return with_bookmark_digit(s, "Set book mark 1 to
 Next unmark_prefix(Session& s) { return with_bookmark_digit(s, "Clear book mark 1 to 4", clear_bookmark); }
 Next batch_prefix(Session& s) { return with_bookmark_digit(s, "Run batch file 1 to 4", run_batch_file); }
 
+bool save_marks_now(Session& s) {
+  if (!save_bookmarks(s)) return false;
+  s.browse.saved_bookmarks = s.bookmarks.value;
+  heard::confirm(s, heard::kBookmarksSaved);
+  return true;
+}
+
 Next save_marks(Session& s) {
-  save_bookmarks(s);
+  save_marks_now(s);
   return Next::Wait;
+}
+
+// Esc: under option 18, bookmarks changed since they were loaded or saved are not dropped
+// unasked. "b" saves them and ends (a failed save stays, its reason on row 24), Esc again ends
+// without them, any other key stays on the entry.
+Next leave_or_ask(Session& s) {
+  if (!heard::on(s) || s.bookmarks.value == s.browse.saved_bookmarks) return show_exit_screen(s);
+  const Screen question{"exit question",
+                        [&s] {
+                          s.console.clear_row(24);
+                          s.console.speak_within_row(heard::kExitQuestion);
+                          s.console.move(24, 1);
+                        },
+                        {},
+                        [&s](Key key) {
+                          if (key.is_plain(keys::kEsc)) return Step::close(show_exit_screen(s));
+                          if (key.is_plain('b')) {
+                            return Step::close(save_marks_now(s) ? show_exit_screen(s) : Next::Wait);
+                          }
+                          s.console.clear_row(24);
+                          return Step::close(Next::Wait);
+                        }};
+  return run_screen(s.console, question);
+}
+
+Next where_am_i(Session& s) {
+  heard::confirm(s, heard::where_am_i(s));
+  return Next::Wait;
+}
+
+// F5 and F6 are searches: an end met inside is heard as no match.
+Next search_reference(Session& s, int field_number) {
+  return heard::saying_not_found(s, [&s, field_number] { return follow_reference(s, field_number); });
 }
 
 constexpr Key plain(char c) { return Key::plain(static_cast<std::uint8_t>(c)); }
@@ -80,9 +121,9 @@ constexpr std::array kBindings{
     KeyBinding{Key::scan(scan::kShiftF12), "Shift-F12", "clear bookmark 4", clear_mark<4>},
     KeyBinding{plain('b'), "b", "save this catalogue's bookmarks", save_marks},
     KeyBinding{Key::scan(scan::function_key(5)), "F5", "go to the entry whose book number is the prequel number",
-               [](Session& s) { return follow_reference(s, field::kPrequel); }, kDriver},
+               [](Session& s) { return search_reference(s, field::kPrequel); }, kDriver},
     KeyBinding{Key::scan(scan::function_key(6)), "F6", "go to the entry whose book number is the sequel number",
-               [](Session& s) { return follow_reference(s, field::kSequel); }, kDriver},
+               [](Session& s) { return search_reference(s, field::kSequel); }, kDriver},
     KeyBinding{Key::scan(scan::function_key(7)), "F7", "type the prequel number",
                [](Session& s) { return edit_reference(s, field::kPrequel); }},
     KeyBinding{Key::scan(scan::function_key(8)), "F8", "type the sequel number",
@@ -109,7 +150,9 @@ constexpr std::array kBindings{
     KeyBinding{Key::scan(scan::kAltF1 + 1), "Alt-F2", "run qvl-f2.bat", batch<2>},
     KeyBinding{Key::scan(scan::kAltF1 + 2), "Alt-F3", "run qvl-f3.bat", batch<3>},
     KeyBinding{Key::scan(scan::kAltF1 + 3), "Alt-F4", "run qvl-f4.bat", batch<4>},
-    KeyBinding{plain(27), "Esc", "end qvl", show_exit_screen},
+    KeyBinding{plain('?'), "?", "where am I: the entry number, heading and category, bookmarks and search",
+               where_am_i},
+    KeyBinding{plain(27), "Esc", "end qvl", leave_or_ask},
     KeyBinding{plain('m'), "m 1-4", "set bookmark 1 to 4 to the entry shown (as Ctrl-F9 to Ctrl-F12)", mark_prefix},
     KeyBinding{plain('u'), "u 1-4", "clear bookmark 1 to 4 (as Shift-F9 to Shift-F12)", unmark_prefix},
     KeyBinding{plain('x'), "x 1-4", "run qvl-f1.bat to qvl-f4.bat (as Alt-F1 to Alt-F4)", batch_prefix},

@@ -99,6 +99,11 @@ void Console::clear_screen() {
   screen_.clear();
 }
 
+void Console::say(std::string_view text) {
+  // Heard, not drawn: it reaches the speech channel in its turn, and no frame is shown for it.
+  if (!text.empty()) utter({false, to_utf8(text), SpeechKind::Screen});
+}
+
 void Console::clear_row(int row) {
   move(row, 1);
   screen_.write(kBlankLine);

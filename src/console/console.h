@@ -44,6 +44,9 @@ class Console {
   // spill or scroll); the whole text is still heard.
   void speak_within_row(std::string_view text, SpeechKind kind = SpeechKind::Screen);
   void write_within_row(std::string_view text);
+  // Speaks `text` without drawing it (a character just erased, a label the row does not show),
+  // after what is drawn so far has reached the terminal.
+  void say(std::string_view text);
   // Clears one row with spaces and leaves the cursor at its column 1.
   void clear_row(int row);
   void beep();

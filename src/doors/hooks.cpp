@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "doors/doors.h"
+#include "session/heard.h"
 
 namespace qvl {
 namespace {
@@ -46,12 +47,14 @@ bool can_start(const Session& session, const std::string& program) {
   }
 }
 
-// Runs `argv` with the terminal handed over, then redraws the entry screen.
-Next hand_over(Session& session, const std::vector<std::string>& argv) {
+// Runs `argv` with the terminal handed over, then redraws the entry screen. `going` is heard
+// under option 18 as the terminal is handed over.
+Next hand_over(Session& session, const std::vector<std::string>& argv, std::string_view going = {}) {
   if (!can_start(session, argv.front())) {
     session.info.post("could not start the command interpreter " + argv.front());
     return Next::Redraw;
   }
+  heard::say(session, going);
   Console& console = session.console;
   console.clear_screen();
   console.present();
@@ -63,7 +66,9 @@ Next hand_over(Session& session, const std::vector<std::string>& argv) {
 
 }  // namespace
 
-Next run_shell(Session& session) { return hand_over(session, {command_interpreter(session)}); }
+Next run_shell(Session& session) {
+  return hand_over(session, {command_interpreter(session)}, heard::kShell);
+}
 
 Next run_batch_file(Session& session, int number) {
   std::string path = session.files.config_dir + session.files.batch_prefix +

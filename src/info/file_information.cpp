@@ -1,5 +1,7 @@
 // The file information screen ("/"): what qvl knows about this run on one bright white on blue
-// page. Nothing here is spoken; a screen reader user reads it with the reader's review keys.
+// page. Under option 18 its name and then its rows are heard top to bottom; else nothing is
+// spoken, and a screen reader user reads it with the reader's review keys. The cursor waits at
+// the top, where a braille display starts reading.
 // Rows 1, 5 to 9, 11 and 15 are placed by number; every other row follows the one before it, so
 // a long text wraps and pushes the rows after it down until the next placed row.
 #include "info/info_screens.h"
@@ -8,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "session/heard.h"
 #include "text/number_format.h"
 #include "ui/screen.h"
 
@@ -90,6 +93,9 @@ Next show_file_information(Session& session) {
                         write_files(session);
                         write_bookmarks(session);
                         write_search_and_counters(session);
+                        heard::say(session, heard::kFileInformation);
+                        heard::read_rows(session, 1, kScreenRows);
+                        session.console.move(1, 1);
                       },
                       {},
                       [&session](Key) {  // any key leaves

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "info/help_lines.h"
+#include "session/heard.h"
 #include "ui/screen.h"
 
 namespace qvl {
@@ -47,6 +48,7 @@ Next show_help(Session& session) {
   if (!file) return leave_with_message(console, " can't read the help file: " + error.message());
 
   console.set_colors(15, 4);
+  heard::say(session, heard::kHelp);
   HelpLines lines(*file);
   std::string line;
   int row = 0;

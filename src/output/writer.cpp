@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "output/entry_format.h"
+#include "session/heard.h"
 
 namespace qvl {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 struct Destination {
   const std::string& path;
   std::string_view failure_prefix;  // "Not appended" or "Not exported"
+  std::string_view empty_template;  // heard after the beep of a template without fields
 };
 
 constexpr std::string_view kPartWritten = " (the end of the file may hold part of the entry)";
@@ -59,7 +61,7 @@ enum class Written { Yes, Refused, Failed };
 Written write_entry(Session& s, const std::string& template_line, Labels labels,
                     const Destination& to) {
   if (!template_has_fields(template_line)) {
-    s.console.beep();
+    heard::refuse(s, to.empty_template);
     return Written::Refused;
   }
   const std::string lines = format_entry(s, template_line, labels);
@@ -73,7 +75,7 @@ Written write_entry(Session& s, const std::string& template_line, Labels labels,
 
 Written append(Session& s) {
   const Written written = write_entry(s, s.config.append_template, Labels::With,
-                                      {s.files.append, "Not appended"});
+                                      {s.files.append, "Not appended", heard::kAppendTemplateEmpty});
   if (written == Written::Yes) {
     ++s.output.appended_count;
     announce(s, "appended");
@@ -83,11 +85,11 @@ Written append(Session& s) {
 
 Written export_current(Session& s) {
   if (!s.option(option::kEnableExport)) {
-    s.console.beep();
+    heard::refuse(s, heard::kExportOff);
     return Written::Refused;
   }
   const Written written = write_entry(s, s.config.export_template, Labels::Without,
-                                      {s.files.export_file, "Not exported"});
+                                      {s.files.export_file, "Not exported", heard::kExportTemplateEmpty});
   if (written == Written::Yes) {
     ++s.output.exported_count;
     announce(s, "Exported");

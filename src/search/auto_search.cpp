@@ -7,6 +7,7 @@
 #include "catalog/term_candidates.h"
 #include "console/escape_watch.h"
 #include "search/matchers.h"
+#include "session/heard.h"
 #include "session/saving.h"
 #include "store/user_lists.h"
 
@@ -15,31 +16,41 @@ namespace qvl {
 Next add_auto_search_term(Session& s, int field_number) {
   Config& config = s.config;
   if (config.auto_search.size() >= kAutoSearchCapacity) {
-    s.console.beep();
+    heard::refuse(s, heard::kAutoSearchListFull);
     return Next::Wait;
   }
   std::string term = s.catalog.entry.field(field_number);
   if (!term.empty() && term.back() == '.') term.pop_back();  // one period only
-  if (term.empty()) return Next::Wait;
+  if (term.empty()) {
+    heard::confirm(s, heard::kNothingToAdd);
+    return Next::Wait;
+  }
 
-  config.auto_search.push_back(std::move(term));
+  config.auto_search.push_back(term);
   config.auto_search_hits.push_back(0);
-  if (s.option(option::kCheckDuplicates) && drop_newest_duplicate(config.auto_search)) {
+  const bool duplicate =
+      s.option(option::kCheckDuplicates) && drop_newest_duplicate(config.auto_search);
+  if (duplicate) {
     config.auto_search_hits.pop_back();
     s.console.beep();
   }
   // Saved even when the term was a duplicate: the hit counts may have grown since the last save.
+  bool saved = true;
   if (s.option(option::kAutoSave)) {
     s.settings.section_cursor = section::kAutoSearch;
-    save_config_section(s, section::kAutoSearch);
+    saved = save_config_section(s, section::kAutoSearch);
   }
+  // Said once the save has left row 24; a failed save's reason stays there instead.
+  if (saved) heard::confirm(s, duplicate ? heard::term_already_listed(term) : heard::term_added(term));
   return Next::Wait;
 }
 
-Next run_auto_search(Session& s) {
+namespace {
+
+Next search_for_any_term(Session& s) {
   Config& config = s.config;
   if (config.auto_search.empty()) {
-    s.console.beep();
+    heard::refuse(s, heard::kAutoSearchListEmpty);
     return Next::Redraw;
   }
   // Recorded like the field search's, so "c" at the end-of-file prompt comes back here.
@@ -66,10 +77,17 @@ Next run_auto_search(Session& s) {
     if (escape.pressed()) {
       settle_passed_over_entry(catalog, s.config);
       catalog.entry_shown_raw = true;  // the entry reached by Esc is no match
+      heard::confirm(s, heard::kSearchStopped);
       break;
     }
   }
   return Next::Redraw;
+}
+
+}  // namespace
+
+Next run_auto_search(Session& s) {
+  return heard::saying_not_found(s, [&s] { return search_for_any_term(s); });
 }
 
 }  // namespace qvl

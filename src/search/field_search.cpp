@@ -7,6 +7,7 @@
 #include "console/escape_watch.h"
 #include "search/matchers.h"
 #include "catalog/term_candidates.h"
+#include "session/heard.h"
 #include "text/cp437.h"
 
 namespace qvl {
@@ -24,11 +25,13 @@ std::string other_spelling(std::string_view term) {
 
 }  // namespace
 
-Next run_field_search(Session& s) {
+namespace {
+
+Next search_forward(Session& s) {
   const int category = s.search.category;
   const std::string& term = s.search.terms[category];  // slot 0 stays empty: no category yet
   if (term.empty()) {
-    s.console.beep();
+    heard::refuse(s, heard::kNoSearchTerm);
     return Next::Wait;
   }
   announce(s, "Searching");
@@ -53,10 +56,17 @@ Next run_field_search(Session& s) {
     if (escape.pressed()) {
       settle_passed_over_entry(catalog, s.config);
       catalog.entry_shown_raw = true;  // the entry reached by Esc is no match
+      heard::confirm(s, heard::kSearchStopped);
       break;
     }
   }
   return Next::Redraw;
+}
+
+}  // namespace
+
+Next run_field_search(Session& s) {
+  return heard::saying_not_found(s, [&s] { return search_forward(s); });
 }
 
 }  // namespace qvl

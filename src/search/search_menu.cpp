@@ -5,6 +5,7 @@
 #include <string>
 
 #include "search/matchers.h"
+#include "session/heard.h"
 #include "ui/line_input.h"
 #include "ui/menu.h"
 
@@ -55,7 +56,7 @@ void edit_term(Session& s) {
   s.console.move(kPromptRow, 1);
   s.console.speak(std::string(name) + " SEARCH: ");
   s.console.move(kPromptRow, static_cast<int>(name.size()) + 10);
-  const std::string typed = read_line(s.console);
+  const std::string typed = read_line(s);
   term = typed == "=" ? remembered : typed;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "session/heard.h"
 #include "session/saving.h"
 #include "settings/screen_parts.h"
 #include "store/user_lists.h"
@@ -61,8 +62,9 @@ class ListEditor {
   // title and the highlighted item heard.
   void open() {
     open_screen(console_, title());
-    print_at(console_, kKeyRow, 1, kKeyLine);
+    settings_screen::print_key_line(s_, kKeyLine);
     page() = 1;
+    page_heard_ = 0;
     redraw(true);
   }
 
@@ -136,14 +138,16 @@ class ListEditor {
       while (above >= 1 && text_at(position(above)).empty()) --above;
       row() = above >= 1 ? above : 1;
     }
-    draw_page_line();
+    // Heard as the editor opens and when the page turns.
+    draw_page_line(speak && heard::on(s_) && page() != page_heard_);
+    if (speak) page_heard_ = page();
     for (int r = 1; r <= kRowsPerPage; ++r) console_.clear_row(screen_row(r));
     for (int r = 1; r <= kRowsPerPage; ++r) draw_row(r, speak && r == row());
     park_cursor();
   }
 
   // "page (p of n)  Total Items c", ending at column 79; whatever stood right of the title goes.
-  void draw_page_line() {
+  void draw_page_line(bool speak) {
     const std::string line = "page (" + std::to_string(page()) + " of " +
                              std::to_string(page_count()) + ")  Total Items " +
                              std::to_string(count());
@@ -151,7 +155,11 @@ class ListEditor {
     console_.move(1, title_end + 1);
     console_.write(std::string(static_cast<std::size_t>(kScreenCols - title_end), ' '));
     console_.move(1, kScreenCols - static_cast<int>(line.size()));
-    console_.write(line);
+    if (speak) {
+      console_.speak(line);
+    } else {
+      console_.write(line);
+    }
   }
 
   void draw_row(int r, bool speak) {
@@ -189,7 +197,7 @@ class ListEditor {
   // repaint once it is read.
   std::string read_line() {
     const int start_row = console_.row();
-    std::string typed = qvl::read_line(console_);
+    std::string typed = qvl::read_line(s_);
     if (console_.row() != start_row) repaint_quietly();
     return typed;
   }
@@ -198,11 +206,12 @@ class ListEditor {
   Console& console_;
   int section_;
   EditedList list_;
+  int page_heard_ = 0;  // the page whose page line was last heard
 };
 
 void ListEditor::add() {
   console_.clear_row(kPromptRow);
-  console_.write("add: ");
+  heard::show(s_, "add: ");
   std::string typed = read_line();
   console_.clear_row(kPromptRow);
   if (is_blank(typed)) {
@@ -210,7 +219,7 @@ void ListEditor::add() {
     return;
   }
   if (list_.items.size() >= list_.capacity) {
-    console_.beep();
+    heard::refuse(s_, heard::kListFull);
     open();
     return;
   }
@@ -225,7 +234,7 @@ void ListEditor::add() {
   }
   if (s_.option(option::kCheckDuplicates) && drop_newest_duplicate(list_.items)) {
     if (list_.hits != nullptr) list_.hits->pop_back();
-    console_.beep();
+    heard::refuse(s_, heard::kAlreadyListed);
   }
   lists_changed();
   page() = page_count();
@@ -253,7 +262,7 @@ void ListEditor::edit() {
 
 void ListEditor::remove() {
   if (count() == 0) {
-    console_.beep();
+    heard::refuse(s_, heard::kListEmpty);
     park_cursor();
     return;
   }
@@ -263,7 +272,7 @@ void ListEditor::remove() {
       list_.items.front().clear();
       lists_changed();
     }
-    console_.beep();
+    heard::refuse(s_, list_.subtitles ? heard::kLastSubtitleCleared : heard::kLastItemKept);
     open();
     return;
   }

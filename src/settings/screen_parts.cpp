@@ -1,5 +1,7 @@
 #include "settings/screen_parts.h"
 
+#include "session/heard.h"
+
 namespace qvl::settings_screen {
 namespace {
 
@@ -36,6 +38,15 @@ void speak_highlighted(Console& console, int row, int col, std::string_view text
   console.move(row, col);
   console.speak_within_row(text);
   console.normal_colors();
+}
+
+void print_key_line(Session& session, std::string_view keys) {
+  session.console.move(25, 1);
+  if (heard::on(session)) {
+    session.console.speak_within_row(keys);
+  } else {
+    session.console.write_within_row(keys);
+  }
 }
 
 bool is_blank(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "session/session.h"
 
 namespace qvl::settings_screen {
 
@@ -22,6 +23,9 @@ void print_at(Console& console, int row, int col, std::string_view text);
 // Draws and speaks `text` at (row, col) in bright white on black, then returns to the normal
 // colours. The text is drawn no further than the end of the row, and heard whole.
 void speak_highlighted(Console& console, int row, int col, std::string_view text);
+
+// A screen's key line at row 25, column 1: heard once as the screen opens under option 18.
+void print_key_line(Session& session, std::string_view keys);
 
 // An empty line, or one of spaces only: line input that changes nothing.
 bool is_blank(std::string_view text);

@@ -83,7 +83,7 @@ constexpr std::array<KeyRow<Session>, 7> kKeys{{
 
 void open_options(Session& s) {
   open_screen(s.console, "SPEACH CONFIGURATION MENU");
-  print_at(s.console, 25, 1, "[Return-Space] Toggle  [Esc] Exit");
+  settings_screen::print_key_line(s, "[Return-Space] Toggle  [Esc] Exit");
   draw_options(s);
 }
 

@@ -1,4 +1,4 @@
-// The speech options menu: the 17 options with ON or OFF, toggled with Enter or Space.
+// The speech options menu: the 18 options with ON or OFF, toggled with Enter or Space.
 #pragma once
 
 #include "session/session.h"

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "session/heard.h"
 #include "session/saving.h"
 #include "settings/screen_parts.h"
 #include "store/template_fields.h"
@@ -34,7 +35,8 @@ class TemplateEditor {
 
   void open() {
     open_screen(s_.console, kSectionNames[section_]);
-    print_at(s_.console, 25, 1, "[R] Clear and Restart  {Esc} Exit");
+    settings_screen::print_key_line(s_, "[R] Clear and Restart  {Esc} Exit");
+    heard::say(s_, heard::template_words(template_));
     if (cursor() == 0) cursor() = 1;
     draw();
   }
@@ -53,12 +55,14 @@ class TemplateEditor {
   Step clear() {
     template_ = text::word_at(1, template_);
     draw();
+    heard::say(s_, heard::template_words(template_));
     return Step::stay();
   }
 
   Step append() {
-    append_highlighted_name();
+    const bool appended = append_highlighted_name();
     draw();
+    if (appended) heard::say(s_, heard::template_words(template_));
     return Step::stay();
   }
 
@@ -75,13 +79,14 @@ class TemplateEditor {
   int& cursor() { return s_.settings.template_field_cursor; }
   void park_cursor() { menu::rest_on(s_.console, screen_row(cursor())); }
 
-  void append_highlighted_name() {
+  bool append_highlighted_name() {
     if (text::word_count(template_) == kFullTemplateWords) {
-      s_.console.beep();
-      return;
+      heard::refuse(s_, heard::kTemplateFull);
+      return false;
     }
     template_ += ' ';
     template_ += kTemplateFieldNames[cursor()];
+    return true;
   }
 
   void draw() {

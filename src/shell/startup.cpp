@@ -149,6 +149,7 @@ int start(Session& s, Terminal& terminal) {
     return kExitNotFound;
   }
   load_bookmarks(s);
+  s.browse.saved_bookmarks = s.bookmarks.value;
   if (!open_catalog(s)) return kExitNotFound;
   if (looks_like_utf8(s)) {
     s.console.set_utf8_text(true);

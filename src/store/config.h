@@ -1,4 +1,4 @@
-// The settings that outlive a run: the 17 options, the three user lists with the auto-search hit
+// The settings that outlive a run: the 18 options, the three user lists with the auto-search hit
 // counts, and the two output templates. Loaded once from qvl.cfg; the in-memory values are the
 // truth afterwards, and a section reaches the file only when it is saved.
 #pragma once
@@ -11,7 +11,7 @@
 
 namespace qvl {
 
-inline constexpr int kOptionCount = 17;
+inline constexpr int kOptionCount = 18;
 inline constexpr std::size_t kSubtitleCapacity = 200;
 inline constexpr std::size_t kHeadingCapacity = 200;
 inline constexpr std::size_t kAutoSearchCapacity = 500;
@@ -22,7 +22,8 @@ inline constexpr int kBookNumber = 1, kTitle = 2, kAuthor = 3, kNarrated = 4, kA
                      kSpeakStatusLine = 6, kSpeakInfoLine = 7, kParseReferences = 8,
                      kSpeakReferences = 9, kParseDisplay = 10, kSpeakRawDisplay = 11,
                      kShowAuthorNarrator = 12, kEnableExport = 13, kStartAtBookmark1 = 14,
-                     kCheckDuplicates = 15, kAutoSave = 16, kShowAutoSearchStats = 17;
+                     kCheckDuplicates = 15, kAutoSave = 16, kShowAutoSearchStats = 17,
+                     kSpeakPromptsAndConfirmations = 18;
 }
 
 inline constexpr std::array<std::string_view, kOptionCount + 1> kOptionNames{
@@ -44,6 +45,7 @@ inline constexpr std::array<std::string_view, kOptionCount + 1> kOptionNames{
     "CHECK FOR DUPLICKIT LIST ENTRIES",
     "AUTO SAVE CONFIGURATION LISTS",
     "SHOW AUTO SEARCH STATISTICS",
+    "SPEAK PROMPTS AND CONFIRMATIONS",
 };
 
 // Configuration sections, numbered as everywhere in qvl (the section cursor takes 1 to 6).
@@ -55,7 +57,7 @@ inline constexpr std::array<std::string_view, 8> kSectionNames{
     "", "[config]", "[subtitles]", "[headings]", "[auto-search]", "[append]", "[export]", "[auto-stat]"};
 
 struct Config {
-  std::array<int, kOptionCount + 1> options{};  // slots 1..17; non-zero counts as on
+  std::array<int, kOptionCount + 1> options{};  // slots 1..18; non-zero counts as on
   std::vector<std::string> subtitles;           // SubtitleList, item k at [k - 1]
   std::vector<std::string> headings;            // HeadingList
   std::vector<std::string> auto_search;         // AutoSearchList

@@ -1,11 +1,12 @@
 #include "ui/line_input.h"
 
+#include "session/heard.h"
 #include "text/utf8.h"
 
 namespace qvl {
 
-LineInput::LineInput(Console& console)
-    : console_(console), start_row_(console.row()), start_col_(console.col()) {}
+LineInput::LineInput(Console& console, Keys keys)
+    : console_(console), keys_(keys), start_row_(console.row()), start_col_(console.col()) {}
 
 std::string LineInput::read() {
   typed_.clear();
@@ -20,6 +21,7 @@ bool LineInput::take(Key key) {
   if (key.code == keys::kBackspace || key.code == 127) {
     erase_last();
   } else if (key.code == keys::kEsc) {
+    if (typed_.empty() && keys_ == Keys::Heard) return true;
     erase_all();
   } else if (key.code >= 32) {
     add(static_cast<char>(key.code));
@@ -31,8 +33,10 @@ void LineInput::erase_last() {
   if (typed_.empty()) return;
   std::size_t cut = typed_.size() - 1;
   if (console_.utf8_text()) cut = text::utf8_last_char_start(typed_);
+  const std::string erased = typed_.substr(cut);
   typed_.erase(cut);
   redraw_typed(1);
+  if (keys_ == Keys::Heard) console_.say(erased == " " ? std::string(heard::kSpaceName) : erased);
 }
 
 void LineInput::erase_all() {
@@ -44,6 +48,18 @@ void LineInput::erase_all() {
 void LineInput::add(char c) {
   typed_.push_back(c);
   console_.write(std::string_view(&typed_.back(), 1));
+  if (keys_ == Keys::Heard) say_last_typed();
+}
+
+// A UTF-8 character arrives a byte at a time: it is heard once its last byte is typed.
+void LineInput::say_last_typed() {
+  std::size_t start = typed_.size() - 1;
+  if (console_.utf8_text() && static_cast<unsigned char>(typed_.back()) >= 0x80) {
+    start = text::utf8_last_char_start(typed_);
+    if (start == typed_.size() - 1) return;  // a lead byte, or a sequence not complete yet
+  }
+  const std::string_view last = std::string_view(typed_).substr(start);
+  console_.say(last == " " ? heard::kSpaceName : last);
 }
 
 void LineInput::redraw_typed(std::size_t erase) {
@@ -55,6 +71,11 @@ void LineInput::redraw_typed(std::size_t erase) {
   console_.move(end_row, end_col);
 }
 
-std::string read_line(Console& console) { return LineInput(console).read(); }
+std::string read_line(Console& console, LineInput::Keys keys) { return LineInput(console, keys).read(); }
+
+std::string read_line(Session& session) {
+  const LineInput::Keys keys = heard::on(session) ? LineInput::Keys::Heard : LineInput::Keys::Drawn;
+  return read_line(session.console, keys);
+}
 
 }  // namespace qvl

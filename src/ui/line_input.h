@@ -1,17 +1,21 @@
 // The one line input of qvl's prompts (jump, search term, prequel and sequel numbers, list items):
 // typed characters echo at the cursor, Backspace erases the last one, Esc erases everything typed
-// so far, Enter ends the line. Extended keys do nothing.
+// so far, Enter ends the line. Extended keys do nothing. With keys heard (option 18) each typed
+// character is also spoken, Backspace speaks the character it erased, and Esc on an empty line
+// ends it empty, as Enter would: the user leaves the prompt instead of typing on into it.
 #pragma once
 
 #include <string>
 
 #include "console/console.h"
+#include "session/session.h"
 
 namespace qvl {
 
 class LineInput {
  public:
-  explicit LineInput(Console& console);
+  enum class Keys { Drawn, Heard };
+  explicit LineInput(Console& console, Keys keys = Keys::Drawn);
 
   // Reads one line at the cursor and returns it as typed (Enter not included).
   std::string read();
@@ -22,16 +26,21 @@ class LineInput {
   void erase_last();
   void erase_all();
   void add(char c);
+  void say_last_typed();
   // Draws the typed text from where the input began and blanks `erase` cells after it.
   void redraw_typed(std::size_t erase);
 
   Console& console_;
+  Keys keys_;
   std::string typed_;
   int start_row_;
   int start_col_;
 };
 
 // Reads one line at the cursor.
-std::string read_line(Console& console);
+std::string read_line(Console& console, LineInput::Keys keys = LineInput::Keys::Drawn);
+
+// Reads one line at the cursor of the session's console, its keys heard under option 18.
+std::string read_line(Session& session);
 
 }  // namespace qvl

@@ -13,18 +13,17 @@ e2e_keys Space
 e2e_check "Space pages forward" e2e_wait_for "^RC 40117"
 e2e_keys PPage
 e2e_check "PgUp goes back" e2e_wait_for "^RC 40102"
-# The cursor ends below the last row drawn, in column 1 (tmux counts from 0).
-cursor_below_entry() {
+# The cursor waits at the start of the entry's first row, where a braille display shows it
+# (tmux counts from 0).
+cursor_at_entry_start() {
   for _ in $(seq 50); do
-    local at
-    at=$(e2e_cursor)
-    [ "${at#* }" = 0 ] && [ "${at% *}" -gt 8 ] && return 0
+    [ "$(e2e_cursor)" = "0 0" ] && return 0
     sleep 0.1
   done
   echo "cursor at $(e2e_cursor)"
   return 1
 }
-e2e_check "cursor below the entry, in column 1" cursor_below_entry
+e2e_check "cursor at the start of the entry's first row" cursor_at_entry_start
 
 e2e_keys C-F9
 e2e_check "Ctrl-F9 makes M1 bright white" bash -c "for i in \$(seq 50); do tmux -S '$E2E_SOCK' capture-pane -p -e -t qvl | tail -1 | grep -q $'\\e\\[97mM1' && exit 0; sleep 0.1; done; exit 1"
@@ -36,7 +35,8 @@ e2e_check "paged on" e2e_wait_for "^RC 40140"
 e2e_keys F9
 e2e_check "F9 jumps to bookmark 1" e2e_wait_for "^RC 40102"
 e2e_keys b
-e2e_check "b says it saves" e2e_wait_for "Saving book Marks:"
+e2e_check "b says it saves" e2e_wait_spoken "^Saving book Marks:$"
+e2e_check "and that the save is done (option 18 of the sample)" e2e_wait_for "book marks saved"
 e2e_check "qvl.mrk written" bash -c "for i in \$(seq 50); do grep -q \$'^tbt-comma.txt  2 0 0 0\\r\$' '$E2E_DIR/work/qvl.mrk' 2>/dev/null && exit 0; sleep 0.1; done; exit 1"
 e2e_keys Escape
 e2e_check "Esc ends" e2e_wait_for "QVL-EXITED:0"

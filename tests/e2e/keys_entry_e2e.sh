@@ -12,9 +12,9 @@ work="$E2E_DIR/work"
 status_mysteries="Talking Book Topics  FICTION Mysteries"
 status_westerns="Talking Book Topics  FICTION Westerns"
 
-# The entry screen waits with the cursor below the last row it drew, in column 1: row 10 after
-# an entry whose one annotation line stands on row 9.
-below_entry="9 0"
+# The entry screen waits with the cursor at the start of the entry's first row, where a braille
+# display shows it.
+entry_start="0 0"
 # What entries 1 and 2 make heard: rows 1 to 4, the prequel or the sequel number, the annotation.
 entry_1_heard=("RC 101" "Alpha Dawn" "Ann Archer" "Ned North" "RC 102"
   "The first of two. Prequel to Beta Dusk (RC 102). 2001.")
@@ -25,7 +25,7 @@ keys_start keys.txt out.txt exp.txt
 e2e_check "the first entry is shown" row_matches 1 "^RC 101$"
 e2e_check "the new heading, then the entry's rows are heard, in screen order" \
   heard_exactly "$status_mysteries" "${entry_1_heard[@]}"
-e2e_check "the cursor waits below the entry in column 1" cursor_at "$below_entry"
+e2e_check "the cursor waits at the start of the entry" cursor_at "$entry_start"
 
 # --- Paging ---
 heard_mark
@@ -34,7 +34,7 @@ e2e_check "Enter shows the next entry" row_matches 1 "^RC 102$"
 e2e_check "Enter: its sequel number on row 6" row_matches 6 "^RC 101$"
 e2e_check "Enter: the entry is heard, the unchanged heading is not" \
   heard_exactly "${entry_2_heard[@]}"
-e2e_check "Enter: the cursor waits below the entry" cursor_at "$below_entry"
+e2e_check "Enter: the cursor waits at the start of the entry" cursor_at "$entry_start"
 
 heard_mark
 e2e_keys Space
@@ -48,7 +48,7 @@ e2e_keys PPage
 e2e_check "PgUp shows the entry before" row_matches 1 "^RC 102$"
 e2e_check "PgUp: back in Mysteries, the category, then the entry is heard" \
   heard_exactly "$status_mysteries" "${entry_2_heard[@]}"
-e2e_check "PgUp: the cursor waits below the entry" cursor_at "$below_entry"
+e2e_check "PgUp: the cursor waits at the start of the entry" cursor_at "$entry_start"
 
 # --- Jump, with line input's Backspace and Esc ---
 e2e_keys j
@@ -137,7 +137,7 @@ e2e_keys C-F12
 e2e_check "Ctrl-F12 turns M4 bright white" marks_are on on on on
 e2e_keys F9
 e2e_check "F9 goes to bookmark 1" row_matches 1 "^RC 101$"
-e2e_check "F9: the cursor waits below the entry" cursor_at "$below_entry"
+e2e_check "F9: the cursor waits at the start of the entry" cursor_at "$entry_start"
 e2e_keys F10
 e2e_check "F10 goes to bookmark 2" row_matches 1 "^RC 102$"
 e2e_keys F11
@@ -206,7 +206,7 @@ e2e_keys 3
 e2e_check "3 goes to bookmark 3" row_matches 1 "^RC 103$"
 e2e_keys 4
 e2e_check "4 goes to bookmark 4" row_matches 1 "^RC 104$"
-e2e_check "4: the cursor waits below the entry" cursor_at "$below_entry"
+e2e_check "4: the cursor waits at the start of the entry" cursor_at "$entry_start"
 heard_mark
 e2e_keys u
 e2e_check "u says on row 24 what it waits for" row_matches 24 "^Clear book mark 1 to 4$"
@@ -241,7 +241,7 @@ e2e_keys F5
 e2e_check "F5 goes to the entry numbered on row 5" row_matches 1 "^RC 102$"
 e2e_check "F5: row 24 says PROCESSING" row_matches 24 "^PROCESSING$"
 e2e_check "F5: PROCESSING is heard before the entry" heard "PROCESSING" "RC 102" "Beta Dusk"
-e2e_check "F5: the cursor waits below the entry" cursor_at "$below_entry"
+e2e_check "F5: the cursor waits at the start of the entry" cursor_at "$entry_start"
 e2e_keys F6
 e2e_check "F6 goes to the entry numbered on row 6" row_matches 1 "^RC 101$"
 e2e_keys p

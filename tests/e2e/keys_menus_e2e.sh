@@ -94,7 +94,7 @@ e2e_keys F4
 e2e_check "F4 finds the next entry by Cy Colt" row_matches 1 "^RC 103$"
 e2e_check "F4: Searching is heard, then the found entry" heard "Searching" "RC 103" "Gamma Trail"
 e2e_check "F4: row 24 is clear after the search" row_matches 24 "^$"
-e2e_check "F4: the cursor waits below the entry" cursor_at "9 0"
+e2e_check "F4: the cursor waits at the start of the entry" cursor_at "0 0"
 e2e_keys F4
 e2e_check "F4 again finds the next match" row_matches 1 "^RC 104$"
 e2e_keys F4
@@ -198,13 +198,13 @@ e2e_keys Up
 e2e_check "Up: BOOK NUMBER" highlight_on 4
 heard_mark
 e2e_keys Up
-e2e_check "Up on the first option wraps to the last" highlight_on 20
-e2e_check "Up: SHOW AUTO SEARCH STATISTICS is heard" heard "SHOW AUTO SEARCH STATISTICS" "ON"
+e2e_check "Up on the first option wraps to the last" highlight_on 21
+e2e_check "Up: SPEAK PROMPTS AND CONFIRMATIONS is heard" heard "SPEAK PROMPTS AND CONFIRMATIONS" "OFF"
 e2e_keys P
 e2e_check "P moves down, wrapping to BOOK NUMBER" highlight_on 4
 e2e_keys H
-e2e_check "H moves up, wrapping to the last option" highlight_on 20
-for row in 19 18 17 16 15; do
+e2e_check "H moves up, wrapping to the last option" highlight_on 21
+for row in 20 19 18 17 16 15; do
   e2e_keys Up
   e2e_check "Up: row $row" highlight_on "$row"
 done
@@ -222,7 +222,7 @@ heard_mark
 e2e_keys s
 e2e_check "s: the save is announced" heard "saving Configuration..."
 e2e_check "s writes the options line" \
-  bash -c "for i in \$(seq 50); do head -1 '$cfg' | grep -qx \$'\\\\[config\\\\] 11111111111110101\\r' && exit 0; sleep 0.1; done; exit 1"
+  bash -c "for i in \$(seq 50); do head -1 '$cfg' | grep -qx \$'\\\\[config\\\\] 111111111111101010\\r' && exit 0; sleep 0.1; done; exit 1"
 e2e_check "s: the cursor goes back to the highlighted option" cursor_at "13 0"
 e2e_keys Space
 e2e_check "Space switches option 11 OFF again" row_matches 14 "^SPEEK RAW DISPLAY +OFF$"
@@ -230,7 +230,7 @@ heard_mark
 e2e_keys S
 e2e_check "S saves as s does" heard "saving Configuration..."
 e2e_check "S writes the options line" \
-  bash -c "for i in \$(seq 50); do head -1 '$cfg' | grep -qx \$'\\\\[config\\\\] 11111111110110101\\r' && exit 0; sleep 0.1; done; exit 1"
+  bash -c "for i in \$(seq 50); do head -1 '$cfg' | grep -qx \$'\\\\[config\\\\] 111111111101101010\\r' && exit 0; sleep 0.1; done; exit 1"
 heard_mark
 e2e_keys Escape
 e2e_check "Esc goes back to the configuration editor" row_matches 1 "^Configuration Editor$"
@@ -377,5 +377,5 @@ e2e_check "w writes through the new template" file_holds "$work/out.txt" "RC 103
 e2e_keys Escape
 e2e_check "Esc ends" e2e_wait_for "QVL-EXITED:0"
 e2e_check "the saved sections stayed saved: options line" \
-  bash -c "head -1 '$cfg' | grep -qx \$'\\\\[config\\\\] 11111111110110101\\r'"
+  bash -c "head -1 '$cfg' | grep -qx \$'\\\\[config\\\\] 111111111101101010\\r'"
 e2e_finish

@@ -63,7 +63,7 @@ e2e_keys Escape
 e2e_check "Esc leaves the help for the same entry" row_matches 1 "^RC 101$"
 e2e_check "Esc: the entry is in the normal colours again" colours_at 1 1 "$normal_white 40"
 e2e_check "Esc: the entry is heard" heard_exactly "${entry_1_heard[@]}"
-e2e_check "Esc: the cursor waits below the entry" cursor_at "9 0"
+e2e_check "Esc: the cursor waits at the start of the entry" cursor_at "0 0"
 
 e2e_keys F1
 e2e_check "F1 again starts at the first page" row_is 1 "$(help_line 1)"
@@ -111,7 +111,7 @@ e2e_keys "hello" Enter
 e2e_check "Alt-E: the interpreter started with no arguments read the typed line" calls_are "interactive hello"
 e2e_check "Alt-E: the same entry is drawn again afterwards" row_matches 1 "^RC 102$"
 e2e_check "Alt-E: and heard again" heard_exactly "${entry_2_heard[@]}"
-e2e_check "Alt-E: the cursor waits below the entry" cursor_at "9 0"
+e2e_check "Alt-E: the cursor waits at the start of the entry" cursor_at "0 0"
 e2e_check "Alt-E: the interpreter's screen is gone" bash -c "! tmux -S '$E2E_SOCK' capture-pane -p -t qvl | grep -q FAKE-SHELL-HERE"
 
 # --- Batch files: Alt-F1 to Alt-F4, then x 1 to x 4 ---

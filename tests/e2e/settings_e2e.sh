@@ -8,8 +8,8 @@ e2e_setup_samples tbt-comma.txt
 cfg="$E2E_DIR/work/qvl.cfg"
 # The sample has "GO TO BOOK MARK 1 ON STARTUP" (option 14) off; after the save only that digit
 # of the options line differs.
-grep -q $'^\[config\] 11111111111110111\r$' "$cfg" || { echo "FAIL: unexpected sample qvl.cfg"; exit 1; }
-sed $'1s/^\\[config\\] 11111111111110111\r$/[config] 11111111111111111\r/' "$cfg" >"$E2E_DIR/expected.cfg"
+grep -q $'^\[config\] 111111111111101111\r$' "$cfg" || { echo "FAIL: unexpected sample qvl.cfg"; exit 1; }
+sed $'1s/^\\[config\\] 111111111111101111\r$/[config] 111111111111111111\r/' "$cfg" >"$E2E_DIR/expected.cfg"
 
 option_14_reads() {  # the pane row of option 14 ends in the given value
   e2e_wait_for "^GO TO BOOK MARK 1 ON STARTUP +$1 *\$"

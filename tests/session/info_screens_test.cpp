@@ -99,7 +99,7 @@ TEST_F(InfoSession, InformationScreenBeforeAnySearch) {
   EXPECT_EQ(r.row(22), "BOOKS EXPORTED IN THIS SESSION: 0");
   EXPECT_EQ(r.screen.row_bytes(23).substr(0, 17), "Books Parsed: 1  ");
   EXPECT_EQ(r.row(24), "");
-  EXPECT_EQ(r.screen.row(), 24);
+  EXPECT_EQ(r.screen.row(), 1) << "the cursor waits at the top, where a braille display starts";
   EXPECT_EQ(r.screen.col(), 1);
   EXPECT_TRUE(whole_screen_in(r.screen, 15, 1)) << "the whole screen is bright white on blue";
   EXPECT_EQ(r.heard, before.heard) << "nothing on the information screen is spoken";

@@ -123,7 +123,7 @@ TEST_F(Saving, WithoutOption7TheMessageIsShownButNotSpoken) {
   EXPECT_TRUE(save_config_section(session, section::kConfig));
 
   EXPECT_EQ(read_file(config_path()),
-            "[config] 10000000000000000\r\n\r\n[headings]\r\nFICTION\r\n\r\n");
+            "[config] 100000000000000000\r\n\r\n[headings]\r\nFICTION\r\n\r\n");
   EXPECT_EQ(speech.heard, Texts{});
   EXPECT_TRUE(row_24_was_shown("saving Configuration..."));
   EXPECT_EQ(row_24(), "");

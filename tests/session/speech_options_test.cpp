@@ -32,7 +32,7 @@ TEST_F(SpeechOptions, OpensWithEveryOptionAndItsValue) {
     const std::string value = n == 1 || n == 17 ? "ON" : "OFF";
     EXPECT_EQ(r.row(3 + n), name + std::string(39 - name.size(), ' ') + value) << n;
   }
-  EXPECT_EQ(r.row(21), "");
+  EXPECT_EQ(r.row(22), "");
   EXPECT_TRUE(colours_are(r, 4, 1, 11, 15, 0));  // BOOK NUMBER
   EXPECT_TRUE(colours_are(r, 4, 12, 39, 7, 0));
   EXPECT_TRUE(colours_are(r, 4, 40, 41, 15, 0));  // ON
@@ -48,14 +48,14 @@ TEST_F(SpeechOptions, MovingTheHighlightWrapsAndHAndPMoveToo) {
     int option;
   };
   const std::vector<Case> cases{
-      {"<Down>", 2},          {"<Up>", 17},     {"P", 2}, {"H", 17}, {repeat("<Down>", 17), 1},
-      {"<Up><Up><Down>", 17}, {"<Down>PHh", 2},  // a lower-case h is no key here
+      {"<Down>", 2},          {"<Up>", 18},     {"P", 2}, {"H", 18}, {repeat("<Down>", 18), 1},
+      {"<Up><Up><Down>", 18}, {"<Down>PHh", 2},  // a lower-case h is no key here
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     const auto r = run(kMenu + c.keys);
     const std::string name(kOptionNames[c.option]);
-    const std::string value = c.option == 17 ? "OFF" : "ON";
+    const std::string value = c.option >= 17 ? "OFF" : "ON";
     const auto spoken = r.spoken();
     ASSERT_GE(spoken.size(), 2u);
     EXPECT_EQ(spoken[spoken.size() - 2], name);
@@ -100,10 +100,10 @@ TEST_F(SpeechOptions, EnterAndSpaceToggleAndTheValueColumnKeepsNoLeftovers) {
   }
   // The toggles are in memory at once: a save shows what they did.
   run(kMenu + "<Down><Enter>s");
-  EXPECT_EQ(config_on_disk().substr(0, 26), "[config] 00000000000000000");
+  EXPECT_EQ(config_on_disk().substr(0, 27), "[config] 000000000000000000");
   restore_config();
   run(kMenu + "<Down><Enter><Enter>s");
-  EXPECT_EQ(config_on_disk().substr(0, 26), "[config] 01000000000000000");
+  EXPECT_EQ(config_on_disk().substr(0, 27), "[config] 010000000000000000");
 }
 
 TEST_F(SpeechOptions, SaveWithSOrUpperSWritesOnlyTheOptionsLine) {
@@ -115,7 +115,7 @@ TEST_F(SpeechOptions, SaveWithSOrUpperSWritesOnlyTheOptionsLine) {
     const auto before = run(kMenu + "<Enter>");
     const auto r = run(kMenu + "<Enter>" + key);
     ConfigParts expected = parts_;
-    expected.options = "10000010000000000";
+    expected.options = "100000100000000000";
     EXPECT_EQ(config_on_disk(), expected.text());
     // The menu is not drawn again: only the save's message is heard, and row 24 is clear again.
     EXPECT_EQ(heard_since(before, r), std::vector<Heard>{said("saving Configuration...")});
@@ -128,17 +128,17 @@ TEST_F(SpeechOptions, SaveWithSOrUpperSWritesOnlyTheOptionsLine) {
 TEST_F(SpeechOptions, EscSavesOnlyWhileAutoSaveIsOn) {
   use_options("00000010000000010");  // option 16 on
   run(kMenu + "<Enter><Esc>");
-  EXPECT_EQ(config_on_disk().substr(0, 26), "[config] 10000010000000010");
+  EXPECT_EQ(config_on_disk().substr(0, 27), "[config] 100000100000000100");
 
   // Switching option 16 off in the menu takes effect at once: Esc leaves without saving, and
   // the changed flags stay in memory (a later save shows them).
   restore_config();
   const std::string original = config_on_disk();
-  const auto r = run(kMenu + "<Enter>" + repeat("<Up>", 2) + "<Enter><Esc>");
+  const auto r = run(kMenu + "<Enter>" + repeat("<Up>", 3) + "<Enter><Esc>");
   EXPECT_EQ(config_on_disk(), original);
   EXPECT_EQ(r.spoken().back(), "[config]");
-  run(kMenu + "<Enter>" + repeat("<Up>", 2) + "<Enter><Esc><Enter>s");
-  EXPECT_EQ(config_on_disk().substr(0, 26), "[config] 10000010000000000");
+  run(kMenu + "<Enter>" + repeat("<Up>", 3) + "<Enter><Esc><Enter>s");
+  EXPECT_EQ(config_on_disk().substr(0, 27), "[config] 100000100000000000");
 }
 
 TEST_F(SpeechOptions, SThenEscWithAutoSaveSavesTwice) {

@@ -134,7 +134,9 @@ TEST(ConfigLoad, EdgeCases) {
        {.options = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5, 6, 7}}},
       {"a character that is no digit reads as 0", crlf({"[config] 1x1-1"}),
        {.options = {1, 0, 1, 0, 1}}},
-      {"characters past the 17th are ignored", crlf({"[config] 111111111111111111111"}),
+      {"characters past the 18th are ignored", crlf({"[config] 111111111111111111111"}),
+       {.options = std::vector<int>(18, 1)}},
+      {"a line of 17 digits leaves option 18 off", crlf({"[config] 11111111111111111"}),
        {.options = std::vector<int>(17, 1)}},
       {"a quoted word 2 starts with a quote", crlf({"[config] \"11\""}), {.options = {0, 1, 1}}},
       {"a second options line overwrites the first", crlf({"[config] 111", "[config] 01"}),
@@ -272,10 +274,10 @@ struct RewriteCase {
 
 TEST(ConfigSave, EachSectionReplacesOnlyItsLines) {
   const std::vector<RewriteCase> cases = {
-      {1, {"[config] 01900000000000001", "; notes stay", "[subtitles]", "OLD SUB", "",
+      {1, {"[config] 019000000000000010", "; notes stay", "[subtitles]", "OLD SUB", "",
            "[headings]", "OLD HEAD 1", "OLD HEAD 2", "    ", "[auto-search]", "old term", "",
            "[append] NUMBER", "[export] TITLE", "[auto-stat]  7", "",
-           "[config] 01900000000000001"}},
+           "[config] 019000000000000010"}},
       {2, {"[config] 10000000000000000", "; notes stay", "[subtitles]", "NEW SUB", "",
            "[headings]", "OLD HEAD 1", "OLD HEAD 2", "    ", "[auto-search]", "old term", "",
            "[append] NUMBER", "[export] TITLE", "[auto-stat]  7", "", "[config]-glued"}},
@@ -367,14 +369,19 @@ TEST(ConfigSave, AnEmptyAutoSearchListWritesTheTagAndOneSpace) {
 TEST(ConfigRoundTrip, SavingEverySectionUnchangedKeepsTheFile) {
   const std::string original = testing::read_file(kTypicalPath);
   const Config config = parse_config(original);
+  // The file's options line has 17 digits; section 1 writes the 18th (off) after them.
+  const std::size_t options_end = original.find("\r\n");
+  ASSERT_EQ(options_end, std::string("[config] ").size() + 17);
+  std::string saved = original;
+  saved.insert(options_end, "0");
   std::string content = original;
   for (int section : {1, 2, 3, 5, 6}) {
     content = rewrite_config_section(content, config, section);
-    EXPECT_EQ(content, original) << "section " << section;
+    EXPECT_EQ(content, saved) << "section " << section;
   }
   // Section 4 adds its empty line after the hit count line, and nothing else.
   content = rewrite_config_section(content, config, 4);
-  EXPECT_EQ(content, original + "\r\n");
+  EXPECT_EQ(content, saved + "\r\n");
   expect_same_config(parse_config(content), config);
 }
 

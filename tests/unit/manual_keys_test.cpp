@@ -35,12 +35,14 @@ std::vector<std::string> manual_lines() {
   return lines;
 }
 
-// ".It Ic Enter , Ic Space" names Enter and Space; ".It Ic m 1-4" names "m 1-4".
+// ".It Ic Enter , Ic Space" names Enter and Space; ".It Ic m 1-4" names "m 1-4"; ".It Ic \&?"
+// names "?" (the zero-width "\&" keeps a punctuation key from being read as a delimiter).
 std::vector<std::string> item_names(const std::string& it_line) {
   std::vector<std::string> names(1);
   std::istringstream words(it_line.substr(4));
   for (std::string word; words >> word;) {
     if (word == "Ic") continue;
+    if (word.starts_with("\\&")) word.erase(0, 2);
     if (word == ",") {
       names.emplace_back();
     } else {
@@ -123,6 +125,7 @@ TEST(ManualPage, KeySectionsListTheKeyTables) {
 TEST(ManualPage, ItemsAreReadAsWritten) {
   EXPECT_EQ(item_names(".It Ic Enter , Ic Space"), (std::vector<std::string>{"Enter", "Space"}));
   EXPECT_EQ(item_names(".It Ic m 1-4"), (std::vector<std::string>{"m 1-4"}));
+  EXPECT_EQ(item_names(".It Ic \\&?"), (std::vector<std::string>{"?"}));
   const auto items = table_items({{"Enter", "next entry"}, {"Space", "next entry"}, {"j", "jump"}});
   EXPECT_EQ(items, (std::vector<ManualItem>{{{"Enter", "Space"}, "Next entry."}, {{"j"}, "Jump."}}));
 }

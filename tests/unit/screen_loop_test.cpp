@@ -112,4 +112,39 @@ TEST(LineInput, EditsAndEndsTheLine) {
   }
 }
 
+// With its keys heard (option 18) the line input speaks each character as typed and the one
+// Backspace erased, names a space, waits for a UTF-8 character's last byte, and ends on Esc when
+// nothing is typed (Esc still clears a line that holds text). Drawn keys are never heard.
+TEST(LineInput, HeardKeysAreSpokenAndEscOnAnEmptyLineEndsIt) {
+  struct Case {
+    std::string keys;
+    bool utf8;
+    qvl::LineInput::Keys mode;
+    std::string typed;
+    std::vector<std::string> heard;
+  };
+  using Keys = qvl::LineInput::Keys;
+  const std::vector<Case> cases = {
+      {"ab<BS><Enter>", false, Keys::Heard, "a", {"a", "b", "b"}},
+      {"a b<BS><BS><Enter>", false, Keys::Heard, "a", {"a", "space", "b", "b", "space"}},
+      {"<Esc>", false, Keys::Heard, "", {}},
+      {"ab<Esc>c<Enter>", false, Keys::Heard, "c", {"a", "b", "c"}},
+      {"ab<Esc><Esc>", false, Keys::Heard, "", {"a", "b"}},
+      {"<chr:195><chr:169>x<BS><BS><Enter>", true, Keys::Heard, "", {"\xC3\xA9", "x", "x", "\xC3\xA9"}},
+      {"<chr:130><Enter>", false, Keys::Heard, "\x82", {"\xC3\xA9"}},  // code page 437
+      {"ab<BS><Esc>z<Enter>", false, Keys::Drawn, "z", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Console io(c.keys);
+    io.console.set_utf8_text(c.utf8);
+    io.console.move(3, 5);
+    EXPECT_EQ(qvl::read_line(io.console, c.mode), c.typed);
+    std::vector<std::string> heard;
+    for (const qvl::testing::Heard& h : io.speech.heard) heard.push_back(h.text);
+    EXPECT_EQ(heard, c.heard);
+    EXPECT_EQ(io.terminal.keys_left(), 0u);
+  }
+}
+
 }  // namespace

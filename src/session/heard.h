@@ -1,0 +1,85 @@
+// What option 18 ("SPEAK PROMPTS AND CONFIRMATIONS") adds to what is heard: prompts, the reason
+// after a beep, what an action did, the key lines of the menus. Every such text is written here
+// once, and these functions are the one place that looks at option 18 to speak them: with the
+// option off nothing here is drawn or heard, so qvl sounds as it always has.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "catalog/catalog_end.h"
+#include "session/session.h"
+
+namespace qvl::heard {
+
+// Screens that did not say what they are when they open.
+inline constexpr std::string_view kFileInformation = "File information";
+inline constexpr std::string_view kHelp = "Help";
+inline constexpr std::string_view kShell = "Command interpreter: type exit to come back to qvl";
+
+// The reasons after a beep.
+inline constexpr std::string_view kNoSearchTerm = "no search term: F3 chooses one";
+inline constexpr std::string_view kAppendTemplateEmpty = "the append template has no fields";
+inline constexpr std::string_view kExportTemplateEmpty = "the export template has no fields";
+inline constexpr std::string_view kExportOff = "export is off: option 13";
+inline constexpr std::string_view kAutoSearchListFull = "the auto-search list is full";
+inline constexpr std::string_view kAutoSearchListEmpty = "the auto-search list is empty";
+inline constexpr std::string_view kListFull = "the list is full";
+inline constexpr std::string_view kListEmpty = "the list is empty";
+inline constexpr std::string_view kAlreadyListed = "already in the list";
+inline constexpr std::string_view kLastItemKept = "the last item stays";
+inline constexpr std::string_view kLastSubtitleCleared = "the last subtitle is cleared";
+inline constexpr std::string_view kTemplateFull = "the template is full";
+
+// What an action did.
+inline constexpr std::string_view kBookmarksSaved = "book marks saved";
+inline constexpr std::string_view kNotFound = "not found";
+inline constexpr std::string_view kSearchStopped = "search stopped";
+inline constexpr std::string_view kNothingToAdd = "nothing to add: the field is empty";
+inline constexpr std::string_view kExitQuestion =
+    "Book marks changed: b saves and ends, Esc ends unsaved, other keys stay";
+
+// How a space typed at a prompt, or erased there, is heard.
+inline constexpr std::string_view kSpaceName = "space";
+// Labels spoken before the prequel and sequel numbers (rows 5 and 6 show the numbers alone).
+inline constexpr std::string_view kPrequelLabel = "prequel ";
+inline constexpr std::string_view kSequelLabel = "sequel ";
+
+std::string bookmark_set(int number, long long entry);
+std::string bookmark_cleared(int number);
+std::string bookmark_not_set(int number);
+std::string term_added(std::string_view term);
+std::string term_already_listed(std::string_view term);
+std::string template_words(std::string_view template_line);
+// The where-am-I text: entry number, heading and category, the bookmarks set, the search.
+std::string where_am_i(const Session& s);
+
+// Option 18.
+bool on(const Session& s);
+
+// Under option 18: `text` drawn on row 24 and spoken, the cursor left where it was.
+void confirm(Session& s, std::string_view text);
+// A beep, then under option 18 its reason as confirm says it.
+void refuse(Session& s, std::string_view reason);
+// Under option 18: `text` spoken, nothing drawn.
+void say(Session& s, std::string_view text);
+// A prompt or key line at the cursor: spoken under option 18, else only drawn.
+void show(Session& s, std::string_view text);
+// As announce (row 24), spoken also with option 7 off when option 18 is on.
+void announce_prompt(Session& s, std::string text);
+// Under option 18: rows first..last of the screen spoken top to bottom, blank rows left out.
+void read_rows(Session& s, int first, int last);
+
+// Runs a search; should the catalogue end inside it, "not found" is said before the end-of-file
+// prompt takes over.
+template <class Search>
+Next saying_not_found(Session& s, Search search) {
+  try {
+    return search();
+  } catch (const CatalogEnd&) {
+    confirm(s, kNotFound);
+    throw;
+  }
+}
+
+}  // namespace qvl::heard
