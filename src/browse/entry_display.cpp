@@ -56,9 +56,8 @@ void draw_reference(Session& s, std::string_view label, std::string_view value, 
     draw_line(s.console, value, speak);
     return;
   }
-  s.console.write(value);
+  if (!value.empty()) s.console.speak_as(value, std::string(label) + std::string(value));
   s.console.line_end();
-  if (!value.empty()) s.console.say(std::string(label) + std::string(value));
 }
 
 }  // namespace

@@ -40,6 +40,11 @@ class Console {
   void line_end() { screen_.line_end(); }
   // SpeakText: draws and speaks `text` at the cursor, no line end.
   void speak(std::string_view text);
+  // Draws `drawn` at the cursor as speak does, but the speech channel hears `heard` in its
+  // place (a number heard with its label); a terminal screen reader gets `drawn` whole.
+  void speak_as(std::string_view drawn, std::string_view heard) {
+    speak_drawn(drawn, heard, SpeechKind::Screen);
+  }
   // As speak, but draws no further than the end of the cursor's row (rows 24 and 25 must not
   // spill or scroll); the whole text is still heard.
   void speak_within_row(std::string_view text, SpeechKind kind = SpeechKind::Screen);

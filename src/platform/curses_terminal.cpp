@@ -223,12 +223,17 @@ void CursesTerminal::end(const ScreenModel& final_screen) {
   for (int row = 1; row <= kScreenRows; ++row) {
     if (!final_screen.row_text(row).empty()) last = row;
   }
-  const bool colored = ::isatty(STDOUT_FILENO) == 1 && !reset_attributes_sequence().empty();
+  const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+  const bool colored = terminal && !reset_attributes_sequence().empty();
+  // Each line also clears what the terminal showed behind its end (a shell's lines after Alt-E).
+  const std::string line_end =
+      (colored ? reset_attributes_sequence() : std::string()) +
+      (terminal ? clear_to_line_end_sequence() : std::string()) + "\n";
   std::string out;
   for (int row = 1; row <= last; ++row) {
     const bool runs_on = row < last && final_screen.continues(row);
     append_printed_row(out, final_screen, row, runs_on, colored);
-    if (!runs_on) out += colored ? reset_attributes_sequence() + "\n" : "\n";
+    if (!runs_on) out += line_end;
   }
   std::fputs(out.c_str(), stdout);
   std::fflush(stdout);

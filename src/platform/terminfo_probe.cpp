@@ -63,6 +63,12 @@ std::string text_color_sequence(int ansi_fg, bool bright, int ansi_bg) {
   return out;
 }
 
+std::string clear_to_line_end_sequence() {
+  if (!description_loaded()) return {};
+  const char* clear = ::tigetstr("el");
+  return usable(clear) ? std::string(clear) : std::string();
+}
+
 std::string reset_attributes_sequence() {
   if (!description_loaded() || ::tigetnum("colors") < 8) return {};
   const char* reset = ::tigetstr("sgr0");

@@ -14,5 +14,8 @@ std::string cursor_addressing_refusal();
 // that reset the attributes; both empty when the terminal description has no colours.
 std::string text_color_sequence(int ansi_fg, bool bright, int ansi_bg);
 std::string reset_attributes_sequence();
+// Clears from the cursor to the end of its line (what the terminal showed there before); empty
+// when the terminal cannot.
+std::string clear_to_line_end_sequence();
 
 }  // namespace qvl

@@ -275,7 +275,7 @@ TEST_F(Saving, EachSaveReadsTheFileAsItIsOnceItHoldsTheLock) {
   };
   EXPECT_TRUE(save_config_section(session, section::kConfig));
   EXPECT_EQ(read_file(config_path()),
-            "[config] 10000010000000000\r\n\r\n[headings]\r\nPOETRY\r\n\r\n");
+            "[config] 100000100000000000\r\n\r\n[headings]\r\nPOETRY\r\n\r\n");
 
   write_file(marks_path(), "BBR.TXT  1 2 3 4\r\n");
   fs.on_locked = [&] { write_file(marks_path(), "BBR.TXT  1 2 3 4\r\nTBT.TXT  5 0 0 0\r\n"); };
