@@ -20,7 +20,7 @@
 #include "platform/posix_system.h"
 #include "session/session.h"
 #include "synthetic_catalog.h"
-#include "unwatched_terminal.h"
+#include "bench_session.h"
 
 namespace {
 
@@ -44,22 +44,9 @@ int main(int argc, char** argv) {
   const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 21;
   const int items = argc > 3 ? std::atoi(argv[3]) : 200;
 
-  qvl::bench::UnwatchedTerminal terminal;
-  qvl::SilentSpeech speech;
-  qvl::PosixFileSystem fs(qvl::process_working_directory());
-  qvl::SystemClock clock;
-  qvl::bench::NoProcesses processes;
-  qvl::Environment env;
-  qvl::Console console(terminal, speech);
-  qvl::Session session(console, fs, clock, processes, env);
-
-  std::error_code error;
-  auto file = fs.open_read(path, error);
-  if (!file) {
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.message().c_str());
-    return 1;
-  }
-  session.catalog.reader = std::make_unique<qvl::LineReader>(std::move(file));
+  qvl::bench::BenchSession bench;
+  if (!bench.open_catalogue(path)) return 1;
+  qvl::Session& session = bench.session;
   if (!qvl::begin_catalog(session.catalog)) {
     std::fprintf(stderr, "%s: not a catalogue\n", path.c_str());
     return 1;

@@ -18,7 +18,7 @@
 #include "search/field_search.h"
 #include "session/session.h"
 #include "synthetic_catalog.h"
-#include "unwatched_terminal.h"
+#include "bench_session.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) {
@@ -36,22 +36,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  qvl::bench::UnwatchedTerminal terminal;
-  qvl::SilentSpeech speech;
-  qvl::PosixFileSystem fs(qvl::process_working_directory());
-  qvl::SystemClock clock;
-  qvl::bench::NoProcesses processes;
-  qvl::Environment env;
-  qvl::Console console(terminal, speech);
-  qvl::Session session(console, fs, clock, processes, env);
-
-  std::error_code error;
-  auto file = fs.open_read(path, error);
-  if (!file) {
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.message().c_str());
-    return 1;
-  }
-  session.catalog.reader = std::make_unique<qvl::LineReader>(std::move(file));
+  qvl::bench::BenchSession bench;
+  if (!bench.open_catalogue(path)) return 1;
+  qvl::Session& session = bench.session;
 
   const auto started = std::chrono::steady_clock::now();
   bool found = false;
@@ -73,8 +60,9 @@ int main(int argc, char** argv) {
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::error_code size_error;
   const double megabytes =
-      static_cast<double>(std::filesystem::file_size(path, error)) / (1024.0 * 1024.0);
+      static_cast<double>(std::filesystem::file_size(path, size_error)) / (1024.0 * 1024.0);
   std::printf("%s at entry %lld megabytes %.1f seconds %.3f mb_per_s %.0f entries_per_s %.0f\n",
               found ? "found" : "end of catalogue", session.catalog.entry_number, megabytes,
               seconds, megabytes / seconds,

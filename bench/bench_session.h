@@ -1,0 +1,63 @@
+// The session a benchmark's driver runs in: a terminal nobody looks at (no key is ever waiting,
+// and a move never waits for one), no speech, no child processes, the real files and clock.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "platform/posix_filesystem.h"
+#include "platform/posix_system.h"
+#include "seams/processes.h"
+#include "seams/terminal.h"
+#include "session/session.h"
+
+namespace qvl::bench {
+
+class UnwatchedTerminal final : public Terminal {
+ public:
+  bool present(const Frame&) override { return true; }
+  void bell() override {}
+  Key wait_key() override { std::abort(); }
+  std::optional<Key> poll_key() override { return std::nullopt; }
+  void begin_full_screen() override {}
+  void suspend() override {}
+  void resume() override {}
+  void end(const ScreenModel&) override {}
+  void hang_up(std::string_view) override {}
+};
+
+class NoProcesses final : public Processes {
+ public:
+  int run(const std::vector<std::string>&) override { return -1; }
+};
+
+struct BenchSession {
+  UnwatchedTerminal terminal;
+  SilentSpeech speech;
+  PosixFileSystem fs{process_working_directory()};
+  SystemClock clock;
+  NoProcesses processes;
+  Environment env;
+  Console console{terminal, speech};
+  Session session{console, fs, clock, processes, env};
+
+  // Opens the catalogue for reading; says why on standard error when it cannot.
+  bool open_catalogue(const std::string& path) {
+    std::error_code error;
+    auto file = fs.open_read(path, error);
+    if (!file) {
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), error.message().c_str());
+      return false;
+    }
+    session.catalog.reader = std::make_unique<LineReader>(std::move(file));
+    return true;
+  }
+};
+
+}  // namespace qvl::bench
