@@ -2,9 +2,8 @@
 
 #include <array>
 
-#include "ui/screen.h"
-
 #include "browse/navigation.h"
+#include "doors/doors.h"
 #include "info/info_screens.h"
 #include "output/writer.h"
 #include "search/auto_search.h"
@@ -12,7 +11,7 @@
 #include "session/heard.h"
 #include "session/saving.h"
 #include "settings/config_editor.h"
-#include "doors/doors.h"
+#include "ui/screen.h"
 
 namespace qvl {
 namespace {
