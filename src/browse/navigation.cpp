@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "console/escape_watch.h"
 #include "catalog/book_number.h"
 #include "catalog/term_candidates.h"
+#include "console/escape_watch.h"
 #include "session/heard.h"
 #include "session/saving.h"
 #include "text/cp437.h"

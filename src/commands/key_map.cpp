@@ -2,9 +2,8 @@
 
 #include <array>
 
-#include "ui/screen.h"
-
 #include "browse/navigation.h"
+#include "doors/doors.h"
 #include "info/info_screens.h"
 #include "output/writer.h"
 #include "search/auto_search.h"
@@ -12,7 +11,7 @@
 #include "session/heard.h"
 #include "session/saving.h"
 #include "settings/config_editor.h"
-#include "doors/doors.h"
+#include "ui/screen.h"
 
 namespace qvl {
 namespace {
@@ -134,9 +133,9 @@ constexpr std::array kBindings{
                [](Session& s) { return toggle_reference(s, field::kSequel); }},
     KeyBinding{Key::scan(scan::function_key(3)), "F3", "search menu: choose a field and type its search term", open_search_menu},
     KeyBinding{Key::scan(scan::function_key(4)), "F4", "search forward for the next entry whose chosen field holds the term", run_field_search, kDriver},
-    KeyBinding{plain(1), "Ctrl-A", "add the author to the auto-search list",
+    KeyBinding{Key::plain(keys::kCtrlA), "Ctrl-A", "add the author to the auto-search list",
                [](Session& s) { return add_auto_search_term(s, field::kAuthor); }},
-    KeyBinding{plain(14), "Ctrl-N", "add the narrator to the auto-search list",
+    KeyBinding{Key::plain(keys::kCtrlN), "Ctrl-N", "add the narrator to the auto-search list",
                [](Session& s) { return add_auto_search_term(s, field::kNarrator); }},
     KeyBinding{plain('a'), "a", "auto-search: the next entry that holds any term of the list", run_auto_search, kDriver},
     KeyBinding{plain('w'), "w", "append the entry", append_entry},
@@ -152,7 +151,7 @@ constexpr std::array kBindings{
     KeyBinding{Key::scan(scan::kAltF1 + 3), "Alt-F4", "run qvl-f4.bat", batch<4>},
     KeyBinding{plain('?'), "?", "where am I: the entry number, heading and category, bookmarks and search",
                where_am_i},
-    KeyBinding{plain(27), "Esc", "end qvl", leave_or_ask},
+    KeyBinding{Key::plain(keys::kEsc), "Esc", "end qvl", leave_or_ask},
     KeyBinding{plain('m'), "m 1-4", "set bookmark 1 to 4 to the entry shown (as Ctrl-F9 to Ctrl-F12)", mark_prefix},
     KeyBinding{plain('u'), "u 1-4", "clear bookmark 1 to 4 (as Shift-F9 to Shift-F12)", unmark_prefix},
     KeyBinding{plain('x'), "x 1-4", "run qvl-f1.bat to qvl-f4.bat (as Alt-F1 to Alt-F4)", batch_prefix},

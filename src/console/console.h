@@ -1,10 +1,11 @@
 // The spoken console: every screen of qvl draws through it. `speak` is the one way a text is
 // heard: it is drawn at the cursor in the current colours, handed to the speech channel (held
-// back while the terminal is too small to show it), and its place is kept for the next frame, which sends it to the terminal whole and in call order
-// (a terminal screen reader hears what qvl's own channel would). `write` only draws. A frame is
-// presented once per action, at the key wait, and where long work shows a text first
-// (`present`). Texts are code page 437 bytes (or UTF-8 in a UTF-8 catalogue); a tab is drawn as
-// blanks to the next multiple of 8 columns and heard as a space.
+// back while the terminal is too small to show it), and its place is kept for the next frame,
+// which sends it to the terminal whole and in call order (a terminal screen reader hears what
+// qvl's own channel would). `write` only draws. A frame is presented once per action, at the key
+// wait, and where long work shows a text first (`present`). Texts are code page 437 bytes (or
+// UTF-8 in a UTF-8 catalogue); a tab is drawn as blanks to the next multiple of 8 columns and
+// heard as a space.
 #pragma once
 
 #include <optional>

@@ -1,6 +1,5 @@
 // The exit screen (Esc) and the doors to the system: the user's command interpreter (Alt-E) and
-// the four batch hooks (Alt-F1 to Alt-F4). These are screens the command loop calls; start-up,
-// in the same folder, sits above the command loop.
+// the four batch hooks (Alt-F1 to Alt-F4). These are screens the command loop calls.
 #pragma once
 
 #include "session/session.h"

@@ -1,11 +1,12 @@
 // The doors to the system: the user's command interpreter (Alt-E) and the four batch hooks
 // (Alt-F1 to Alt-F4). qvl leaves its full-screen view, hands the terminal to the child, waits for
 // it, and redraws the entry screen; nothing of the session changes meanwhile.
+#include "doors/doors.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "doors/doors.h"
 #include "session/heard.h"
 
 namespace qvl {

@@ -14,7 +14,6 @@ struct Key {
   static constexpr Key plain(std::uint8_t c) { return Key{false, c}; }
   static constexpr Key scan(std::uint8_t s) { return Key{true, s}; }
   constexpr bool is_plain(std::uint8_t c) const { return !extended && code == c; }
-  constexpr bool is_scan(std::uint8_t s) const { return extended && code == s; }
   friend constexpr bool operator==(Key, Key) = default;
 };
 

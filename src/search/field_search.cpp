@@ -4,9 +4,9 @@
 #include "search/field_search.h"
 
 #include "catalog/book_number.h"
+#include "catalog/term_candidates.h"
 #include "console/escape_watch.h"
 #include "search/matchers.h"
-#include "catalog/term_candidates.h"
 #include "session/heard.h"
 #include "text/cp437.h"
 
@@ -22,10 +22,6 @@ std::string other_spelling(std::string_view term) {
   if (std::string spaced = spaced_book_number(lower); spaced != lower) return spaced;
   return {};
 }
-
-}  // namespace
-
-namespace {
 
 Next search_forward(Session& s) {
   const int category = s.search.category;

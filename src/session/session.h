@@ -2,18 +2,18 @@
 // Built by start-up and passed by reference to every screen and driver.
 #pragma once
 
-#include "session/browse_state.h"
 #include "catalog/catalog.h"
 #include "console/console.h"
 #include "console/info_line.h"
-#include "session/output_state.h"
 #include "seams/clock.h"
 #include "seams/environment.h"
 #include "seams/filesystem.h"
 #include "seams/processes.h"
+#include "session/browse_state.h"
+#include "session/file_names.h"
+#include "session/output_state.h"
 #include "session/search_state.h"
 #include "session/settings_state.h"
-#include "session/file_names.h"
 #include "store/bookmarks.h"
 #include "store/config.h"
 

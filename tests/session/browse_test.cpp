@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "end_of_file_texts.h"
 #include "harness/headless.h"
 #include "harness/temp_dir.h"
 
 namespace fs = std::filesystem;
+using qvl::testing::kEndOfFile;
+using qvl::testing::kProcessComplete;
 using qvl::testing::read_file;
 using qvl::testing::run_session;
 using qvl::testing::SessionResult;
@@ -19,8 +22,6 @@ using qvl::testing::write_file;
 namespace {
 
 const fs::path kFixtures = fs::path(QVL_FIXTURE_DIR) / "browse";
-constexpr std::string_view kEndOfFile = "END OF FILE: c=continue  r=restart  e=end";
-constexpr std::string_view kProcessComplete = "Process complete: End of file c=continue  e=end  r=restart";
 
 // Options as 17 digits, option 1 first.
 constexpr std::string_view kSpeakAll = "11111111110000000";

@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "end_of_file_texts.h"
 #include "harness/headless.h"
 #include "harness/temp_dir.h"
 
 namespace fs = std::filesystem;
+using qvl::testing::kEndOfFile;
+using qvl::testing::kProcessComplete;
 using qvl::testing::read_file;
 using qvl::testing::run_session;
 using qvl::testing::SessionResult;
@@ -21,8 +24,6 @@ using qvl::testing::write_file;
 namespace {
 
 const fs::path kFixtures = fs::path(QVL_FIXTURE_DIR) / "digital";
-constexpr std::string_view kProcessComplete = "Process complete: End of file c=continue  e=end  r=restart";
-constexpr std::string_view kEndOfFile = "END OF FILE: c=continue  r=restart  e=end";
 
 // Options as 17 digits, option 1 first: rows 1 to 6 and the annotation spoken, prequels and
 // sequels parsed, parsed display.

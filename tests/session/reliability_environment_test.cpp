@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "end_of_file_texts.h"
 #include "harness/headless.h"
 #include "harness/temp_dir.h"
 #include "platform/posix_filesystem.h"
@@ -26,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using qvl::testing::file_exists;
+using qvl::testing::kEndOfFile;
 using qvl::testing::temporary_files;
 using qvl::testing::read_file;
 using qvl::testing::run_session;
@@ -35,7 +37,6 @@ using qvl::testing::TempDir;
 using qvl::testing::write_file;
 
 const fs::path kExamples = fs::path(QVL_SOURCE_DIR) / "examples";
-constexpr std::string_view kEndOfFile = "END OF FILE: c=continue  r=restart  e=end";
 
 bool ends_with_name(const std::string& path, const std::string& name) {
   return path == name || path.ends_with("/" + name);

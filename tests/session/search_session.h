@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "end_of_file_texts.h"
 #include "harness/faulty_filesystem.h"
 #include "harness/headless.h"
 #include "harness/temp_dir.h"
@@ -47,9 +48,6 @@ struct ConfigText {
 // display).
 inline const std::vector<std::string> kBookNumbers = {
     "RC 1201", "RC 3120 large print", "RC 4512", "RC 5000", "RC 6120", "RC 7001"};
-
-inline constexpr std::string_view kProcessComplete =
-    "Process complete: End of file c=continue  e=end  r=restart";
 
 // A session that is not run: for calling a key's function directly and reading the state it
 // leaves. Files live in `dir`; `fs` can be told to fail.
