@@ -223,7 +223,7 @@ Next follow_reference(Session& s, int field_number) {
     extracted = skim_next_entry(s.catalog, s.config, candidates);
   }
   settle_passed_over_entry(s.catalog, s.config);
-  if (text::to_lower(s.catalog.entry.field(field::kNumber)) != target) {
+  if (book_number_key(s.catalog.entry.field(field::kNumber)) != target) {
     heard::confirm(s, heard::kSearchStopped);
   }
   return Next::Redraw;

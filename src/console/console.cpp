@@ -101,7 +101,11 @@ void Console::clear_screen() {
 
 void Console::say(std::string_view text) {
   // Heard, not drawn: it reaches the speech channel in its turn, and no frame is shown for it.
-  if (!text.empty()) utter({false, to_utf8(text), SpeechKind::Screen});
+  if (!text.empty()) say_utf8(to_utf8(text));
+}
+
+void Console::say_utf8(std::string utf8) {
+  if (!utf8.empty()) utter({false, std::move(utf8), SpeechKind::Screen});
 }
 
 void Console::clear_row(int row) {

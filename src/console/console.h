@@ -51,8 +51,10 @@ class Console {
   void speak_within_row(std::string_view text, SpeechKind kind = SpeechKind::Screen);
   void write_within_row(std::string_view text);
   // Speaks `text` without drawing it (a character just erased, a label the row does not show),
-  // after what is drawn so far has reached the terminal.
+  // in its turn with the texts spoken before it.
   void say(std::string_view text);
+  // The same for a text that is UTF-8 already (a row of the screen read back).
+  void say_utf8(std::string utf8);
   // Clears one row with spaces and leaves the cursor at its column 1.
   void clear_row(int row);
   void beep();

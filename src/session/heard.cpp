@@ -92,7 +92,7 @@ void read_rows(Session& s, int first, int last) {
   s.console.present();
   for (int row = first; row <= last; ++row) {
     const std::string text = s.console.screen().row_text(row);  // UTF-8 already
-    if (text.find_first_not_of(' ') != std::string::npos) s.console.speech().speak(text);
+    if (text.find_first_not_of(' ') != std::string::npos) s.console.say_utf8(text);
   }
 }
 

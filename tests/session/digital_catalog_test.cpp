@@ -4,6 +4,7 @@
 // p and s, the field search, and the append file with its "already written" mark.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -142,6 +143,16 @@ TEST_F(DigitalCatalogue, F5AndF6FindTheNumberWithOrWithoutItsSpace) {
   // A number typed with F7 is looked for the same way; a longer number is no match.
   EXPECT_EQ(run("<F7>dbc4410<Enter><F5>").row(2), kEntries[4].title);
   EXPECT_EQ(run("<F7>db 812<Enter><F5>").row(24), kProcessComplete);
+}
+
+// With prompts and confirmations spoken, a search that found its number printed the other way is
+// no stopped search.
+TEST_F(DigitalCatalogue, AFoundNumberPrintedTheOtherWayIsNotHeardAsAStoppedSearch) {
+  set_options("111111111100000001");
+  const auto r = run("<Enter><Enter><F6>");
+  ASSERT_EQ(r.row(1), "DB 81234") << r.dump();
+  const std::vector<std::string> heard = r.spoken();
+  EXPECT_EQ(std::find(heard.begin(), heard.end(), "search stopped"), heard.end()) << r.dump();
 }
 
 TEST_F(DigitalCatalogue, FieldSearchFindsNumbersAndBareAuthors) {
