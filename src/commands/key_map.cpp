@@ -34,6 +34,7 @@ Next with_bookmark_digit(Session& s, std::string prompt, Next (*action)(Session&
                           [&s, action](Key key) {
                             s.console.clear_row(24);
                             if (key.extended || key.code < '1' || key.code > '4') {
+                              heard::confirm(s, heard::kPrefixCancelled);
                               return Step::close(Next::Wait);
                             }
                             return Step::close(action(s, key.code - '0'));

@@ -39,6 +39,11 @@ inline constexpr std::string_view kNothingToAdd = "nothing to add: the field is 
 inline constexpr std::string_view kExitQuestion =
     "Book marks changed: b saves and ends, Esc ends unsaved, other keys stay";
 
+// Esc that clears what was typed at a prompt (the prompt stays), and a prefix key (m, u, x)
+// whose second key was no digit 1 to 4.
+inline constexpr std::string_view kLineCleared = "line cleared";
+inline constexpr std::string_view kPrefixCancelled = "cancelled";
+
 // How a space typed at a prompt, or erased there, is heard.
 inline constexpr std::string_view kSpaceName = "space";
 // Labels spoken before the prequel and sequel numbers (rows 5 and 6 show the numbers alone).

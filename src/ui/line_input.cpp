@@ -43,6 +43,7 @@ void LineInput::erase_all() {
   const std::size_t erase = typed_.size();
   typed_.clear();
   redraw_typed(erase);
+  if (keys_ == Keys::Heard && erase > 0) console_.say(heard::kLineCleared);
 }
 
 void LineInput::add(char c) {

@@ -128,8 +128,8 @@ TEST(LineInput, HeardKeysAreSpokenAndEscOnAnEmptyLineEndsIt) {
       {"ab<BS><Enter>", false, Keys::Heard, "a", {"a", "b", "b"}},
       {"a b<BS><BS><Enter>", false, Keys::Heard, "a", {"a", "space", "b", "b", "space"}},
       {"<Esc>", false, Keys::Heard, "", {}},
-      {"ab<Esc>c<Enter>", false, Keys::Heard, "c", {"a", "b", "c"}},
-      {"ab<Esc><Esc>", false, Keys::Heard, "", {"a", "b"}},
+      {"ab<Esc>c<Enter>", false, Keys::Heard, "c", {"a", "b", "line cleared", "c"}},
+      {"ab<Esc><Esc>", false, Keys::Heard, "", {"a", "b", "line cleared"}},
       {"<chr:195><chr:169>x<BS><BS><Enter>", true, Keys::Heard, "", {"\xC3\xA9", "x", "x", "\xC3\xA9"}},
       {"<chr:130><Enter>", false, Keys::Heard, "\x82", {"\xC3\xA9"}},  // code page 437
       {"ab<BS><Esc>z<Enter>", false, Keys::Drawn, "z", {}},
