@@ -54,17 +54,32 @@ static std::uint64_t line_ends_in_64_sse2(const char* at) {
 #endif
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-static std::uint64_t (*choose_line_ends_in_64())(const char*) {
-  __builtin_cpu_init();  // this runs among the static initialisers
-  return __builtin_cpu_supports("avx2") ? line_ends_in_64_avx2 : line_ends_in_64_sse2;
-}
-static const auto kLineEndsIn64 = choose_line_ends_in_64();
-#else
-static const auto kLineEndsIn64 = line_ends_in_64_sse2;
-#endif
+// The bits of `windows` runs of 64 bytes from `block` into `bits`, one entry a run.
+using LineEndsOfBlock = void (*)(const char* block, std::uint64_t* bits, std::size_t windows);
 
-std::uint64_t LineReader::line_ends_in_64(const char* at) { return kLineEndsIn64(at); }
+static void line_ends_of_block_sse2(const char* block, std::uint64_t* bits, std::size_t windows) {
+  for (std::size_t window = 0; window < windows; ++window) {
+    bits[window] = line_ends_in_64_sse2(block + 64 * window);
+  }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx2"))) static void line_ends_of_block_avx2(const char* block,
+                                                                    std::uint64_t* bits,
+                                                                    std::size_t windows) {
+  for (std::size_t window = 0; window < windows; ++window) {
+    bits[window] = line_ends_in_64_avx2(block + 64 * window);
+  }
+}
+
+static LineEndsOfBlock choose_line_ends_of_block() {
+  __builtin_cpu_init();  // this runs among the static initialisers
+  return __builtin_cpu_supports("avx2") ? line_ends_of_block_avx2 : line_ends_of_block_sse2;
+}
+static const LineEndsOfBlock kLineEndsOfBlock = choose_line_ends_of_block();
+#else
+static const LineEndsOfBlock kLineEndsOfBlock = line_ends_of_block_sse2;
+#endif
 
 namespace {
 
@@ -92,7 +107,9 @@ std::string_view trimmed(std::string_view text) {
 constexpr std::size_t kWindowPadding = 64;
 
 LineReader::LineReader(std::unique_ptr<InputFile> file)
-    : file_(std::move(file)), block_(std::make_unique<char[]>(kBlockSize + kWindowPadding)) {
+    : file_(std::move(file)),
+      block_(std::make_unique<char[]>(kBlockSize + kWindowPadding)),
+      line_end_bits_(std::make_unique<std::uint64_t[]>(kBlockSize / 64 + 1)) {
   spanning_line_.reserve(kMaxKeptLineBytes);
 }
 
@@ -129,7 +146,8 @@ bool LineReader::seek(std::uint64_t offset, long long lines_seen) {
 }
 
 std::size_t LineReader::bytes_held() const {
-  return kBlockSize + spanning_line_.capacity() + line_.capacity();
+  return kBlockSize + (kBlockSize / 64 + 1) * sizeof(std::uint64_t) + spanning_line_.capacity() +
+         line_.capacity();
 }
 
 const char* LineReader::find_line_break(const char* first, const char* last) {
@@ -151,7 +169,11 @@ const char* LineReader::find_line_break(const char* first, const char* last) {
 
 void LineReader::move_window(std::size_t at) {
   window_at_ = at;
-  window_line_ends_ = line_ends_in_64(block_.get() + at);
+  window_line_ends_ = line_end_bits_[at / 64];
+}
+
+void LineReader::find_line_ends() {
+  kLineEndsOfBlock(block_.get(), line_end_bits_.get(), end_ / 64 + 1);
 }
 
 std::string_view LineReader::read_line() {
@@ -225,6 +247,7 @@ bool LineReader::refill() {
     no_more_reads_ = true;
   }
   end_ = got;
+  find_line_ends();
   return got != 0;
 }
 
