@@ -99,7 +99,8 @@ class LineReader {
   // block up to and with the one end_ falls in (bytes past end_ may show), found right after the
   // refill in one pass while the bytes are fresh in the cache.
   std::unique_ptr<std::uint64_t[]> line_end_bits_;
-  void find_line_ends();
+  // Fills line_end_bits_ for the data up to end_; returns whether a Ctrl-Z may stand there.
+  bool find_line_ends();
   // The entry of line_end_bits_ for the 64 bytes from block_[window_at_], so that the short
   // lines of a catalogue share one look at their bits.
   static constexpr std::size_t kNoWindow = ~std::size_t{0} / 2;  // far from every offset
