@@ -17,54 +17,75 @@ constexpr char kCtrlZ = 26;
 
 }  // namespace
 
-// Bit i set when byte i of the 64 bytes at `at` is a CR or an LF. Two 32-byte looks where the
-// processor has them, else four of 16 bytes.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__((target("avx2"))) static std::uint64_t line_ends_in_64_avx2(const char* at) {
-  const __m256i lf = _mm256_set1_epi8('\n');
-  const __m256i cr = _mm256_set1_epi8('\r');
-  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
-  const auto low_bits = static_cast<unsigned>(
-      _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(low, lf), _mm256_cmpeq_epi8(low, cr))));
-  const auto high_bits = static_cast<unsigned>(_mm256_movemask_epi8(
-      _mm256_or_si256(_mm256_cmpeq_epi8(high, lf), _mm256_cmpeq_epi8(high, cr))));
-  return low_bits | (static_cast<std::uint64_t>(high_bits) << 32);
-}
-#endif
+// The line end bits of a block: bit i of bits[k] set when byte 64 * k + i is a CR or an LF, for
+// `windows` runs of 64 bytes. The same pass looks for a Ctrl-Z, which ends the file: it returns
+// whether one may stand in the bytes looked at (the caller finds where, among its data).
+using LineEndsOfBlock = bool (*)(const char* block, std::uint64_t* bits, std::size_t windows);
 
-static std::uint64_t line_ends_in_64_sse2(const char* at) {
+static bool line_ends_of_block_sse2(const char* block, std::uint64_t* bits, std::size_t windows) {
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');
-  std::uint64_t bits = 0;
-  for (int part = 0; part < 4; ++part) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
-    const auto mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr))));
-    bits |= static_cast<std::uint64_t>(mask) << (16 * part);
+  const __m128i ctrl_z = _mm_set1_epi8(kCtrlZ);
+  __m128i ctrl_z_seen = _mm_setzero_si128();
+  for (std::size_t window = 0; window < windows; ++window) {
+    std::uint64_t window_bits = 0;
+    for (int part = 0; part < 4; ++part) {
+      const __m128i chunk =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 64 * window + 16 * part));
+      const auto mask = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr))));
+      window_bits |= static_cast<std::uint64_t>(mask) << (16 * part);
+      ctrl_z_seen = _mm_or_si128(ctrl_z_seen, _mm_cmpeq_epi8(chunk, ctrl_z));
+    }
+    bits[window] = window_bits;
   }
-  return bits;
+  return _mm_movemask_epi8(ctrl_z_seen) != 0;
 #else
-  std::uint64_t bits = 0;
-  for (int i = 0; i < 64; ++i) {
-    if (at[i] == '\n' || at[i] == '\r') bits |= std::uint64_t{1} << i;
+  for (std::size_t window = 0; window < windows; ++window) {
+    std::uint64_t window_bits = 0;
+    for (int i = 0; i < 64; ++i) {
+      const char byte = block[64 * window + static_cast<std::size_t>(i)];
+      if (byte == '\n' || byte == '\r') window_bits |= std::uint64_t{1} << i;
+    }
+    bits[window] = window_bits;
   }
-  return bits;
+  return true;
 #endif
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-static std::uint64_t (*choose_line_ends_in_64())(const char*) {
-  __builtin_cpu_init();  // this runs among the static initialisers
-  return __builtin_cpu_supports("avx2") ? line_ends_in_64_avx2 : line_ends_in_64_sse2;
+// Two 32-byte looks a window.
+__attribute__((target("avx2"))) static bool line_ends_of_block_avx2(const char* block,
+                                                                    std::uint64_t* bits,
+                                                                    std::size_t windows) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i ctrl_z = _mm256_set1_epi8(kCtrlZ);
+  __m256i ctrl_z_seen = _mm256_setzero_si256();
+  for (std::size_t window = 0; window < windows; ++window) {
+    const char* const at = block + 64 * window;
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+    const auto low_bits = static_cast<unsigned>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(low, lf), _mm256_cmpeq_epi8(low, cr))));
+    const auto high_bits = static_cast<unsigned>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(high, lf), _mm256_cmpeq_epi8(high, cr))));
+    bits[window] = low_bits | (static_cast<std::uint64_t>(high_bits) << 32);
+    ctrl_z_seen = _mm256_or_si256(
+        ctrl_z_seen, _mm256_or_si256(_mm256_cmpeq_epi8(low, ctrl_z), _mm256_cmpeq_epi8(high, ctrl_z)));
+  }
+  return !_mm256_testz_si256(ctrl_z_seen, ctrl_z_seen);
 }
-static const auto kLineEndsIn64 = choose_line_ends_in_64();
-#else
-static const auto kLineEndsIn64 = line_ends_in_64_sse2;
-#endif
 
-std::uint64_t LineReader::line_ends_in_64(const char* at) { return kLineEndsIn64(at); }
+static LineEndsOfBlock choose_line_ends_of_block() {
+  __builtin_cpu_init();  // this runs among the static initialisers
+  return __builtin_cpu_supports("avx2") ? line_ends_of_block_avx2 : line_ends_of_block_sse2;
+}
+static const LineEndsOfBlock kLineEndsOfBlock = choose_line_ends_of_block();
+#else
+static const LineEndsOfBlock kLineEndsOfBlock = line_ends_of_block_sse2;
+#endif
 
 namespace {
 
@@ -92,7 +113,9 @@ std::string_view trimmed(std::string_view text) {
 constexpr std::size_t kWindowPadding = 64;
 
 LineReader::LineReader(std::unique_ptr<InputFile> file)
-    : file_(std::move(file)), block_(std::make_unique<char[]>(kBlockSize + kWindowPadding)) {
+    : file_(std::move(file)),
+      block_(std::make_unique<char[]>(kBlockSize + kWindowPadding)),
+      line_end_bits_(std::make_unique<std::uint64_t[]>(kBlockSize / 64 + 1)) {
   spanning_line_.reserve(kMaxKeptLineBytes);
 }
 
@@ -129,7 +152,8 @@ bool LineReader::seek(std::uint64_t offset, long long lines_seen) {
 }
 
 std::size_t LineReader::bytes_held() const {
-  return kBlockSize + spanning_line_.capacity() + line_.capacity();
+  return kBlockSize + (kBlockSize / 64 + 1) * sizeof(std::uint64_t) + spanning_line_.capacity() +
+         line_.capacity();
 }
 
 const char* LineReader::find_line_break(const char* first, const char* last) {
@@ -151,7 +175,11 @@ const char* LineReader::find_line_break(const char* first, const char* last) {
 
 void LineReader::move_window(std::size_t at) {
   window_at_ = at;
-  window_line_ends_ = line_ends_in_64(block_.get() + at);
+  window_line_ends_ = line_end_bits_[at / 64];
+}
+
+bool LineReader::find_line_ends() {
+  return kLineEndsOfBlock(block_.get(), line_end_bits_.get(), end_ / 64 + 1);
 }
 
 std::string_view LineReader::read_line() {
@@ -220,12 +248,15 @@ bool LineReader::refill() {
     return false;
   }
   read_offset_ += got;
-  if (const void* z = std::memchr(block_.get(), kCtrlZ, got)) {
-    got = static_cast<std::size_t>(static_cast<const char*>(z) - block_.get());
-    no_more_reads_ = true;
-  }
   end_ = got;
-  return got != 0;
+  // The bits of the bytes before a Ctrl-Z stay right when the data is cut there.
+  if (find_line_ends()) {
+    if (const void* z = std::memchr(block_.get(), kCtrlZ, got)) {
+      end_ = static_cast<std::size_t>(static_cast<const char*>(z) - block_.get());
+      no_more_reads_ = true;
+    }
+  }
+  return end_ != 0;
 }
 
 }  // namespace qvl

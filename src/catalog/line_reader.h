@@ -85,7 +85,6 @@ class LineReader {
   // The first CR or LF in [first, last), or `last`.
   const char* find_line_break(const char* first, const char* last);
   void move_window(std::size_t at);
-  static std::uint64_t line_ends_in_64(const char* at);
   bool refill();
   void keep_part_of_line(const char* first, const char* last);
   void warn_keeper() {
@@ -96,8 +95,14 @@ class LineReader {
   std::unique_ptr<char[]> block_;
   std::size_t begin_ = 0;  // unread bytes are block_[begin_, end_)
   std::size_t end_ = 0;
-  // Where the CR and LF bytes are in the 64 bytes from block_[window_at_], so that the short
-  // lines of a catalogue share one look at their bytes. Bytes past end_ may show.
+  // Bit i of entry k set when block_[64 * k + i] is a CR or an LF, for every 64 bytes of the
+  // block up to and with the one end_ falls in (bytes past end_ may show), found right after the
+  // refill in one pass while the bytes are fresh in the cache.
+  std::unique_ptr<std::uint64_t[]> line_end_bits_;
+  // Fills line_end_bits_ for the data up to end_; returns whether a Ctrl-Z may stand there.
+  bool find_line_ends();
+  // The entry of line_end_bits_ for the 64 bytes from block_[window_at_], so that the short
+  // lines of a catalogue share one look at their bits.
   static constexpr std::size_t kNoWindow = ~std::size_t{0} / 2;  // far from every offset
   std::size_t window_at_ = kNoWindow;
   std::uint64_t window_line_ends_ = 0;
@@ -136,6 +141,7 @@ void LineReader::read_lines(Take&& take) {
     if (!spanning_) {
       // The state lives in locals while lines go to `take`, which may store anywhere.
       const char* const block = block_.get();
+      const std::uint64_t* const line_end_bits = line_end_bits_.get();
       const std::size_t end = end_;
       std::size_t begin = begin_;
       std::size_t window_at = window_at_;
@@ -146,13 +152,13 @@ void LineReader::read_lines(Take&& take) {
         // Windows start at multiples of 64 in the block, so each byte is looked at once.
         if (begin - window_at >= 64) {
           window_at = begin & ~std::size_t{63};
-          window = line_ends_in_64(block + window_at);
+          window = line_end_bits[window_at / 64];
         }
         std::size_t looked_from = begin;
         std::uint64_t ahead = window >> (begin - window_at);
         while (ahead == 0 && window_at + 64 < end) {
           window_at += 64;
-          window = line_ends_in_64(block + window_at);
+          window = line_end_bits[window_at / 64];
           looked_from = window_at;
           ahead = window;
         }

@@ -6,7 +6,10 @@
 #endif
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "text/cp437.h"
 
@@ -44,12 +47,45 @@ std::string longest_run_without_spaces(std::string_view term) {
   return text::to_lower(best);
 }
 
+unsigned char upper_byte(char c) { return static_cast<unsigned char>(text::upper_char(c)); }
+
+// How often an upper-case byte stands in catalogue text, roughly, per thousand bytes: spaces and
+// the letters by their frequency in English; digits and punctuation seldom.
+int frequency(unsigned char byte) {
+  static constexpr std::array<int, 26> kLetters{65, 12, 22, 34, 102, 18, 16, 49, 56, 1, 6, 33, 20,
+                                                57, 61, 15, 1,  49, 51, 74, 23, 8,  19, 2, 16, 1};
+  if (byte == ' ') return 170;
+  if (byte >= 'A' && byte <= 'Z') return kLetters[byte - 'A'];
+  if (byte >= '0' && byte <= '9') return 4;
+  return 2;
+}
+
+// Where the piece's two rarest bytes stand (by `frequency`), the earlier place first; for a
+// piece of one byte, that byte twice. Among equally rare bytes the first and the last are taken,
+// as far apart as they can be.
+std::pair<std::size_t, std::size_t> rarest_two_places(const std::string& piece) {
+  const auto rarity = [&piece](std::size_t i) {
+    return frequency(upper_byte(piece[i]));
+  };
+  std::size_t rarest = 0;
+  for (std::size_t i = 1; i < piece.size(); ++i) {
+    if (rarity(i) < rarity(rarest)) rarest = i;
+  }
+  if (piece.size() == 1) return {0, 0};
+  std::size_t next = rarest == piece.size() - 1 ? 0 : piece.size() - 1;
+  for (std::size_t i = piece.size(); i-- > 0;) {
+    if (i != rarest && rarity(i) < rarity(next)) next = i;
+  }
+  return {std::min(rarest, next), std::max(rarest, next)};
+}
+
 }  // namespace
 
 TermCandidates::TermCandidates(std::string_view term) : piece_(longest_run_without_spaces(term)) {
   if (piece_.empty()) return;
-  first_forms_ = forms_of(piece_.front());
-  last_forms_ = forms_of(piece_.back());
+  std::tie(first_at_, second_at_) = rarest_two_places(piece_);
+  first_forms_ = forms_of(piece_[first_at_]);
+  second_forms_ = forms_of(piece_[second_at_]);
 #if defined(QVL_X86_VECTORS)
   scan_ = __builtin_cpu_supports("avx2") ? scan_avx2 : scan_sse2;
 #endif
@@ -72,7 +108,8 @@ bool TermCandidates::occurs_at(const char* at) const {
 // Each scan returns the first place in [from, last_start] where the piece occurs, or nullptr.
 const char* TermCandidates::scan_bytes(const TermCandidates& self, const char* from, const char* last_start) {
   for (const char* at = from; at <= last_start; ++at) {
-    if ((*at == self.first_forms_[0] || *at == self.first_forms_[1]) && self.occurs_at(at)) {
+    const char anchor = at[self.first_at_];
+    if ((anchor == self.first_forms_[0] || anchor == self.first_forms_[1]) && self.occurs_at(at)) {
       return at;
     }
   }
@@ -80,21 +117,20 @@ const char* TermCandidates::scan_bytes(const TermCandidates& self, const char* f
 }
 
 #if defined(QVL_X86_VECTORS)
-// 16 or 32 places at a time: a place is looked at closer only when its byte and the byte where
-// the piece would end both fit.
+// 16 or 64 places at a time: a place is looked at closer only when the piece's two rarest bytes
+// would both stand where they should.
 const char* TermCandidates::scan_sse2(const TermCandidates& self, const char* from, const char* last_start) {
-  const std::size_t back = self.piece_.size() - 1;
   const __m128i first0 = _mm_set1_epi8(self.first_forms_[0]);
   const __m128i first1 = _mm_set1_epi8(self.first_forms_[1]);
-  const __m128i last0 = _mm_set1_epi8(self.last_forms_[0]);
-  const __m128i last1 = _mm_set1_epi8(self.last_forms_[1]);
+  const __m128i second0 = _mm_set1_epi8(self.second_forms_[0]);
+  const __m128i second1 = _mm_set1_epi8(self.second_forms_[1]);
   const char* at = from;
   for (; last_start - at >= 15; at += 16) {
-    const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + back));
-    const __m128i fits =
-        _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(starts, first0), _mm_cmpeq_epi8(starts, first1)),
-                      _mm_or_si128(_mm_cmpeq_epi8(ends, last0), _mm_cmpeq_epi8(ends, last1)));
+    const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + self.first_at_));
+    const __m128i seconds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + self.second_at_));
+    const __m128i fits = _mm_and_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(firsts, first0), _mm_cmpeq_epi8(firsts, first1)),
+        _mm_or_si128(_mm_cmpeq_epi8(seconds, second0), _mm_cmpeq_epi8(seconds, second1)));
     for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(fits)); mask != 0; mask &= mask - 1) {
       const char* const place = at + __builtin_ctz(mask);
       if (self.occurs_at(place)) return place;
@@ -103,23 +139,39 @@ const char* TermCandidates::scan_sse2(const TermCandidates& self, const char* fr
   return scan_bytes(self, at, last_start);
 }
 
+namespace {
+
+// Bit i set when place i of the 32 from `at` has both anchor bytes where they should be.
+__attribute__((target("avx2"))) inline unsigned anchors_fit_32(const char* at, std::size_t first_at,
+                                                               std::size_t second_at, __m256i first0,
+                                                               __m256i first1, __m256i second0,
+                                                               __m256i second1) {
+  const __m256i firsts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + first_at));
+  const __m256i seconds = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + second_at));
+  const __m256i fits = _mm256_and_si256(
+      _mm256_or_si256(_mm256_cmpeq_epi8(firsts, first0), _mm256_cmpeq_epi8(firsts, first1)),
+      _mm256_or_si256(_mm256_cmpeq_epi8(seconds, second0), _mm256_cmpeq_epi8(seconds, second1)));
+  return static_cast<unsigned>(_mm256_movemask_epi8(fits));
+}
+
+}  // namespace
+
 __attribute__((target("avx2"))) const char* TermCandidates::scan_avx2(const TermCandidates& self,
                                                                       const char* from,
                                                                       const char* last_start) {
-  const std::size_t back = self.piece_.size() - 1;
   const __m256i first0 = _mm256_set1_epi8(self.first_forms_[0]);
   const __m256i first1 = _mm256_set1_epi8(self.first_forms_[1]);
-  const __m256i last0 = _mm256_set1_epi8(self.last_forms_[0]);
-  const __m256i last1 = _mm256_set1_epi8(self.last_forms_[1]);
+  const __m256i second0 = _mm256_set1_epi8(self.second_forms_[0]);
+  const __m256i second1 = _mm256_set1_epi8(self.second_forms_[1]);
   const char* at = from;
-  for (; last_start - at >= 31; at += 32) {
-    const __m256i starts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    const __m256i ends = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + back));
-    const __m256i fits = _mm256_and_si256(
-        _mm256_or_si256(_mm256_cmpeq_epi8(starts, first0), _mm256_cmpeq_epi8(starts, first1)),
-        _mm256_or_si256(_mm256_cmpeq_epi8(ends, last0), _mm256_cmpeq_epi8(ends, last1)));
-    for (auto mask = static_cast<unsigned>(_mm256_movemask_epi8(fits)); mask != 0; mask &= mask - 1) {
-      const char* const place = at + __builtin_ctz(mask);
+  // 64 places a round: one test of the joined masks for both halves keeps the loop short.
+  for (; last_start - at >= 63; at += 64) {
+    const std::uint64_t low = anchors_fit_32(at, self.first_at_, self.second_at_, first0, first1,
+                                             second0, second1);
+    const std::uint64_t high = anchors_fit_32(at + 32, self.first_at_, self.second_at_, first0,
+                                              first1, second0, second1);
+    for (std::uint64_t mask = low | (high << 32); mask != 0; mask &= mask - 1) {
+      const char* const place = at + __builtin_ctzll(mask);
       if (self.occurs_at(place)) return place;
     }
   }
@@ -136,8 +188,6 @@ const char* TermCandidates::scan_avx2(const TermCandidates& self, const char* fr
 
 namespace {
 
-unsigned char upper_byte(char c) { return static_cast<unsigned char>(text::upper_char(c)); }
-
 // The raw bytes that fold to each upper-case byte.
 std::array<std::vector<unsigned char>, 256> raw_forms_by_upper() {
   std::array<std::vector<unsigned char>, 256> forms;
@@ -145,17 +195,6 @@ std::array<std::vector<unsigned char>, 256> raw_forms_by_upper() {
     forms[upper_byte(static_cast<char>(byte))].push_back(static_cast<unsigned char>(byte));
   }
   return forms;
-}
-
-// How often an upper-case byte stands in catalogue text, roughly, per thousand bytes: spaces and
-// the letters by their frequency in English; digits and punctuation seldom.
-int frequency(unsigned char byte) {
-  static constexpr std::array<int, 26> kLetters{65, 12, 22, 34, 102, 18, 16, 49, 56, 1, 6, 33, 20,
-                                                57, 61, 15, 1,  49, 51, 74, 23, 8,  19, 2, 16, 1};
-  if (byte == ' ') return 170;
-  if (byte >= 'A' && byte <= 'Z') return kLetters[byte - 'A'];
-  if (byte >= '0' && byte <= '9') return 4;
-  return 2;
 }
 
 // The bytes that can begin and end the anchor pairs chosen so far, with their frequencies

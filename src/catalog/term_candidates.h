@@ -34,9 +34,14 @@ class TermCandidates final : public CandidateFinder {
   static const char* scan_avx2(const TermCandidates& self, const char* from, const char* last_start);
   bool occurs_at(const char* at) const;
 
-  std::string piece_;                  // lower case
-  std::array<char, 2> first_forms_{};  // the bytes that fold to the piece's first byte
-  std::array<char, 2> last_forms_{};   // and to its last byte (a byte twice when one does)
+  std::string piece_;  // lower case
+  // The vector scans look first at two bytes of the piece, the two rarest in catalogue text, so
+  // that few places need a closer look: where they stand in it (`first_at_` <= `second_at_`)
+  // and the bytes that fold to each (a byte twice when it has one form only).
+  std::size_t first_at_ = 0;
+  std::size_t second_at_ = 0;
+  std::array<char, 2> first_forms_{};
+  std::array<char, 2> second_forms_{};
   Scan scan_ = scan_bytes;
 };
 

@@ -134,6 +134,50 @@ TEST(LineReader, ReadsInLargeBlocks) {
   EXPECT_LE(file.reads(), static_cast<int>(bytes.size() / LineReader::kBlockSize) + 2);
 }
 
+// The lines of `bytes` as the reader's rule gives them, one line at a time: up to the first
+// Ctrl-Z, each line ending in an LF, its text what stands before the first CR or LF, trimmed.
+std::vector<std::string> plain_lines(const std::string& bytes) {
+  const std::string data = bytes.substr(0, bytes.find('\x1a'));
+  std::vector<std::string> lines;
+  for (std::size_t at = 0;;) {
+    const std::size_t lf = data.find('\n', at);
+    if (lf == std::string::npos) return lines;
+    std::string text = data.substr(at, data.find_first_of("\r\n", at) - at);
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    lines.push_back(text);
+    at = lf + 1;
+  }
+}
+
+// Several blocks of lines of every length (CR LF, LF alone, a bare CR inside, blank ones), read
+// in whole blocks and in odd pieces, with and without a Ctrl-Z somewhere in a later block, and
+// once more after a rewind, when the block still holds the bytes of the read before.
+TEST(LineReader, ManyBlocksGiveTheLinesOfAPlainSplitUpToTheCtrlZ) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 3 * LineReader::kBlockSize; ++i) {
+    bytes += std::string(static_cast<std::size_t>(i % 7), ' ');
+    bytes += std::string(static_cast<std::size_t>((i * 37) % 150), static_cast<char>('a' + i % 26));
+    if (i % 11 == 0) bytes += "\rdropped";
+    bytes += i % 3 == 0 ? "\n" : "  \r\n";
+  }
+  for (const std::size_t ctrl_z_at : {std::string::npos, std::size_t{2 * LineReader::kBlockSize + 77},
+                                      std::size_t{LineReader::kBlockSize}}) {
+    std::string file_bytes = bytes;
+    if (ctrl_z_at != std::string::npos) file_bytes[ctrl_z_at] = '\x1a';
+    const std::vector<std::string> expected = plain_lines(file_bytes);
+    for (const std::size_t piece : {std::size_t{0}, std::size_t{1000}, std::size_t{4097}}) {
+      auto file = std::make_unique<MemoryFile>(file_bytes);
+      if (piece) file->max_read(piece);
+      LineReader reader(std::move(file));
+      EXPECT_EQ(all_lines(reader, false), expected) << "Ctrl-Z at " << ctrl_z_at << ", reads of " << piece;
+      reader.rewind();
+      EXPECT_EQ(all_lines(reader, false), expected) << "again, Ctrl-Z at " << ctrl_z_at;
+      EXPECT_EQ(reader.lines_seen(), 2 * static_cast<long long>(expected.size()));
+    }
+  }
+}
+
 constexpr std::size_t kSeveralMegabytes = 8u << 20;
 
 std::size_t memory_bound() {

@@ -56,15 +56,19 @@ TEST(TermCandidates, ATermOfSpacesMakesEveryPlaceACandidate) {
   EXPECT_EQ(candidates.first_candidate(text.data() + 3, text.data() + text.size()), text.data() + 3);
 }
 
-// Every length, alignment and case mix against a plain scan, so the 32-byte, 16-byte and
+// Every length, alignment and case mix against a plain scan, so the 64-byte, 16-byte and
 // byte-by-byte parts of the scan all meet the first occurrence, a near miss and the range's end.
 TEST(TermCandidates, FindTheFirstOccurrenceAsAPlainScanDoes) {
   std::mt19937 random(7);
   const std::string alphabet = "abAB \r\n\x84\x8e.";
-  const std::vector<std::string> terms{"a",   "B",     "ab",   "ba a",
-                                       "aab", "\216b", "abba", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab"};
-  for (int round = 0; round < 400; ++round) {
-    std::string text(random() % 200, ' ');
+  // The scan looks first at the piece's two rarest bytes: the terms put them first, last, in the
+  // middle, next to each other and far apart ('.' is rarer than the letters, 'b' than 'a').
+  const std::vector<std::string> terms{"a",    "B",     "ab",     "ba a",  "aab",
+                                       "\216b", "abba",  "a.a",    "aa.",   ".aa",
+                                       "a.b.a", "aa\204a", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab",
+                                       "a.aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.a"};
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(random() % 400, ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     const std::string& term = terms[random() % terms.size()];
     const TermCandidates candidates(term);
