@@ -81,17 +81,23 @@ void check_lookups(const CatalogState& catalog, const UpperLists& lists, std::st
           "subtitle text lookup", line);
 }
 
-// An upper-cased reference: "RC " and anything, or a book number of a kind other than BR at its
-// start, in capitals.
+// An upper-cased reference: "RC " and anything, as in the cassette years, or a digital kind, at
+// most one space and a digit, and anything after them up to the closing parenthesis.
 bool is_reference(std::string_view reference) {
   if (reference.empty() || reference.starts_with("RC ")) return true;
-  if (reference.starts_with("BR") || qvl::book_number_length_at(reference, 0) == 0) return false;
-  return qvl::text::to_upper(reference) == reference;
+  if (qvl::text::to_upper(reference) != reference) return false;
+  for (const std::string_view kind : {"DBC", "TBC", "DB", "TB", "RC"}) {
+    if (!reference.starts_with(kind)) continue;
+    std::size_t digit = kind.size();
+    if (digit < reference.size() && reference[digit] == ' ') ++digit;
+    return digit < reference.size() && reference[digit] >= '0' && reference[digit] <= '9';
+  }
+  return false;
 }
 
 void check_reference(const Entry& entry, int start) {
   const std::string reference = qvl::extract_reference(entry, start);
-  require(is_reference(reference), "a reference is an upper-cased rc or digital number", reference);
+  require(is_reference(reference), "a reference opens with rc or a digital kind and a digit, upper-cased", reference);
 }
 
 void check_entry(const CatalogState& catalog, const Config& config, const UpperLists& lists) {
