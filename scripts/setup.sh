@@ -6,7 +6,7 @@
 set -euo pipefail
 
 run_packages=(cmake make g++ pkg-config libncurses-dev)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux mandoc dpkg-dev ripgrep
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux mandoc dpkg-dev ripgrep time
                speech-dispatcher speech-dispatcher-audio-plugins libao4 libspeechd-dev
                clang libclang-rt-14-dev)
 
