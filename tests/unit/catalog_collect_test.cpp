@@ -390,23 +390,48 @@ TEST(SubstringIndex, AgreesWithAPlainSearchOnLongRepetitiveTexts) {
   }
 }
 
-// A very long subtitle item (once 30 MB took gigabytes): the index holds T and four bytes per
-// byte of it, whatever T looks like.
-TEST(SubstringIndex, MemoryGrowsWithTheTextByASmallConstant) {
+// A very long subtitle item (once 30 MB took gigabytes): the index reads the subtitle text where
+// the configuration keeps it and holds one byte per byte of it besides a fixed part of about
+// 2 MB, whatever the text looks like; answers stay right at both ends and across the middle.
+TEST(SubstringIndex, HoldsOneByteForEachByteOfText) {
   constexpr std::size_t kSize = 2 * 1024 * 1024;
+  constexpr std::size_t kFixedPart = (1u << 24) / 8 + 96 * 1024;
   std::mt19937 random(7);
   std::string varied;
-  while (varied.size() < kSize) varied += "Subtitle " + std::to_string(random() % 100000) + " ";
-  for (const std::string& text : {varied, std::string(kSize, 'a')}) {
-    Config config = config_with({"FICTION"}, {text});
-    HeadingMatcher matcher;
-    matcher.refresh(config);
-    EXPECT_LE(matcher.subtitle_index_bytes(), 5 * text.size() + 64 * 1024);
-    EXPECT_GE(matcher.subtitle_index_bytes(), 5 * text.size()) << "the whole text is indexed";
-    EXPECT_TRUE(matcher.in_subtitle_text(text.substr(kSize / 2, 30)));
-    EXPECT_TRUE(matcher.in_subtitle_text(text.substr(kSize - 50)));
-    EXPECT_FALSE(matcher.in_subtitle_text(text.substr(kSize - 50) + "!"));
+  while (varied.size() < 2 * kSize) varied += "Subtitle " + std::to_string(random() % 100000) + " ";
+  for (const std::string& pattern : {varied, std::string(2 * kSize, 'a')}) {
+    std::size_t held[2] = {};
+    for (const std::size_t size : {kSize, 2 * kSize}) {
+      const std::string text = pattern.substr(0, size);
+      Config config = config_with({"FICTION"}, {text});
+      HeadingMatcher matcher;
+      matcher.refresh(config);
+      held[size / kSize - 1] = matcher.subtitle_index_bytes();
+      EXPECT_LE(matcher.subtitle_index_bytes(), size + kFixedPart);
+      EXPECT_TRUE(matcher.in_subtitle_text(text.substr(size / 2, 30)));
+      EXPECT_TRUE(matcher.in_subtitle_text(text.substr(size - 50)));
+      EXPECT_TRUE(matcher.in_subtitle_text(text.substr(0, 7)));
+      EXPECT_FALSE(matcher.in_subtitle_text(text.substr(size - 50) + "!"));
+    }
+    // The part that grows with the text: one 32-bit start for every fourth byte.
+    EXPECT_EQ(held[1] - held[0], kSize);
   }
+}
+
+// The index reads the configuration's subtitle text in place: when that text grows (and so may
+// move), the next refresh rebuilds, and the added piece is found joined to the old one.
+TEST(Classify, SubtitleTextThatGrowsIsIndexedAnew) {
+  Config config = config_with({"FICTION"}, {"Westerns"});
+  HeadingMatcher matcher;
+  matcher.refresh(config);
+  EXPECT_FALSE(matcher.in_subtitle_text("RNSHUMOR"));
+  config.subtitles.push_back("Humor and Satire of the Long Road Home");
+  config.subtitle_text += config.subtitles.back();
+  config.subtitle_text.shrink_to_fit();
+  matcher.refresh(config);
+  EXPECT_TRUE(matcher.in_subtitle_text("rnshumor"));
+  EXPECT_TRUE(matcher.in_subtitle_text("ROAD HOME"));
+  EXPECT_FALSE(matcher.in_subtitle_text("ROAD HOMES"));
 }
 
 }  // namespace
