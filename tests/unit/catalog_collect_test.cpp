@@ -390,6 +390,44 @@ TEST(SubstringIndex, AgreesWithAPlainSearchOnLongRepetitiveTexts) {
   }
 }
 
+// Texts past the size where byte triples get their own table, over small alphabets so that
+// every needle of one to nine bytes is often there and often not, at every distance from the
+// sorted starts: every answer against a plain search, folded and not.
+TEST(SubstringIndex, LongTextsAgreeWithAPlainSearchAtEveryOffset) {
+  std::mt19937 random(99);
+  ByteFold upper{};
+  for (std::size_t b = 0; b < upper.size(); ++b) {
+    upper[b] = static_cast<unsigned char>(b >= 'a' && b <= 'z' ? b - 32 : b);
+  }
+  const std::vector<std::string> alphabets = {"ab", std::string("aB\0\xff", 4), "abcdefgh"};
+  for (std::size_t round = 0; round < 2 * alphabets.size(); ++round) {
+    const std::string& alphabet = alphabets[round % alphabets.size()];
+    const bool folded = round % 2 == 1;
+    std::string text;
+    const std::size_t length = 70 * 1024 + random() % 5;
+    while (text.size() < length) text += alphabet[random() % alphabet.size()];
+    SubstringIndex index;
+    index.build(text, folded ? &upper : nullptr);
+    std::string plain = text;
+    if (folded) for (char& c : plain) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
+    for (int trial = 0; trial < 3000; ++trial) {
+      std::string needle;
+      const std::size_t size = 1 + random() % 9;
+      if (trial % 3 == 0) {
+        needle = text.substr(random() % text.size(), size);  // there, at any offset
+      } else {
+        for (std::size_t i = 0; i < size; ++i) needle += alphabet[random() % alphabet.size()];
+      }
+      std::string wanted = needle;
+      if (folded) for (char& c : wanted) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
+      ASSERT_EQ(index.contains(needle), plain.find(wanted) != std::string::npos)
+          << "round " << round << " needle size " << needle.size();
+    }
+    EXPECT_TRUE(index.contains(text.substr(text.size() - 3)));
+    EXPECT_FALSE(index.contains(text + text.substr(0, 1)));
+  }
+}
+
 // A very long subtitle item (once 30 MB took gigabytes): the index reads the subtitle text where
 // the configuration keeps it and holds one byte per byte of it besides a fixed part of about
 // 2 MB, whatever the text looks like; answers stay right at both ends and across the middle.
