@@ -15,9 +15,10 @@ namespace {
 
 // The symbols of a level: names of the blocks of T or, deeper, of the level above's
 // substrings, ending in a unique 0.
+template <class Name>
 struct NameSymbols {
-  const std::int32_t* names;
-  std::int32_t operator[](std::int32_t i) const { return names[i]; }
+  const Name* names;
+  std::int32_t operator[](std::int32_t i) const { return static_cast<std::int32_t>(names[i]); }
 };
 
 // S (true) or L (false) for each position: whether its suffix is smaller than the next one.
@@ -113,7 +114,10 @@ void sort_suffixes(const Symbols& s, std::int32_t* sa, std::int32_t count, std::
   std::int32_t* const sa1 = sa;
   std::int32_t* const s1 = sa + count - reduced;
   if (names < reduced) {
-    sort_suffixes(NameSymbols{s1}, sa1, reduced, names - 1);
+    // The bucket edges are counted again afterwards: the deeper level need not pay for them.
+    bucket.clear();
+    bucket.shrink_to_fit();
+    sort_suffixes(NameSymbols<std::int32_t>{s1}, sa1, reduced, names - 1);
   } else {
     for (std::int32_t i = 0; i < reduced; ++i) sa1[s1[i]] = i;
   }
@@ -145,32 +149,42 @@ std::uint32_t block_at(std::string_view text, std::size_t at, const ByteFold& fo
   return block;
 }
 
+// Names T's blocks by their rank among the `distinct` ones, sorted, from 1; the end is 0.
+template <class Name>
+std::vector<Name> block_names(std::string_view text, const ByteFold& fold, std::size_t blocks,
+                              const std::uint32_t* distinct, const std::uint32_t* distinct_end) {
+  std::vector<Name> names(blocks + 1, 0);
+  for (std::size_t b = 0; b < blocks; ++b) {
+    const std::uint32_t block = block_at(text, b * SubstringIndex::kStep, fold);
+    names[b] = static_cast<Name>(std::lower_bound(distinct, distinct_end, block) - distinct + 1);
+  }
+  return names;
+}
+
 // The starts 0, kStep, 2 kStep ... of T's suffixes in byte order of the folded suffixes: the
 // suffixes of T read as a string of its kStep-byte blocks, each block named by its rank among
-// T's distinct blocks. The names are built in one array and sorted in the other, which ends as
-// the answer; no other array of T's size is needed.
+// T's distinct blocks. The distinct blocks are found in the array that ends as the answer; the
+// names take two bytes a block when there are few enough distinct blocks (as in any list of
+// words), four otherwise.
 std::vector<std::int32_t> sampled_suffix_order(std::string_view text, const ByteFold& fold) {
   const std::size_t blocks = (text.size() + SubstringIndex::kStep - 1) / SubstringIndex::kStep;
   const auto count = static_cast<std::int32_t>(blocks + 1);  // and the end, named 0
-  std::vector<std::int32_t> names(blocks + 1, 0);
   std::vector<std::int32_t> order(blocks + 1, 0);
-  // Both arrays hold unsigned block values for a while (a signed and an unsigned int may alias).
-  auto* const values = reinterpret_cast<std::uint32_t*>(names.data());
+  // A signed and an unsigned int may alias: the array holds block values for a while.
   auto* const distinct = reinterpret_cast<std::uint32_t*>(order.data());
   for (std::size_t b = 0; b < blocks; ++b) {
-    values[b] = block_at(text, b * SubstringIndex::kStep, fold);
+    distinct[b] = block_at(text, b * SubstringIndex::kStep, fold);
   }
-  std::copy(values, values + blocks, distinct);
   std::sort(distinct, distinct + blocks);
   std::uint32_t* const distinct_end = std::unique(distinct, distinct + blocks);
-  for (std::size_t b = 0; b < blocks; ++b) {
-    names[b] = static_cast<std::int32_t>(std::lower_bound(distinct, distinct_end, values[b]) -
-                                         distinct) + 1;
-  }
-  names[blocks] = 0;
   const auto top = static_cast<std::int32_t>(distinct_end - distinct);
-  sort_suffixes(NameSymbols{names.data()}, order.data(), count, top);
-  names = {};
+  if (top <= UINT16_MAX) {
+    const auto names = block_names<std::uint16_t>(text, fold, blocks, distinct, distinct_end);
+    sort_suffixes(NameSymbols<std::uint16_t>{names.data()}, order.data(), count, top);
+  } else {
+    const auto names = block_names<std::int32_t>(text, fold, blocks, distinct, distinct_end);
+    sort_suffixes(NameSymbols<std::int32_t>{names.data()}, order.data(), count, top);
+  }
   // The end comes first; the rest become byte positions.
   for (std::size_t i = 1; i < order.size(); ++i) {
     order[i - 1] = order[i] * static_cast<std::int32_t>(SubstringIndex::kStep);

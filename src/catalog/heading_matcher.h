@@ -17,11 +17,13 @@ namespace qvl {
 // Byte-to-byte mapping applied to both sides of a comparison (identity unless told otherwise).
 using ByteFold = std::array<unsigned char, 256>;
 
-// Answers "does this text occur anywhere inside T?" in time proportional to the text's length
-// times log |T|. It reads T where the caller keeps it (T must stay unchanged and in place until
+// Answers "does this text occur anywhere inside T?" by four binary searches (time proportional
+// to the text's length times log |T|), then a look at the bytes before each sorted suffix that
+// begins with the text's tail, which is few unless T repeats that tail very often. It reads T where the caller keeps it (T must stay unchanged and in place until
 // the next build) and holds one 32-bit start for every fourth suffix of T, sorted: about one
 // byte per byte of T, plus a few kilobytes (about 2 MB more when T is longer than 64 KB, for
-// exact answers about texts of up to three bytes). Building needs one byte per byte of T more.
+// exact answers about texts of up to three bytes). Building needs half a byte per byte of T
+// more (one byte when T holds more than 65535 distinct four-byte blocks).
 // With a fold, both T and the text looked for are mapped byte by byte (for instance to upper
 // case) as they are compared.
 class SubstringIndex {

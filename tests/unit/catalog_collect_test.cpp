@@ -399,12 +399,16 @@ TEST(SubstringIndex, LongTextsAgreeWithAPlainSearchAtEveryOffset) {
   for (std::size_t b = 0; b < upper.size(); ++b) {
     upper[b] = static_cast<unsigned char>(b >= 'a' && b <= 'z' ? b - 32 : b);
   }
-  const std::vector<std::string> alphabets = {"ab", std::string("aB\0\xff", 4), "abcdefgh"};
+  std::string every_byte;
+  for (int b = 0; b < 256; ++b) every_byte += static_cast<char>(b);
+  // With every byte, far more than 65535 distinct four-byte blocks: names of four bytes.
+  const std::vector<std::string> alphabets = {"ab", std::string("aB\0\xff", 4), "abcdefgh",
+                                              every_byte};
   for (std::size_t round = 0; round < 2 * alphabets.size(); ++round) {
-    const std::string& alphabet = alphabets[round % alphabets.size()];
+    const std::string& alphabet = alphabets[round / 2];
     const bool folded = round % 2 == 1;
     std::string text;
-    const std::size_t length = 70 * 1024 + random() % 5;
+    const std::size_t length = (alphabet.size() == 256 ? 320 : 70) * 1024 + random() % 5;
     while (text.size() < length) text += alphabet[random() % alphabet.size()];
     SubstringIndex index;
     index.build(text, folded ? &upper : nullptr);
