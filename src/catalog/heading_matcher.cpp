@@ -13,17 +13,12 @@ namespace {
 // itself only a bit per symbol and the bucket counts, at each level of a recursion on at most
 // half as many symbols, which is kept inside the array.
 
-// The symbols of level 0: each byte of T plus 1, then 0 as the end that sorts first.
-struct ByteSymbols {
-  const unsigned char* bytes;
-  std::int32_t count;  // T's length + 1
-  std::int32_t operator[](std::int32_t i) const { return i + 1 == count ? 0 : bytes[i] + 1; }
-};
-
-// The symbols of a deeper level: names of level above's substrings, ending in a unique 0.
+// The symbols of a level: names of the blocks of T or, deeper, of the level above's
+// substrings, ending in a unique 0.
+template <class Name>
 struct NameSymbols {
-  const std::int32_t* names;
-  std::int32_t operator[](std::int32_t i) const { return names[i]; }
+  const Name* names;
+  std::int32_t operator[](std::int32_t i) const { return static_cast<std::int32_t>(names[i]); }
 };
 
 // S (true) or L (false) for each position: whether its suffix is smaller than the next one.
@@ -119,7 +114,10 @@ void sort_suffixes(const Symbols& s, std::int32_t* sa, std::int32_t count, std::
   std::int32_t* const sa1 = sa;
   std::int32_t* const s1 = sa + count - reduced;
   if (names < reduced) {
-    sort_suffixes(NameSymbols{s1}, sa1, reduced, names - 1);
+    // The bucket edges are counted again afterwards: the deeper level need not pay for them.
+    bucket.clear();
+    bucket.shrink_to_fit();
+    sort_suffixes(NameSymbols<std::int32_t>{s1}, sa1, reduced, names - 1);
   } else {
     for (std::int32_t i = 0; i < reduced; ++i) sa1[s1[i]] = i;
   }
@@ -139,15 +137,68 @@ void sort_suffixes(const Symbols& s, std::int32_t* sa, std::int32_t count, std::
   induce(s, types, sa, count, top, bucket);
 }
 
-// T's suffixes in byte order, T's length + 1 of them: the first is the empty one at T's end.
-std::vector<std::int32_t> suffix_order(std::string_view text) {
-  const auto count = static_cast<std::int32_t>(text.size() + 1);
-  std::vector<std::int32_t> sa(static_cast<std::size_t>(count), 0);
-  if (count > 1) {
-    sort_suffixes(ByteSymbols{reinterpret_cast<const unsigned char*>(text.data()), count},
-                  sa.data(), count, 256);
+// The folded bytes kStep at a time from `at`, the first in the highest byte, bytes past T's end
+// as 0. Comparing these words in order compares the suffixes they start correctly: where a
+// suffix's last word is padded, a longer suffix with zeros there differs further on, and the
+// shorter one, ending first, is below it in both orders.
+std::uint32_t block_at(std::string_view text, std::size_t at, const ByteFold& fold) {
+  std::uint32_t block = 0;
+  for (std::size_t i = at; i < at + SubstringIndex::kStep; ++i) {
+    block = (block << 8) | (i < text.size() ? fold[static_cast<unsigned char>(text[i])] : 0u);
   }
-  return sa;
+  return block;
+}
+
+// Names T's blocks by their rank among the `distinct` ones, sorted, from 1; the end is 0.
+template <class Name>
+std::vector<Name> block_names(std::string_view text, const ByteFold& fold, std::size_t blocks,
+                              const std::uint32_t* distinct, const std::uint32_t* distinct_end) {
+  std::vector<Name> names(blocks + 1, 0);
+  for (std::size_t b = 0; b < blocks; ++b) {
+    const std::uint32_t block = block_at(text, b * SubstringIndex::kStep, fold);
+    names[b] = static_cast<Name>(std::lower_bound(distinct, distinct_end, block) - distinct + 1);
+  }
+  return names;
+}
+
+// The starts 0, kStep, 2 kStep ... of T's suffixes in byte order of the folded suffixes: the
+// suffixes of T read as a string of its kStep-byte blocks, each block named by its rank among
+// T's distinct blocks. The distinct blocks are found in the array that ends as the answer; the
+// names take two bytes a block when there are few enough distinct blocks (as in any list of
+// words), four otherwise.
+std::vector<std::int32_t> sampled_suffix_order(std::string_view text, const ByteFold& fold) {
+  const std::size_t blocks = (text.size() + SubstringIndex::kStep - 1) / SubstringIndex::kStep;
+  const auto count = static_cast<std::int32_t>(blocks + 1);  // and the end, named 0
+  std::vector<std::int32_t> order(blocks + 1, 0);
+  // A signed and an unsigned int may alias: the array holds block values for a while.
+  auto* const distinct = reinterpret_cast<std::uint32_t*>(order.data());
+  for (std::size_t b = 0; b < blocks; ++b) {
+    distinct[b] = block_at(text, b * SubstringIndex::kStep, fold);
+  }
+  std::sort(distinct, distinct + blocks);
+  std::uint32_t* const distinct_end = std::unique(distinct, distinct + blocks);
+  const auto top = static_cast<std::int32_t>(distinct_end - distinct);
+  if (top <= UINT16_MAX) {
+    const auto names = block_names<std::uint16_t>(text, fold, blocks, distinct, distinct_end);
+    sort_suffixes(NameSymbols<std::uint16_t>{names.data()}, order.data(), count, top);
+  } else {
+    const auto names = block_names<std::int32_t>(text, fold, blocks, distinct, distinct_end);
+    sort_suffixes(NameSymbols<std::int32_t>{names.data()}, order.data(), count, top);
+  }
+  // The end comes first; the rest become byte positions.
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    order[i - 1] = order[i] * static_cast<std::int32_t>(SubstringIndex::kStep);
+  }
+  order.pop_back();
+  return order;
+}
+
+void set_bit(std::vector<std::uint64_t>& bits, std::size_t bit) {
+  bits[bit / 64] |= std::uint64_t{1} << (bit % 64);
+}
+
+bool bit_set(const std::vector<std::uint64_t>& bits, std::size_t bit) {
+  return (bits[bit / 64] >> (bit % 64) & 1) != 0;
 }
 
 ByteFold identity_fold() {
@@ -183,49 +234,102 @@ unsigned quad_bit(std::uint32_t quad, unsigned bits) {
 
 void SubstringIndex::build(std::string_view text, const ByteFold* fold) {
   fold_ = fold ? *fold : identity_fold();
-  text_.assign(text);
-  text_.shrink_to_fit();
-  for (char& c : text_) c = static_cast<char>(fold_[static_cast<unsigned char>(c)]);
+  text_ = text;
   quads_.assign(kQuadBits / 64, 0);
-  for (std::size_t i = 0; i + 4 <= text_.size(); ++i) {
-    const unsigned bit = quad_bit(quad_at(text_.data() + i, fold_), kQuadBits);
-    quads_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  singles_.assign(256 / 64, 0);
+  pairs_.assign((1u << 16) / 64, 0);
+  triples_.clear();
+  triples_.shrink_to_fit();
+  if (text_.size() > kTriplesFrom) triples_.assign((1u << 24) / 64, 0);
+  std::uint32_t last = 0;  // the folded bytes up to i, the latest lowest
+  for (std::size_t i = 0; i < text_.size(); ++i) {
+    last = (last << 8) | folded(i);
+    set_bit(singles_, last & 0xFFu);
+    if (i >= 1) set_bit(pairs_, last & 0xFFFFu);
+    if (i >= 2 && !triples_.empty()) set_bit(triples_, last & 0xFFFFFFu);
+    if (i >= 3) set_bit(quads_, quad_bit(last, kQuadBits));
   }
   order_.clear();
   order_.shrink_to_fit();
   // Beyond what 32-bit positions reach, a plain search of T answers instead.
-  if (text_.size() < static_cast<std::size_t>(INT32_MAX)) order_ = suffix_order(text_);
+  if (!text_.empty() && text_.size() < static_cast<std::size_t>(INT32_MAX)) {
+    order_ = sampled_suffix_order(text_, fold_);
+  }
 }
 
 std::size_t SubstringIndex::bytes_held() const {
-  return text_.capacity() + order_.capacity() * sizeof(std::int32_t) +
-         quads_.capacity() * sizeof(std::uint64_t) + sizeof(*this);
+  std::size_t bits = 0;
+  for (const auto* held : {&quads_, &singles_, &pairs_, &triples_}) bits += held->capacity();
+  return order_.capacity() * sizeof(std::int32_t) + bits * sizeof(std::uint64_t) + sizeof(*this);
+}
+
+int SubstringIndex::compare_prefix(std::size_t start, std::string_view piece) const {
+  for (std::size_t i = 0; i < piece.size(); ++i) {
+    if (start + i == text_.size()) return -1;
+    const unsigned char have = folded(start + i);
+    const auto want = static_cast<unsigned char>(piece[i]);
+    if (have != want) return have < want ? -1 : 1;
+  }
+  return 0;
+}
+
+// An occurrence of a needle of kStep or more bytes covers a sorted start, 0 to kStep - 1 bytes
+// into it: for each such distance, the sorted suffixes that begin with the rest of the needle
+// are found by binary search, and the bytes before them are compared with the needle's head.
+bool SubstringIndex::sampled_suffix_holds(std::string_view needle) const {
+  for (std::size_t into = 0; into < kStep && into < needle.size(); ++into) {
+    const std::string_view rest = needle.substr(into);
+    const auto first = std::partition_point(order_.begin(), order_.end(), [&](std::int32_t s) {
+      return compare_prefix(static_cast<std::size_t>(s), rest) < 0;
+    });
+    const auto last = std::partition_point(first, order_.end(), [&](std::int32_t s) {
+      return compare_prefix(static_cast<std::size_t>(s), rest) == 0;
+    });
+    for (auto at = first; at != last; ++at) {
+      const auto start = static_cast<std::size_t>(*at);
+      if (start < into) continue;
+      std::size_t same = 0;
+      while (same < into && folded(start - into + same) == static_cast<unsigned char>(needle[same])) {
+        ++same;
+      }
+      if (same == into) return true;
+    }
+  }
+  return false;
+}
+
+// A folded needle of one to three bytes.
+bool SubstringIndex::short_piece_occurs(std::string_view needle) const {
+  std::uint32_t bytes = 0;
+  for (const char c : needle) bytes = (bytes << 8) | static_cast<unsigned char>(c);
+  if (needle.size() == 1) return bit_set(singles_, bytes);
+  if (needle.size() == 2) return bit_set(pairs_, bytes);
+  return triples_.empty() ? plain_search(needle) : bit_set(triples_, bytes);
+}
+
+bool SubstringIndex::plain_search(std::string_view needle) const {
+  const auto same = [this](char have, char want) {
+    return fold_[static_cast<unsigned char>(have)] == static_cast<unsigned char>(want);
+  };
+  return std::search(text_.begin(), text_.end(), needle.begin(), needle.end(), same) !=
+         text_.end();
 }
 
 bool SubstringIndex::contains(std::string_view needle) const {
+  if (needle.empty()) return true;
+  if (needle.size() > text_.size()) return false;
   // Every four bytes of a text inside T occur in T: its first, middle and last four are tried.
   if (needle.size() >= 4) {
     for (const std::size_t at : {std::size_t{0}, (needle.size() - 4) / 2, needle.size() - 4}) {
       const unsigned bit = quad_bit(quad_at(needle.data() + at, fold_), kQuadBits);
-      if ((quads_[bit / 64] >> (bit % 64) & 1) == 0) return false;
+      if (!bit_set(quads_, bit)) return false;
     }
   }
-  if (needle.empty()) return true;
-  if (needle.size() > text_.size()) return false;
-  std::string folded(needle);
-  for (char& c : folded) c = static_cast<char>(fold_[static_cast<unsigned char>(c)]);
-  if (order_.empty()) return text_.find(folded) != std::string::npos;
-
-  // The first suffix not below the needle starts with it, if any suffix does.
-  const std::string_view text = text_;
-  const auto below = [&](std::int32_t start, std::string_view wanted) {
-    const std::string_view head = text.substr(static_cast<std::size_t>(start), wanted.size());
-    return head.compare(wanted) < 0;  // bytes compared as unsigned, as the suffixes were sorted
-  };
-  const auto found =
-      std::lower_bound(order_.begin() + 1, order_.end(), std::string_view(folded), below);
-  return found != order_.end() &&
-         text.substr(static_cast<std::size_t>(*found), folded.size()) == folded;
+  std::string folded_needle(needle);
+  for (char& c : folded_needle) c = static_cast<char>(fold_[static_cast<unsigned char>(c)]);
+  if (needle.size() < kStep) return short_piece_occurs(folded_needle);
+  if (order_.empty()) return plain_search(folded_needle);
+  return sampled_suffix_holds(folded_needle);
 }
 
 void HeadingMatcher::rebuild(const Config& config) {
@@ -233,6 +337,7 @@ void HeadingMatcher::rebuild(const Config& config) {
   source_ = &config;
   heading_count_ = config.headings.size();
   subtitle_text_size_ = config.subtitle_text.size();
+  subtitle_text_data_ = config.subtitle_text.data();
 
   // Items 1 to 5 take part even when the list is shorter; the first item of a text wins.
   first_item_by_upper_text_.clear();

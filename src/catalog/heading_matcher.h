@@ -17,28 +17,47 @@ namespace qvl {
 // Byte-to-byte mapping applied to both sides of a comparison (identity unless told otherwise).
 using ByteFold = std::array<unsigned char, 256>;
 
-// Answers "does this text occur anywhere inside T?" in time proportional to the text's length
-// times log |T| (a binary search in the suffix array of T). It holds T and four bytes per byte
-// of T, and building it needs a little over two bytes per byte more, so a very long subtitle
-// list costs memory in proportion to its length. With a fold, both T and the text looked for
-// are mapped byte by byte first (for instance to upper case).
+// Answers "does this text occur anywhere inside T?" by four binary searches (time proportional
+// to the text's length times log |T|), then a look at the bytes before each sorted suffix that
+// begins with the text's tail, which is few unless T repeats that tail very often. It reads T where the caller keeps it (T must stay unchanged and in place until
+// the next build) and holds one 32-bit start for every fourth suffix of T, sorted: about one
+// byte per byte of T, plus a few kilobytes (about 2 MB more when T is longer than 64 KB, for
+// exact answers about texts of up to three bytes). Building needs half a byte per byte of T
+// more (one byte when T holds more than 65535 distinct four-byte blocks).
+// With a fold, both T and the text looked for are mapped byte by byte (for instance to upper
+// case) as they are compared.
 class SubstringIndex {
  public:
   void build(std::string_view text, const ByteFold* fold = nullptr);
   bool contains(std::string_view needle) const;
-  // Bytes of memory the index holds.
+  // Bytes of memory the index holds (T itself is the caller's).
   std::size_t bytes_held() const;
 
+  // Only suffixes starting at multiples of this are sorted.
+  static constexpr std::size_t kStep = 4;
+
  private:
-  std::string text_;                 // T, folded
-  // The starts of T's suffixes in byte order of the suffixes, the empty one at T's end first;
+  unsigned char folded(std::size_t at) const { return fold_[static_cast<unsigned char>(text_[at])]; }
+  // <0, 0 or >0 as T's suffix at `start`, cut to the length of `piece`, is below, equal to or
+  // above `piece` (bytes compared as unsigned; a suffix that ends first is below).
+  int compare_prefix(std::size_t start, std::string_view piece) const;
+  bool sampled_suffix_holds(std::string_view needle) const;
+  bool short_piece_occurs(std::string_view needle) const;
+  bool plain_search(std::string_view needle) const;
+
+  std::string_view text_;  // T, unfolded
+  ByteFold fold_{};
+  // The starts 0, kStep, 2 kStep ... of T's suffixes in byte order of the folded suffixes;
   // empty when T is too long for 32-bit positions.
   std::vector<std::int32_t> order_;
-  ByteFold fold_{};
   // A bit for the hash of every four bytes that occur in T: most texts that do not occur are
   // turned away by their first four bytes without a search.
   static constexpr unsigned kQuadBits = 1u << 16;
   std::vector<std::uint64_t> quads_;
+  // A bit for every folded byte, pair and (for a long T) triple of bytes in T: a text of up to
+  // three bytes can lie between two sorted starts, where no search in order_ finds it.
+  static constexpr std::size_t kTriplesFrom = 64 * 1024;
+  std::vector<std::uint64_t> singles_, pairs_, triples_;
 };
 
 class HeadingMatcher {
@@ -48,12 +67,14 @@ class HeadingMatcher {
   // Cassette catalogues use heading items 1 and 2 only.
   static constexpr int kCassetteHeadingItems = 2;
 
-  // Rebuilds the lookups when the lists changed (config.lists_revision, or another Config);
-  // otherwise costs a few comparisons.
+  // Rebuilds the lookups when the lists changed (config.lists_revision, or another Config, or
+  // its subtitle text moved or grew); otherwise costs a few comparisons. Between a change to
+  // config.subtitle_text and the next refresh, in_subtitle_text must not be asked.
   void refresh(const Config& config) {
     if (revision_ != config.lists_revision || source_ != &config ||
         heading_count_ != config.headings.size() ||
-        subtitle_text_size_ != config.subtitle_text.size()) {
+        subtitle_text_size_ != config.subtitle_text.size() ||
+        subtitle_text_data_ != config.subtitle_text.data()) {
       rebuild(config);
     }
   }
@@ -84,6 +105,7 @@ class HeadingMatcher {
   const Config* source_ = nullptr;
   std::size_t heading_count_ = 0;
   std::size_t subtitle_text_size_ = 0;
+  const char* subtitle_text_data_ = nullptr;  // the index reads the subtitle text in place
 
   std::unordered_map<std::string, int, TextHash, std::equal_to<>> first_item_by_upper_text_;
   std::size_t longest_topic_item_ = 0;  // a longer line cannot be a topic item

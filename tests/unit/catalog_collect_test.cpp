@@ -390,23 +390,90 @@ TEST(SubstringIndex, AgreesWithAPlainSearchOnLongRepetitiveTexts) {
   }
 }
 
-// A very long subtitle item (once 30 MB took gigabytes): the index holds T and four bytes per
-// byte of it, whatever T looks like.
-TEST(SubstringIndex, MemoryGrowsWithTheTextByASmallConstant) {
+// Texts past the size where byte triples get their own table, over small alphabets so that
+// every needle of one to nine bytes is often there and often not, at every distance from the
+// sorted starts: every answer against a plain search, folded and not.
+TEST(SubstringIndex, LongTextsAgreeWithAPlainSearchAtEveryOffset) {
+  std::mt19937 random(99);
+  ByteFold upper{};
+  for (std::size_t b = 0; b < upper.size(); ++b) {
+    upper[b] = static_cast<unsigned char>(b >= 'a' && b <= 'z' ? b - 32 : b);
+  }
+  std::string every_byte;
+  for (int b = 0; b < 256; ++b) every_byte += static_cast<char>(b);
+  // With every byte, far more than 65535 distinct four-byte blocks: names of four bytes.
+  const std::vector<std::string> alphabets = {"ab", std::string("aB\0\xff", 4), "abcdefgh",
+                                              every_byte};
+  for (std::size_t round = 0; round < 2 * alphabets.size(); ++round) {
+    const std::string& alphabet = alphabets[round / 2];
+    const bool folded = round % 2 == 1;
+    std::string text;
+    const std::size_t length = (alphabet.size() == 256 ? 320 : 70) * 1024 + random() % 5;
+    while (text.size() < length) text += alphabet[random() % alphabet.size()];
+    SubstringIndex index;
+    index.build(text, folded ? &upper : nullptr);
+    std::string plain = text;
+    if (folded) for (char& c : plain) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
+    for (int trial = 0; trial < 3000; ++trial) {
+      std::string needle;
+      const std::size_t size = 1 + random() % 9;
+      if (trial % 3 == 0) {
+        needle = text.substr(random() % text.size(), size);  // there, at any offset
+      } else {
+        for (std::size_t i = 0; i < size; ++i) needle += alphabet[random() % alphabet.size()];
+      }
+      std::string wanted = needle;
+      if (folded) for (char& c : wanted) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
+      ASSERT_EQ(index.contains(needle), plain.find(wanted) != std::string::npos)
+          << "round " << round << " needle size " << needle.size();
+    }
+    EXPECT_TRUE(index.contains(text.substr(text.size() - 3)));
+    EXPECT_FALSE(index.contains(text + text.substr(0, 1)));
+  }
+}
+
+// A very long subtitle item (once 30 MB took gigabytes): the index reads the subtitle text where
+// the configuration keeps it and holds one byte per byte of it besides a fixed part of about
+// 2 MB, whatever the text looks like; answers stay right at both ends and across the middle.
+TEST(SubstringIndex, HoldsOneByteForEachByteOfText) {
   constexpr std::size_t kSize = 2 * 1024 * 1024;
+  constexpr std::size_t kFixedPart = (1u << 24) / 8 + 96 * 1024;
   std::mt19937 random(7);
   std::string varied;
-  while (varied.size() < kSize) varied += "Subtitle " + std::to_string(random() % 100000) + " ";
-  for (const std::string& text : {varied, std::string(kSize, 'a')}) {
-    Config config = config_with({"FICTION"}, {text});
-    HeadingMatcher matcher;
-    matcher.refresh(config);
-    EXPECT_LE(matcher.subtitle_index_bytes(), 5 * text.size() + 64 * 1024);
-    EXPECT_GE(matcher.subtitle_index_bytes(), 5 * text.size()) << "the whole text is indexed";
-    EXPECT_TRUE(matcher.in_subtitle_text(text.substr(kSize / 2, 30)));
-    EXPECT_TRUE(matcher.in_subtitle_text(text.substr(kSize - 50)));
-    EXPECT_FALSE(matcher.in_subtitle_text(text.substr(kSize - 50) + "!"));
+  while (varied.size() < 2 * kSize) varied += "Subtitle " + std::to_string(random() % 100000) + " ";
+  for (const std::string& pattern : {varied, std::string(2 * kSize, 'a')}) {
+    std::size_t held[2] = {};
+    for (const std::size_t size : {kSize, 2 * kSize}) {
+      const std::string text = pattern.substr(0, size);
+      Config config = config_with({"FICTION"}, {text});
+      HeadingMatcher matcher;
+      matcher.refresh(config);
+      held[size / kSize - 1] = matcher.subtitle_index_bytes();
+      EXPECT_LE(matcher.subtitle_index_bytes(), size + kFixedPart);
+      EXPECT_TRUE(matcher.in_subtitle_text(text.substr(size / 2, 30)));
+      EXPECT_TRUE(matcher.in_subtitle_text(text.substr(size - 50)));
+      EXPECT_TRUE(matcher.in_subtitle_text(text.substr(0, 7)));
+      EXPECT_FALSE(matcher.in_subtitle_text(text.substr(size - 50) + "!"));
+    }
+    // The part that grows with the text: one 32-bit start for every fourth byte.
+    EXPECT_EQ(held[1] - held[0], kSize);
   }
+}
+
+// The index reads the configuration's subtitle text in place: when that text grows (and so may
+// move), the next refresh rebuilds, and the added piece is found joined to the old one.
+TEST(Classify, SubtitleTextThatGrowsIsIndexedAnew) {
+  Config config = config_with({"FICTION"}, {"Westerns"});
+  HeadingMatcher matcher;
+  matcher.refresh(config);
+  EXPECT_FALSE(matcher.in_subtitle_text("RNSHUMOR"));
+  config.subtitles.push_back("Humor and Satire of the Long Road Home");
+  config.subtitle_text += config.subtitles.back();
+  config.subtitle_text.shrink_to_fit();
+  matcher.refresh(config);
+  EXPECT_TRUE(matcher.in_subtitle_text("rnshumor"));
+  EXPECT_TRUE(matcher.in_subtitle_text("ROAD HOME"));
+  EXPECT_FALSE(matcher.in_subtitle_text("ROAD HOMES"));
 }
 
 }  // namespace
