@@ -309,7 +309,9 @@ std::optional<std::string> PosixFileSystem::link_target(const std::string& path,
   return std::nullopt;
 }
 
-std::string PosixFileSystem::process_tag() const { return std::to_string(::getpid()); }
+std::string PosixFileSystem::temporary_tag() {
+  return std::to_string(::getpid()) + "-" + std::to_string(++temporaries_);
+}
 
 bool PosixFileSystem::rename(const std::string& from, const std::string& to, std::error_code& error) {
   if (std::rename(resolve(from).c_str(), resolve(to).c_str()) == 0) return true;

@@ -19,7 +19,7 @@ class PosixFileSystem final : public FileSystem {
                                  std::error_code& error) override;
   std::optional<std::string> link_target(const std::string& path,
                                          std::error_code& error) const override;
-  std::string process_tag() const override;
+  std::string temporary_tag() override;
   bool rename(const std::string& from, const std::string& to, std::error_code& error) override;
   bool remove(const std::string& path, std::error_code& error) override;
   std::optional<unsigned> permissions(const std::string& path) const override;
@@ -30,6 +30,7 @@ class PosixFileSystem final : public FileSystem {
  private:
   std::string resolve(const std::string& path) const;
   std::string working_directory_;
+  unsigned long temporaries_ = 0;  // temporary names handed out
 };
 
 // The process's working directory (getcwd), or "/" when it cannot be read.

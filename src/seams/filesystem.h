@@ -96,8 +96,9 @@ class FileSystem {
   // it is not a link (or missing), nothing (with `error`) for a loop of links.
   virtual std::optional<std::string> link_target(const std::string& path,
                                                  std::error_code& error) const = 0;
-  // A text no other running copy of qvl shares (the process id), for temporary file names.
-  virtual std::string process_tag() const = 0;
+  // What follows "qvl-tmp." in a temporary file's name: no other running copy of qvl gives it,
+  // nor an earlier call (the process id and a count of the calls).
+  virtual std::string temporary_tag() = 0;
 
   virtual bool rename(const std::string& from, const std::string& to, std::error_code& error) = 0;
   virtual bool remove(const std::string& path, std::error_code& error) = 0;

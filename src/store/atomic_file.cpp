@@ -1,6 +1,5 @@
 #include "store/atomic_file.h"
 
-#include <atomic>
 #include <memory>
 #include <system_error>
 
@@ -11,8 +10,6 @@ namespace {
 constexpr std::size_t kWriteBlock = 64 * 1024;
 // Names tried before a save gives up when each is taken (by files left from crashed saves).
 constexpr int kTempNameTries = 100;
-
-std::atomic<unsigned> temp_count{0};
 
 std::string failure(const std::string& target, const std::error_code& error) {
   return "could not save " + target + ": " + error.message();
@@ -49,9 +46,9 @@ bool fill_temp(FileSystem& fs, std::unique_ptr<OutputFile> file, const std::stri
 // by whatever, is passed over, never opened.
 std::unique_ptr<OutputFile> create_temp(FileSystem& fs, const std::string& directory,
                                         std::string& temp, std::error_code& error) {
-  const std::string stem = directory + std::string(kTempFilePrefix) + fs.process_tag() + "-";
+  const std::string stem = directory + std::string(kTempFilePrefix);
   for (int tries = 0; tries < kTempNameTries; ++tries) {
-    temp = stem + std::to_string(temp_count.fetch_add(1) + 1);
+    temp = stem + fs.temporary_tag();
     error.clear();
     std::unique_ptr<OutputFile> file = fs.create_new(temp, error);
     if (file || error != std::errc::file_exists) return file;

@@ -85,7 +85,8 @@ class MemoryFileSystem final : public qvl::FileSystem {
                                          std::error_code&) const override {
     return path;
   }
-  std::string process_tag() const override { return "0"; }
+  std::string temporary_tag() override { return "0-" + std::to_string(++temporaries_); }
+  unsigned long temporaries_ = 0;
   std::unique_ptr<qvl::OutputFile> open_append(const std::string& path,
                                                std::error_code& error) override {
     if (failing == Failing::Open) {

@@ -71,7 +71,7 @@ class FaultyFileSystem final : public FileSystem {
                                  std::error_code& error) override;
   std::optional<std::string> link_target(const std::string& path,
                                          std::error_code& error) const override;
-  std::string process_tag() const override { return real_.process_tag(); }
+  std::string temporary_tag() override { return real_.temporary_tag(); }
   // Runs once, just after a lock is taken: lets a test act while a save holds it.
   std::function<void()> on_locked;
   // Every path create_new was asked for, in order (refused ones included).

@@ -84,7 +84,7 @@ class ScriptedFileSystem final : public qvl::FileSystem {
                                          std::error_code& error) const override {
     return real_.link_target(path, error);
   }
-  std::string process_tag() const override { return real_.process_tag(); }
+  std::string temporary_tag() override { return real_.temporary_tag(); }
   std::unique_ptr<qvl::OutputFile> open_append(const std::string& path,
                                                std::error_code& error) override {
     return real_.open_append(path, error);
