@@ -31,6 +31,30 @@ e2e_setup_samples() {
   for catalogue in "$@"; do cp "$QVL_SRC/examples/$catalogue" "$E2E_DIR/work/"; done
 }
 
+# The large qvl.cfg and qvl.mrk of the saving tests (after e2e_setup_samples tbt-comma.txt), so
+# each save writes a few hundred kilobytes: in $E2E_DIR, old.mrk (12000 other catalogues' lines
+# and tbt-comma.txt's) and the two files a save of m1 u2 b or u1 m2 b on entry 1 leaves (a.mrk,
+# b.mrk); old.cfg (the sample with 8000 notes after it, copied by every save) and toggled.cfg
+# (the same with option 1 off). Nothing in $E2E_DIR/work is changed.
+e2e_setup_large_saved_files() {
+  for n in $(seq 1 12000); do
+    printf 'catalogue-%05d.txt  %d 2 3 4\r\n' "$n" "$n"
+  done >"$E2E_DIR/others"
+  local marks
+  for marks in "old:5 6 7 8" "a:1 0 7 8" "b:0 1 7 8"; do
+    { cat "$E2E_DIR/others"; printf 'tbt-comma.txt  %s\r\n' "${marks#*:}"; } >"$E2E_DIR/${marks%%:*}.mrk"
+  done
+  {
+    cat "$E2E_DIR/work/qvl.cfg"
+    for n in $(seq 1 8000); do printf '; note %05d kept by every save\r\n' "$n"; done
+  } >"$E2E_DIR/old.cfg"
+  sed '1s/^\[config\] 1/[config] 0/' "$E2E_DIR/old.cfg" >"$E2E_DIR/toggled.cfg"
+  if cmp -s "$E2E_DIR/old.cfg" "$E2E_DIR/toggled.cfg"; then
+    echo "FAIL: option 1 was not on"
+    exit 1
+  fi
+}
+
 # Starts qvl with the given arguments in a fresh pane; spoken texts go to $E2E_DIR/spoken.txt.
 # When qvl ends, the pane shows "QVL-EXITED:<status>" and stays open for capture.
 # Extra environment for qvl: set the array E2E_ENV to NAME=value words, e.g. E2E_ENV=(SHELL=/x).

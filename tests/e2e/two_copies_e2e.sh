@@ -7,19 +7,9 @@ source "$(dirname "$0")/lib.sh"
 
 e2e_setup_samples tbt-comma.txt
 work=$E2E_DIR/work
-for n in $(seq 1 12000); do
-  printf 'catalogue-%05d.txt  %d 2 3 4\r\n' "$n" "$n"
-done >"$E2E_DIR/others"
-marks_file() { cat "$E2E_DIR/others"; printf 'tbt-comma.txt  %s\r\n' "$1"; }
-marks_file "5 6 7 8" >"$work/qvl.mrk"
-marks_file "1 0 7 8" >"$E2E_DIR/a.mrk"  # m1 u2 b, on entry 1
-marks_file "0 1 7 8" >"$E2E_DIR/b.mrk"  # u1 m2 b, on entry 1
-{
-  cat "$QVL_SRC/examples/qvl.cfg"
-  for n in $(seq 1 8000); do printf '; note %05d kept by every save\r\n' "$n"; done
-} >"$work/qvl.cfg"
-cp "$work/qvl.cfg" "$E2E_DIR/old.cfg"
-sed '1s/^\[config\] 1/[config] 0/' "$E2E_DIR/old.cfg" >"$E2E_DIR/toggled.cfg"
+e2e_setup_large_saved_files
+cp "$E2E_DIR/old.mrk" "$work/qvl.mrk"
+cp "$E2E_DIR/old.cfg" "$work/qvl.cfg"
 
 rounds=60
 mark_burst=""

@@ -17,6 +17,7 @@
 #include "catalog/catalog.h"
 #include "catalog/term_candidates.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/side_by_side.h"
 #include "search/matchers.h"
 #include "store/config_file.h"
 
@@ -24,11 +25,6 @@ namespace {
 
 using qvl::CatalogEnd;
 using qvl::CatalogState;
-
-std::string state(const CatalogState& c) {
-  return std::to_string(c.entry_number) + "|" + c.status_text + "|" + c.pending_status_text + "|" +
-         c.current_heading + "|" + c.current_category + "|" + std::to_string(c.lines_seen());
-}
 
 std::string lines(const qvl::Entry& entry) {
   std::string out;
@@ -70,22 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const qvl::AnyTermCandidates term_places(terms);
   qvl::CandidateCursor candidates(term_places);
   for (;;) {
-    bool plain_ended = false;
-    bool skim_ended = false;
-    bool extracted = false;
-    try {
-      qvl::parse_next_entry(plain, config);
-    } catch (const CatalogEnd&) {
-      plain_ended = true;
-    }
-    try {
-      extracted = qvl::skim_next_entry(skimmed, config, candidates);
-    } catch (const CatalogEnd&) {
-      skim_ended = true;
-    }
+    const auto [plain_ended, skim_ended, extracted] =
+        qvl::fuzz::step_side_by_side(plain, skimmed, config, candidates);
     qvl::fuzz::require(plain_ended == skim_ended, "both walks end at the same step");
-    qvl::fuzz::require(state(plain) == state(skimmed), "the same counts, headings and status texts",
-                       state(plain) + " / " + state(skimmed));
+    qvl::fuzz::require(qvl::fuzz::walk_state(plain) == qvl::fuzz::walk_state(skimmed),
+                       "the same counts, headings and status texts",
+                       qvl::fuzz::walk_state(plain) + " / " + qvl::fuzz::walk_state(skimmed));
     if (plain_ended) {
       qvl::fuzz::require(lines(plain.entry) == lines(skimmed.entry), "the same last entry");
       return 0;

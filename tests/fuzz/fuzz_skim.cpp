@@ -18,6 +18,7 @@
 
 #include "catalog/catalog.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/side_by_side.h"
 #include "search/matchers.h"
 #include "catalog/term_candidates.h"
 #include "store/config_file.h"
@@ -40,12 +41,6 @@ std::string dump(const Entry& entry) {
     out += entry.field(f) + "\n";
   }
   return out + std::to_string(entry.annotation_start) + " " + std::to_string(entry.reference_position);
-}
-
-std::string state(const CatalogState& c) {
-  return std::to_string(c.entry_number) + "|" + std::to_string(c.entry_parsed) + "|" + c.status_text + "|" +
-         c.pending_status_text + "|" + c.current_heading + "|" + c.current_category + "|" +
-         std::to_string(c.heading_changed) + "|" + std::to_string(c.lines_seen());
 }
 
 // Starts a catalogue over the bytes as the program does; false when the layout is unknown or the
@@ -92,22 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const qvl::TermCandidates term_places(term);
   qvl::CandidateCursor candidates(term_places);
   for (int step = 1;; ++step) {
-    bool plain_ended = false;
-    bool skim_ended = false;
-    bool extracted = false;
-    try {
-      qvl::parse_next_entry(plain, config);
-    } catch (const CatalogEnd&) {
-      plain_ended = true;
-    }
-    try {
-      extracted = qvl::skim_next_entry(skimmed, config, candidates);
-    } catch (const CatalogEnd&) {
-      skim_ended = true;
-    }
+    const auto [plain_ended, skim_ended, extracted] =
+        qvl::fuzz::step_side_by_side(plain, skimmed, config, candidates);
     require(plain_ended == skim_ended, "both walks end at the same step");
-    require(state(plain) == state(skimmed), "the same counts, headings and status texts",
-            state(plain) + " / " + state(skimmed));
+    require(qvl::fuzz::walk_state(plain) == qvl::fuzz::walk_state(skimmed),
+            "the same counts, headings and status texts",
+            qvl::fuzz::walk_state(plain) + " / " + qvl::fuzz::walk_state(skimmed));
     if (plain_ended) {
       require(dump(plain.entry) == dump(skimmed.entry), "the same last entry at the end");
       return 0;
