@@ -26,7 +26,8 @@ enum class CatalogKind { Unrecognised, TopicsComma, TopicsPlain, Cassette, Brail
 class CandidateFinder {
  public:
   // The first place in [from, to) where the term could begin with all of it before `to`, or
-  // `to`. Every place where an entry's field could show the term must count.
+  // `to`. Every place where an entry's field could show the term must count, and such a place
+  // lies within one line of the catalogue.
   virtual const char* first_candidate(const char* from, const char* to) const = 0;
 
  protected:
@@ -47,6 +48,10 @@ class CandidateCursor {
   explicit CandidateCursor(const CandidateFinder& finder) : finder_(finder) {}
   // Whether [first, last), which lies in the reader's current block, holds a candidate.
   bool any_in(const char* first, const char* last, const LineReader& reader);
+  // Whether one of the paragraph's lines holds a candidate, asked of each line on its own: the
+  // finders look for what one line must hold, so that a paragraph kept in its own copy (it
+  // crossed a block end) need not be extracted to be passed over.
+  bool any_in_lines(const ParagraphLines& paragraph) const;
 
  private:
   const CandidateFinder& finder_;

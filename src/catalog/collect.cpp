@@ -168,11 +168,11 @@ ParagraphLines& read_and_classify(CatalogState& catalog, const Config& config) {
 }
 
 // Whether the raw bytes of a paragraph may hold what the search looks for. A paragraph no longer
-// in the block (it crossed a block end) always may.
+// in the block (it crossed a block end) is asked line by line, in its own copy.
 bool may_hold_candidate(const CatalogState& catalog, const ParagraphLines& paragraph,
                         CandidateCursor& candidates) {
-  return !paragraph.in_block ||
-         candidates.any_in(paragraph.raw_begin, paragraph.raw_end, *catalog.reader);
+  if (!paragraph.in_block) return candidates.any_in_lines(paragraph);
+  return candidates.any_in(paragraph.raw_begin, paragraph.raw_end, *catalog.reader);
 }
 
 }  // namespace
@@ -185,6 +185,15 @@ bool CandidateCursor::any_in(const char* first, const char* last, const LineRead
     block_ = reader.refills();
   }
   return next_ < last;
+}
+
+bool CandidateCursor::any_in_lines(const ParagraphLines& paragraph) const {
+  for (int i = 1; i <= paragraph.line_count; ++i) {
+    const std::string_view line = paragraph.lines[static_cast<std::size_t>(i)];
+    const char* const end = line.data() + line.size();
+    if (finder_.first_candidate(line.data(), end) != end) return true;
+  }
+  return false;
 }
 
 void ParagraphHold::views_expiring() {

@@ -47,7 +47,10 @@ std::string longest_run_without_spaces(std::string_view term) {
   return text::to_lower(best);
 }
 
-unsigned char upper_byte(char c) { return static_cast<unsigned char>(text::upper_char(c)); }
+const std::array<char, 256>& kUpperTable = text::upper_table();
+unsigned char upper_byte(char c) {
+  return static_cast<unsigned char>(kUpperTable[static_cast<unsigned char>(c)]);
+}
 
 // How often an upper-case byte stands in catalogue text, roughly, per thousand bytes: spaces and
 // the letters by their frequency in English; digits and punctuation seldom.
@@ -271,8 +274,26 @@ AnyTermCandidates::AnyTermCandidates(const std::vector<std::string>& terms)
   }
   std::sort(by_pair_.begin(), by_pair_.end(),
             [](const Anchored& a, const Anchored& b) { return a.key < b.key; });
+  // The terms of each anchor pair, found by the pair's slot (open addressing).
+  std::size_t slots = 64;
+  while (slots < 2 * by_pair_.size()) slots *= 2;
+  terms_by_pair_.assign(slots, PairTerms{});
+  slot_mask_ = slots - 1;
+  for (std::size_t first = 0; first < by_pair_.size();) {
+    std::size_t last = first;
+    while (last < by_pair_.size() && by_pair_[last].key == by_pair_[first].key) ++last;
+    std::size_t slot = pair_slot(by_pair_[first].key);
+    while (terms_by_pair_[slot].count != 0) slot = (slot + 1) & slot_mask_;
+    terms_by_pair_[slot] = {by_pair_[first].key, first, last - first};
+    first = last;
+  }
+  sets_below_128_ = true;
+  for (std::size_t low = 0; low < 16; ++low) {
+    if ((first_rows_[low] | second_rows_[low]) & 0xff00) sets_below_128_ = false;
+  }
 #if defined(QVL_X86_VECTORS)
-  use_avx2_ = __builtin_cpu_supports("avx2");
+  use_avx2_ = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+              __builtin_cpu_supports("popcnt");
 #endif
 }
 
@@ -295,11 +316,14 @@ const char* AnyTermCandidates::occurrence_at(std::span<const Anchored> terms, co
 const char* AnyTermCandidates::occurrence_of_pair(const char* at, const char* from,
                                                   const char* to) const {
   const std::size_t key = pair_key(upper_byte(at[0]), upper_byte(at[1]));
-  const auto first = std::lower_bound(by_pair_.begin(), by_pair_.end(), key,
-                                      [](const Anchored& a, std::size_t k) { return a.key < k; });
-  auto last = first;
-  while (last != by_pair_.end() && last->key == key) ++last;
-  return occurrence_at(std::span<const Anchored>(first, last), at, from, to);
+  for (std::size_t slot = pair_slot(key);; slot = (slot + 1) & slot_mask_) {
+    const PairTerms& terms = terms_by_pair_[slot];
+    if (terms.count == 0) return nullptr;
+    if (terms.key == key) {
+      return occurrence_at(std::span<const Anchored>(by_pair_).subspan(terms.first, terms.count),
+                           at, from, to);
+    }
+  }
 }
 
 const char* AnyTermCandidates::occurrence_of_byte(const char* at, const char* from,
@@ -381,25 +405,80 @@ __attribute__((target("avx2"))) __m256i members(__m256i bytes, const ByteSetTabl
   return _mm256_cmpeq_epi8(_mm256_and_si256(row, bit), bit);
 }
 
+// The same for a set of bytes below 128 alone, in fewer steps: the byte itself picks the row, and
+// a byte from 128 up (its top bit set) picks none, so no bit it is tested at can be set.
+__attribute__((target("avx2"))) __m256i members_below_128(__m256i bytes, __m256i rows) {
+  const __m256i bit_of = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 1, 1, 1, 1, 1, 1, 1,
+                                          1, 2, 4, 8, 16, 32, 64, -128, 1, 1, 1, 1, 1, 1, 1, 1);
+  const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(0x0f));
+  const __m256i bit = _mm256_shuffle_epi8(bit_of, high);
+  return _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(rows, bytes), bit), bit);
+}
+
+// The places of [bytes, bytes + size - 1) whose byte is in `firsts` and the next in `seconds`,
+// 32 at a time, from `i` on until `places` holds kBatch or more of them (it has room for 32
+// more); returns where the pass stopped. The places are written without a branch on each one:
+// which of 32 places pass is unpredictable, and a mispredicted branch costs more than the writes.
+constexpr std::size_t kBatch = 256;
+using Places = std::array<std::uint32_t, kBatch + 32>;
+
+template <bool kBelow128>
+__attribute__((target("avx2,bmi,popcnt"))) std::size_t find_places(
+    const char* bytes, std::size_t size, std::size_t i, const ByteSetTables& firsts,
+    const ByteSetTables& seconds, Places& places, std::size_t& count) {
+  std::size_t n = 0;
+  for (; i + 33 <= size && n < kBatch; i += 32) {
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 1));
+    __m256i fits;
+    if constexpr (kBelow128) {
+      fits = _mm256_and_si256(members_below_128(here, firsts.low_half_rows),
+                              members_below_128(next, seconds.low_half_rows));
+    } else {
+      fits = _mm256_and_si256(members(here, firsts), members(next, seconds));
+    }
+    auto mask = static_cast<unsigned>(_mm256_movemask_epi8(fits));
+    const auto passed = static_cast<std::size_t>(__builtin_popcount(mask));
+    const auto at = static_cast<std::uint32_t>(i);
+    // Four places always (a place past the last one written is never read), more seldom.
+    for (std::size_t k = 0; k < 4; ++k) {
+      places[n + k] = at + _tzcnt_u32(mask);
+      mask = _blsr_u32(mask);
+    }
+    for (std::size_t k = 4; mask != 0; ++k) {
+      places[n + k] = at + _tzcnt_u32(mask);
+      mask = _blsr_u32(mask);
+    }
+    n += passed;
+  }
+  count = n;
+  return i;
+}
+
 }  // namespace
 
 // 32 places at a time: a place is looked at closer only when its byte can begin an anchor pair
-// and the next byte can end one.
-__attribute__((target("avx2"))) const char* AnyTermCandidates::scan_avx2(const char* from,
-                                                                        const char* to) const {
+// and the next byte can end one, and then only when the pair is an anchor pair.
+__attribute__((target("avx2,bmi,popcnt"))) const char* AnyTermCandidates::scan_avx2(
+    const char* from, const char* to) const {
   const ByteSetTables firsts = tables_of(first_rows_);
   const ByteSetTables seconds = tables_of(second_rows_);
   const auto size = static_cast<std::size_t>(to - from);
   const auto* const bytes = reinterpret_cast<const unsigned char*>(from);
+  Places places;
   std::size_t i = 0;
-  for (; i + 33 <= size; i += 32) {
-    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
-    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 1));
-    const __m256i fits = _mm256_and_si256(members(here, firsts), members(next, seconds));
-    for (auto mask = static_cast<unsigned>(_mm256_movemask_epi8(fits)); mask != 0; mask &= mask - 1) {
-      const std::size_t place = i + static_cast<std::size_t>(__builtin_ctz(mask));
-      if (!pair_hit(bytes + place)) continue;
-      if (const char* found = occurrence_of_pair(from + place, from, to)) return found;
+  while (i + 33 <= size) {
+    std::size_t count = 0;
+    i = sets_below_128_ ? find_places<true>(from, size, i, firsts, seconds, places, count)
+                        : find_places<false>(from, size, i, firsts, seconds, places, count);
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::uint32_t place = places[k];
+      places[kept] = place;
+      kept += pair_hit(bytes + place);
+    }
+    for (std::size_t k = 0; k < kept; ++k) {
+      if (const char* found = occurrence_of_pair(from + places[k], from, to)) return found;
     }
   }
   return scan_from(i, from, to);

@@ -88,9 +88,20 @@ class AnyTermCandidates final : public CandidateFinder {
   std::array<std::uint16_t, 16> first_rows_{};
   std::array<std::uint16_t, 16> second_rows_{};
   bool use_avx2_ = false;
+  bool sets_below_128_ = false;  // both sets hold bytes below 128 alone
   std::bitset<256> byte_hits_;  // the raw bytes a one-byte term can show as
   // The terms by their anchor, upper-cased: pairs by key, single bytes by value.
   std::vector<Anchored> by_pair_;  // sorted by key
+  // Where the terms of one anchor pair stand in by_pair_.
+  struct PairTerms {
+    std::size_t key = 0;
+    std::size_t first = 0;
+    std::size_t count = 0;  // 0: a free slot
+  };
+  // At least twice as many slots as pairs, a power of two.
+  std::vector<PairTerms> terms_by_pair_;
+  std::size_t slot_mask_ = 0;
+  std::size_t pair_slot(std::size_t key) const { return (key * 0x9E3779B1u >> 7) & slot_mask_; }
   std::array<std::vector<Anchored>, 256> by_byte_;
   bool any_single_ = false;
 };

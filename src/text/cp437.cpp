@@ -74,6 +74,7 @@ void append_utf8(std::string& out, char32_t cp) {
 char upper_char(char c) { return kCase.upper[static_cast<unsigned char>(c)]; }
 char lower_char(char c) { return kCase.lower[static_cast<unsigned char>(c)]; }
 const std::array<char, 256>& lower_table() { return kCase.lower; }
+const std::array<char, 256>& upper_table() { return kCase.upper; }
 
 std::string to_upper(std::string_view text) {
   std::string out(text);

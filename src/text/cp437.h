@@ -10,8 +10,10 @@ namespace qvl::text {
 
 char upper_char(char c);
 char lower_char(char c);
-// lower_char as a table indexed by the byte's unsigned value, for loops over many bytes.
+// lower_char and upper_char as tables indexed by the byte's unsigned value, for loops over many
+// bytes.
 const std::array<char, 256>& lower_table();
+const std::array<char, 256>& upper_table();
 std::string to_upper(std::string_view text);
 std::string to_lower(std::string_view text);
 

@@ -4,6 +4,7 @@
 // passes over entries without a candidate must hit the same entries with the same terms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -62,6 +63,61 @@ TEST(AnyTermCandidates, ComesBeforeTheEndOfEveryOccurrenceAndIsOne) {
       EXPECT_TRUE(one) << where << " found at " << (found - text.data());
     }
     if (HasFailure()) return;
+  }
+}
+
+// Long texts, many terms: the vector pass hands on its places in batches. Texts of few letters
+// and long terms of the same letters make nearly every place pass its byte sets, so that batches
+// fill long before an occurrence (one term is planted in every other text). With ASCII letters
+// alone, with the code page 437 pair a/A with diaeresis (which takes the longer way), and with as
+// many terms as the list holds, the candidate must be an occurrence that ends no later than any.
+TEST(AnyTermCandidates, LongTextsAndManyTermsAsAPlainSearch) {
+  std::mt19937 random(23);
+  struct Case {
+    std::string letters;
+    std::size_t terms;
+    std::size_t shortest;
+    std::size_t longest;
+  };
+  const std::vector<Case> cases{
+      {"ab", 50, 18, 22}, {"ab\204\216", 60, 12, 14}, {"abcdefghijklmnop", 500, 5, 7}};
+  for (const Case& c : cases) {
+    for (int round = 0; round < 40; ++round) {
+      std::vector<std::string> terms;
+      for (std::size_t k = 0; k < c.terms; ++k) {
+        std::string term(c.shortest + random() % (c.longest - c.shortest + 1), ' ');
+        for (char& letter : term) letter = c.letters[random() % c.letters.size()];
+        terms.push_back(term);
+      }
+      std::string text(2000 + random() % 30000, ' ');
+      for (char& letter : text) {
+        letter = c.letters[random() % c.letters.size()];
+        if (random() % 2 == 0) letter = text::upper_char(letter);
+      }
+      if (round % 2 == 0) {
+        const std::string& planted = terms[random() % terms.size()];
+        text.replace(random() % (text.size() - planted.size()), planted.size(), planted);
+      }
+      const std::string upper_text = text::to_upper(text);
+      std::size_t earliest_end = std::string::npos;
+      for (const std::string& term : terms) {
+        const std::size_t at = upper_text.find(text::to_upper(term));
+        if (at != std::string::npos) earliest_end = std::min(earliest_end, at + term.size());
+      }
+      const char* const end = text.data() + text.size();
+      const char* const found = AnyTermCandidates(terms).first_candidate(text.data(), end);
+      const std::string where = c.letters + " with " + std::to_string(c.terms) + " terms, round " +
+                                std::to_string(round);
+      if (earliest_end == std::string::npos) {
+        EXPECT_EQ(found, end) << where;
+      } else {
+        EXPECT_LT(found - text.data(), static_cast<std::ptrdiff_t>(earliest_end)) << where;
+        bool one = false;
+        for (const std::string& term : terms) one = one || occurs_at(term, found, end);
+        EXPECT_TRUE(one) << where;
+      }
+      if (HasFailure()) return;
+    }
   }
 }
 

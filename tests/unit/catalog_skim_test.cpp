@@ -416,15 +416,55 @@ TEST(SkimNextEntry, ASecondSearchLooksAgainWhereTheFirstStopped) {
   EXPECT_EQ(catalog.entry.lines[1], "Wombat title RC 12");
 }
 
+long long entries_of(const std::string& bytes, const Config& config) {
+  CatalogState catalog;
+  catalog.reader = reader_over(bytes);
+  EXPECT_TRUE(begin_catalog(catalog));
+  try {
+    for (;;) parse_next_entry(catalog, config);
+  } catch (const CatalogEnd&) {
+  }
+  return catalog.entry_number;
+}
+
 TEST(SkimNextEntry, PassesOverTheEntriesThatCannotMatch) {
   TempDir dir;
   const std::string path = dir.file("catalogue.txt");
   ASSERT_TRUE(bench::write_synthetic_catalog(path, bench::Layout::TopicsComma, 0.3, 20, 5));
   const Config config = bench::synthetic_config(bench::Layout::TopicsComma, 20);
+  const std::string bytes = read_file(path);
   const long long passed_over =
-      walk_side_by_side(read_file(path), config, std::size_t{1} << 20, {field::kTitle, "zqxjv"}, 1000000);
-  // One paragraph per 64 KiB block crosses a block end and is extracted; the rest are passed over.
-  EXPECT_GT(passed_over, 700);
+      walk_side_by_side(bytes, config, std::size_t{1} << 20, {field::kTitle, "zqxjv"}, 1000000);
+  // Every entry is passed over, also those that cross a block end (their own copies are looked
+  // through line by line).
+  const long long entries = entries_of(bytes, config);
+  EXPECT_GT(static_cast<std::size_t>(entries), bytes.size() / LineReader::kBlockSize);
+  EXPECT_EQ(passed_over, entries);
+}
+
+// An entry that crosses a block end holding the term is extracted and found, whether the term
+// stands before or after the block end; the same entry without it is passed over.
+TEST(SkimNextEntry, AnEntryAcrossABlockEndIsFoundByItsLines) {
+  const Config config = config_with({});
+  const std::string filler = "Filler RC 1\r\nby A\r\nRead by B\r\n1 cassette\r\nText.\r\n\r\n";
+  // The block end falls 30 bytes into the entry (before the term) or 120 bytes (after it).
+  for (const std::size_t block_end_in_entry : {30u, 120u}) {
+    for (const bool holds_term : {false, true}) {
+      std::string bytes = "Talking Book Topics\r\nMarch 2024\r\nTalking Book Topics\r\nMarch 2024\r\n\r\n";
+      while (bytes.size() + filler.size() <= LineReader::kBlockSize - block_end_in_entry) {
+        bytes += filler;
+      }
+      bytes.append(LineReader::kBlockSize - block_end_in_entry - bytes.size(), '\n');
+      bytes += "Wanted title RC 77\r\nby Someone\r\nRead by Other\r\n2 cassettes\r\n";
+      bytes += holds_term ? "A story of Zqxjv.\r\n" : "A story of nobody.\r\n";
+      bytes += std::string(100, 'x') + "\r\n\r\n" + filler;
+      const long long entries = entries_of(bytes, config);
+      const long long passed_over = walk_side_by_side(bytes, config, LineReader::kBlockSize,
+                                                      {kAnnotationCategory, "zqxjv"}, 1000000);
+      EXPECT_EQ(passed_over, holds_term ? entries - 1 : entries)
+          << "block end " << block_end_in_entry << " bytes in, term " << holds_term;
+    }
+  }
 }
 
 }  // namespace
