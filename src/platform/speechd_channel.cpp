@@ -10,6 +10,7 @@
 #include <pthread.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -32,6 +33,12 @@ constexpr std::string_view kUnreachable =
     "speech-dispatcher cannot be reached; qvl goes on with the screen alone";
 constexpr std::string_view kSilent =
     "speech: speech-dispatcher does not answer; going on with the screen alone";
+constexpr std::string_view kGone =
+    "speech: speech-dispatcher has gone; going on with the screen alone";
+constexpr std::string_view kBack = "speech: speech-dispatcher answers again";
+// A daemon that went away (or was never reached) is looked for again when there is something to
+// say, at most this often.
+constexpr std::chrono::milliseconds kRetryEvery{2000};
 // How long the daemon may take over one request before the user is told it does not answer.
 constexpr std::chrono::milliseconds kAnswerTime{2000};
 // Start-up waits this long at most for the connection, so the first screen's notice can say
@@ -79,6 +86,8 @@ class Worker {
 
  private:
   void open_connection();
+  void drop_connection(std::unique_lock<std::mutex>& lock);
+  bool reconnect(std::unique_lock<std::mutex>& lock);
   std::vector<Request> gather(std::unique_lock<std::mutex>& lock);
   template <typename Call>
   void answer_outside_lock(std::unique_lock<std::mutex>& lock, Call call);
@@ -87,7 +96,8 @@ class Worker {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  SPDConnection* connection_ = nullptr;  // used by the thread alone
+  // Used by the thread alone, but for stop(), which may cut off a request that never ends.
+  SPDConnection* connection_ = nullptr;
   bool open_finished_ = false;
   std::deque<Request> queue_;
   bool cancel_wanted_ = false;
@@ -97,14 +107,19 @@ class Worker {
   SteadyClock::time_point busy_since_{};
   bool told_silent_ = false;
   std::string notice_;
+  // The last send found the connection closed; set and read by the thread alone.
+  bool lost_ = false;
+  bool gone_ = false;  // the user was told there is no daemon (it went, or was never reached)
+  SteadyClock::time_point last_attempt_{};
 };
 
 void Worker::serve() {
   open_connection();
   std::unique_lock lock(mutex_);
-  while (connection_ != nullptr) {
+  while (!stopping_) {
     changed_.wait(lock, [this] { return stopping_ || cancel_wanted_ || !queue_.empty(); });
     if (stopping_) break;
+    if (connection_ == nullptr && !reconnect(lock)) continue;
     if (cancel_wanted_) {
       cancel_wanted_ = false;
       answer_outside_lock(lock, [this] { spd_cancel(connection_); });
@@ -112,6 +127,7 @@ void Worker::serve() {
     }
     std::vector<Request> block = gather(lock);
     if (!block.empty()) answer_outside_lock(lock, [this, &block] { send_block(block); });
+    if (lost_) drop_connection(lock);
   }
   if (connection_ != nullptr) {
     lock.unlock();
@@ -120,6 +136,43 @@ void Worker::serve() {
   }
   finished_ = true;
   changed_.notify_all();
+}
+
+// The daemon closed its end (it ended, or was restarted): what was waiting is dropped, and the
+// next text looks for a daemon again.
+void Worker::drop_connection(std::unique_lock<std::mutex>& lock) {
+  SPDConnection* const connection = std::exchange(connection_, nullptr);
+  lost_ = false;
+  queue_.clear();
+  cancel_wanted_ = false;
+  notice_ = kGone;
+  gone_ = true;
+  last_attempt_ = SteadyClock::now();
+  lock.unlock();
+  spd_close(connection);
+  lock.lock();
+}
+
+// With no connection, the requests that came are dropped unless a daemon answers now; one is
+// looked for at most every kRetryEvery. True when there is a connection again.
+bool Worker::reconnect(std::unique_lock<std::mutex>& lock) {
+  if (SteadyClock::now() - last_attempt_ < kRetryEvery) {
+    queue_.clear();
+    cancel_wanted_ = false;
+    return false;
+  }
+  lock.unlock();
+  open_connection();
+  lock.lock();
+  last_attempt_ = SteadyClock::now();
+  if (connection_ == nullptr) {  // still none: said once already
+    queue_.clear();
+    cancel_wanted_ = false;
+    return false;
+  }
+  if (gone_) notice_ = kBack;
+  gone_ = false;
+  return true;
 }
 
 void Worker::open_connection() {
@@ -135,7 +188,10 @@ void Worker::open_connection() {
   busy_ = false;
   connection_ = connection;
   open_finished_ = true;
-  if (connection_ == nullptr) notice_ = kUnreachable;
+  if (connection_ == nullptr && !gone_) {
+    notice_ = kUnreachable;
+    gone_ = true;
+  }
   changed_.notify_all();
 }
 
@@ -211,10 +267,23 @@ void Worker::answer_outside_lock(std::unique_lock<std::mutex>& lock, Call call) 
   told_silent_ = false;  // it answered: a later silence is news again
 }
 
+// Whether the daemon has closed its end of the connection: a command failed and the socket reads
+// as ended or broken.
+bool connection_closed(const SPDConnection* connection) {
+  char byte = 0;
+  const ssize_t got = ::recv(connection->socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 void Worker::send_block(const std::vector<Request>& block) {
   bool must_hear = false;
   for (const Request& request : block) must_hear = must_hear || request.kind == SpeechKind::Result;
-  spd_execute_command(connection_, must_hear ? "SET SELF PRIORITY message" : "SET SELF PRIORITY text");
+  if (spd_execute_command(connection_, must_hear ? "SET SELF PRIORITY message"
+                                                 : "SET SELF PRIORITY text") != 0 &&
+      connection_closed(connection_)) {
+    lost_ = true;
+    return;
+  }
   spd_execute_command(connection_, "BLOCK BEGIN");
   for (const Request& request : block) {
     if (request.beep) {

@@ -172,6 +172,27 @@ e2e_check "silent daemon: said once" bash -c "! tmux -S '$E2E_SOCK' capture-pane
 rm -f "$FAKE/silent"
 e2e_keys Enter
 e2e_check "the daemon answers again: the next screen is heard" answered "TEXT RC 40133"
+
+# It goes away (ended or restarted): the keys go on, row 24 says so once (at the key after the
+# one whose texts found it gone), and the daemon that takes its place is found and heard.
+kill "$FAKE_PID"
+wait "$FAKE_PID" 2>/dev/null || true
+rm -f "$FAKE/sock" "$FAKE/ready"
+e2e_keys Enter
+e2e_check "daemon gone: the key is answered" e2e_wait_for "^RC 40110"
+sleep 0.5
+e2e_keys Enter
+e2e_check "daemon gone: the next key too" e2e_wait_for "^RC 40111"
+e2e_check "daemon gone: row 24 says so" \
+  e2e_wait_for "speech: speech-dispatcher has gone; going on with the screen alone"
+: >"$FAKE/answered.txt"
+start_fake_daemon
+sleep 2.2  # longer than qvl waits between looks for a daemon
+e2e_keys Enter
+e2e_check "daemon back: the next screen is heard" answered "TEXT RC 40125"
+e2e_keys Enter
+e2e_check "daemon back: row 24 says so" e2e_wait_for "speech: speech-dispatcher answers again"
+e2e_check "daemon back: and the screen is heard" answered "TEXT RC 40128"
 e2e_keys Escape
 e2e_check "fake daemon: qvl ends normally" e2e_wait_for "QVL-EXITED:0"
 e2e_stop
