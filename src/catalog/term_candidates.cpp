@@ -270,10 +270,12 @@ AnyTermCandidates::AnyTermCandidates(const std::vector<std::string>& terms)
         second_rows_[raw_second & 15] |= static_cast<std::uint16_t>(1u << (raw_second >> 4));
       }
     }
-    by_pair_.push_back({std::move(upper), at, pair_key(first, second)});
+    const int third = at + 2 < upper.size() ? static_cast<unsigned char>(upper[at + 2]) : kNoThird;
+    by_pair_.push_back({std::move(upper), at, pair_key(first, second), third});
   }
-  std::sort(by_pair_.begin(), by_pair_.end(),
-            [](const Anchored& a, const Anchored& b) { return a.key < b.key; });
+  std::sort(by_pair_.begin(), by_pair_.end(), [](const Anchored& a, const Anchored& b) {
+    return std::tie(a.key, a.third) < std::tie(b.key, b.third);
+  });
   // The terms of each anchor pair, found by the pair's slot (open addressing).
   std::size_t slots = 64;
   while (slots < 2 * by_pair_.size()) slots *= 2;
@@ -282,9 +284,11 @@ AnyTermCandidates::AnyTermCandidates(const std::vector<std::string>& terms)
   for (std::size_t first = 0; first < by_pair_.size();) {
     std::size_t last = first;
     while (last < by_pair_.size() && by_pair_[last].key == by_pair_[first].key) ++last;
+    std::size_t ending = 0;
+    while (first + ending < last && by_pair_[first + ending].third == kNoThird) ++ending;
     std::size_t slot = pair_slot(by_pair_[first].key);
     while (terms_by_pair_[slot].count != 0) slot = (slot + 1) & slot_mask_;
-    terms_by_pair_[slot] = {by_pair_[first].key, first, last - first};
+    terms_by_pair_[slot] = {by_pair_[first].key, first, last - first, ending};
     first = last;
   }
   sets_below_128_ = true;
@@ -319,10 +323,20 @@ const char* AnyTermCandidates::occurrence_of_pair(const char* at, const char* fr
   for (std::size_t slot = pair_slot(key);; slot = (slot + 1) & slot_mask_) {
     const PairTerms& terms = terms_by_pair_[slot];
     if (terms.count == 0) return nullptr;
-    if (terms.key == key) {
-      return occurrence_at(std::span<const Anchored>(by_pair_).subspan(terms.first, terms.count),
-                           at, from, to);
-    }
+    if (terms.key != key) continue;
+    const std::span<const Anchored> group =
+        std::span<const Anchored>(by_pair_).subspan(terms.first, terms.count);
+    const char* const ended_here = occurrence_at(group.first(terms.ending), at, from, to);
+    if (to - at < 3) return ended_here;
+    // The terms that go on after the pair with the byte that follows it here.
+    const int third = upper_byte(at[2]);
+    const auto [same_first, same_last] = std::equal_range(
+        group.begin() + static_cast<std::ptrdiff_t>(terms.ending), group.end(), third,
+        ThirdOrder{});
+    const char* const going_on =
+        occurrence_at(std::span<const Anchored>(same_first, same_last), at, from, to);
+    if (ended_here == nullptr) return going_on;
+    return going_on != nullptr && going_on < ended_here ? going_on : ended_here;
   }
 }
 

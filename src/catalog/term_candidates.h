@@ -62,6 +62,14 @@ class AnyTermCandidates final : public CandidateFinder {
     std::string term;    // upper case
     std::size_t at = 0;  // where the anchor stands in the term
     std::size_t key = 0;  // its anchor pair, upper case (first | second << 8)
+    // The byte after the anchor pair, upper case, or kNoThird when the pair ends the term: the
+    // terms of one pair are told apart by it before any is compared.
+    int third = 0;
+  };
+  static constexpr int kNoThird = -1;
+  struct ThirdOrder {
+    bool operator()(const Anchored& a, int third) const { return a.third < third; }
+    bool operator()(int third, const Anchored& a) const { return third < a.third; }
   };
   // A term anchored at the byte or byte pair looked up at `at`, occurring whole in [from, to).
   const char* occurrence_at(std::span<const Anchored> terms, const char* at, const char* from,
@@ -91,12 +99,14 @@ class AnyTermCandidates final : public CandidateFinder {
   bool sets_below_128_ = false;  // both sets hold bytes below 128 alone
   std::bitset<256> byte_hits_;  // the raw bytes a one-byte term can show as
   // The terms by their anchor, upper-cased: pairs by key, single bytes by value.
-  std::vector<Anchored> by_pair_;  // sorted by key
-  // Where the terms of one anchor pair stand in by_pair_.
+  std::vector<Anchored> by_pair_;  // sorted by key, then third byte
+  // Where the terms of one anchor pair stand in by_pair_: first those the pair ends, then the
+  // others by their third byte.
   struct PairTerms {
     std::size_t key = 0;
     std::size_t first = 0;
     std::size_t count = 0;  // 0: a free slot
+    std::size_t ending = 0;  // terms the pair ends
   };
   // At least twice as many slots as pairs, a power of two.
   std::vector<PairTerms> terms_by_pair_;
