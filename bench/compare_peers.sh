@@ -7,8 +7,8 @@
 #   full parse     qvl_parse_file (every entry extracted, as Enter does)   rg -c -F ' RC '
 #   F4 title       qvl_search_file 2 zqxjv             rg -c -i -F zqxjv
 #   F4 number      qvl_search_file 1 'RC 98765432'     rg -c -F 'RC 98765432' (an entry added last)
-#   auto-search    qvl_auto_search_file, 1 and 50 terms none of which occurs
-#                                                      rg -c -i -F -e T1 ... -e T50
+#   auto-search    qvl_auto_search_file, 1, 50, 200 and 500 terms none of which occurs
+#                                                      rg -c -i -F -e T1 ... -e T50, rg -f (500)
 # and over a generated 1 GB catalogue: PgUp at the last entry (qvl_back_move, its own median of
 # paired presses) and the peak resident size of a full scan (1 MB and 1 GB catalogues).
 # Needs ripgrep (Debian package ripgrep), GNU grep, coreutils and /usr/bin/time.
@@ -46,9 +46,15 @@ for ((k = 0; k < 50; k++)); do
   echo "${a^}$b" >>"$work/terms50"
 done
 head -1 "$work/terms50" >"$work/terms1"
+# As many as the auto-search list holds (500): three made-up syllables each.
+: >"$work/terms500"
+for ((k = 0; k < 500; k++)); do
+  echo "${syllables[$((k % 20))]^}${syllables[$(((k / 20) % 20))]}${syllables[$(((k / 400 + k) % 20))]}" >>"$work/terms500"
+done
+head -200 "$work/terms500" >"$work/terms200"
 rg_terms=()
 while read -r term; do rg_terms+=(-e "$term"); done <"$work/terms50"
-if rg -q -i -F "${rg_terms[@]}" "$catalogue"; then
+if rg -q -i -F "${rg_terms[@]}" "$catalogue" || rg -q -i -F -f "$work/terms500" "$catalogue"; then
   echo "compare_peers.sh: a made-up term occurs in the catalogue" >&2
   exit 1
 fi
@@ -110,6 +116,12 @@ paired "auto-search 50 terms vs F4 title" "$bin/qvl_auto_search_file" "$catalogu
   "$bin/qvl_search_file" "$catalogue" 2 zqxjv
 paired "auto-search 1 term vs F4 title" "$bin/qvl_auto_search_file" "$catalogue" "$work/terms1" -- \
   "$bin/qvl_search_file" "$catalogue" 2 zqxjv
+paired "auto-search 200 terms vs F4 title" "$bin/qvl_auto_search_file" "$catalogue" \
+  "$work/terms200" -- "$bin/qvl_search_file" "$catalogue" 2 zqxjv
+paired "auto-search 500 terms vs F4 title" "$bin/qvl_auto_search_file" "$catalogue" \
+  "$work/terms500" -- "$bin/qvl_search_file" "$catalogue" 2 zqxjv
+paired "auto-search 500 terms vs rg -c -i -F -f" "$bin/qvl_auto_search_file" "$catalogue" \
+  "$work/terms500" -- env LC_ALL=C rg -c -i -F -f "$work/terms500" "$catalogue"
 
 echo "== 1 GB"
 rm -f "$catalogue"
