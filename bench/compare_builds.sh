@@ -4,7 +4,7 @@
 # swapped every pair, printing the median of each side and the median of the per-pair ratios
 # (new / base). The operations are those of compare_peers.sh: the full scan (a jump past the
 # last entry), the full parse, F4 for a title term that never occurs and for the book number only
-# the last entry holds, and the auto-search with 50 terms none of which occurs.
+# the last entry holds, and the auto-search with 50 and 500 terms none of which occurs.
 # Usage: bench/compare_builds.sh BASE_BENCH_DIR NEW_BENCH_DIR [LAYOUT] [RUNS]; each directory
 # holds qvl_gen_catalog, qvl_parse_file, qvl_search_file and qvl_auto_search_file of a Release
 # build (for instance build-release/bench of two checkouts).
@@ -22,14 +22,7 @@ catalogue=$work/catalogue.txt
 printf 'Last Entry RC 98765432\r\nby Nobody\r\nRead by Noone\r\n1 cassette\r\nThe end.\r\n\r\n' \
   >>"$catalogue"
 cat "$catalogue" >/dev/null
-syllables=(bram vosk tildr quen morv plaz grint haldo svek jurn frol wemb kastr nyll dorf zeph bilk trosk gulm parv)
-: >"$work/terms50"
-for ((k = 0; k < 50; k++)); do
-  a=${syllables[$(((k * 7) % 20))]}
-  b=${syllables[$(((k * 13 + 3) % 20))]}
-  [[ $a == "$b" ]] && b=${syllables[$(((k + 1) % 20))]}
-  echo "${a^}$b" >>"$work/terms50"
-done
+bash "$(dirname "$0")/made_up_terms.sh" "$work"
 
 now_ns() { date +%s%N; }
 time_ns() {
@@ -69,3 +62,4 @@ paired "full parse" qvl_parse_file "$catalogue" 200
 paired "F4 title zqxjv" qvl_search_file "$catalogue" 2 zqxjv
 paired "F4 number 'RC 98765432'" qvl_search_file "$catalogue" 1 "RC 98765432"
 paired "auto-search 50 terms" qvl_auto_search_file "$catalogue" "$work/terms50"
+paired "auto-search 500 terms" qvl_auto_search_file "$catalogue" "$work/terms500"

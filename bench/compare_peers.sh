@@ -36,22 +36,8 @@ catalogue=$work/catalogue.txt
 "$bin/qvl_gen_catalog" "$layout" 100 200 "$catalogue"
 cat "$catalogue" >/dev/null
 
-# Terms that no generated catalogue holds: made-up names of two syllables.
-syllables=(bram vosk tildr quen morv plaz grint haldo svek jurn frol wemb kastr nyll dorf zeph bilk trosk gulm parv)
-: >"$work/terms50"
-for ((k = 0; k < 50; k++)); do
-  a=${syllables[$(((k * 7) % 20))]}
-  b=${syllables[$(((k * 13 + 3) % 20))]}
-  [[ $a == "$b" ]] && b=${syllables[$(((k + 1) % 20))]}
-  echo "${a^}$b" >>"$work/terms50"
-done
-head -1 "$work/terms50" >"$work/terms1"
-# As many as the auto-search list holds (500): three made-up syllables each.
-: >"$work/terms500"
-for ((k = 0; k < 500; k++)); do
-  echo "${syllables[$((k % 20))]^}${syllables[$(((k / 20) % 20))]}${syllables[$(((k / 400 + k) % 20))]}" >>"$work/terms500"
-done
-head -200 "$work/terms500" >"$work/terms200"
+# Terms that no generated catalogue holds: made-up names.
+bash "$root/bench/made_up_terms.sh" "$work"
 rg_terms=()
 while read -r term; do rg_terms+=(-e "$term"); done <"$work/terms50"
 if rg -q -i -F "${rg_terms[@]}" "$catalogue" || rg -q -i -F -f "$work/terms500" "$catalogue"; then
