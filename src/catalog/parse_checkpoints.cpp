@@ -20,7 +20,6 @@ std::optional<CheckpointKey> key_of(const CatalogState& catalog, const Config& c
   key.lists_revision = config.lists_revision;
   key.heading_count = config.headings.size();
   key.subtitle_text_size = config.subtitle_text.size();
-  key.options = config.options;
   return key;
 }
 

@@ -31,14 +31,15 @@ struct ParseCheckpoint {
 };
 
 // What the checkpoints were read under: the file's version and every setting the entry count,
-// headings and status texts depend on.
+// headings and status texts depend on. No option is among them (option 8 changes only what an
+// entry's fields hold, and the entry reached is read again from the checkpoint), so that
+// switching one does not make the next move back read the whole catalogue again.
 struct CheckpointKey {
   FileIdentity file;
   const Config* config = nullptr;
   std::uint64_t lists_revision = 0;
   std::size_t heading_count = 0;
   std::size_t subtitle_text_size = 0;
-  std::array<int, kOptionCount + 1> options{};
 
   friend bool operator==(const CheckpointKey&, const CheckpointKey&) = default;
 };

@@ -245,7 +245,7 @@ TEST(Checkpoints, TheListStaysSmallAsTheFileGrows) {
 }
 
 // What the checkpoints were read under must still hold, or a move back reads from the start.
-TEST(Checkpoints, AChangedFileOrListOrOptionDropsThem) {
+TEST(Checkpoints, AChangedFileOrListDropsThem) {
   const Config base = config_with({"Fiction", "", "", "", "", "Mysteries", "Westerns"});
   const std::string bytes = rough_catalogue(kTopicHeader, false);
   struct Case {
@@ -259,7 +259,6 @@ TEST(Checkpoints, AChangedFileOrListOrOptionDropsThem) {
          config.headings[6] = "Romance";
          config.lists_changed();
        }},
-      {"option 8", [](MemoryFile&, Config& config) { config.options[option::kParseReferences] = 1; }},
       {"seek fails", [](MemoryFile& file, Config&) { file.fail_seek(); }},
   };
   for (const Case& c : cases) {
@@ -282,6 +281,31 @@ TEST(Checkpoints, AChangedFileOrListOrOptionDropsThem) {
     EXPECT_EQ(catalog.entry_number, 150);
     EXPECT_EQ(leaps, 0);
   }
+}
+
+// Options are no part of what the checkpoints depend on: with option 8 switched on after a read
+// to the end, moves back still leap, and reach what a re-read under the new option reaches.
+TEST(Checkpoints, AnOptionSwitchedKeepsThem) {
+  Walk walk;
+  walk.bytes = rough_catalogue(kTopicHeader, false);
+  walk.config = config_with({"Fiction", "", "", "", "", "Mysteries", "Westerns"});
+  CatalogState reread = opened(walk, false);
+  CatalogState leaping = opened(walk, true);
+  start(reread, walk.config);
+  start(leaping, walk.config);
+  int leaps = 0;
+  int unused = 0;
+  jump(reread, walk.config, 1e18, false, unused);
+  jump(leaping, walk.config, 1e18, true, leaps);
+  walk.config.options[option::kParseReferences] = 1;  // in place, as the speech options menu does
+  for (const double target : {150.0, 100.0, 40.0}) {
+    const bool reread_ended = jump(reread, walk.config, target, false, unused);
+    const bool leaping_ended = jump(leaping, walk.config, target, true, leaps);
+    EXPECT_EQ(walked(reread, reread_ended), walked(leaping, leaping_ended)) << "to " << target;
+    EXPECT_EQ(reread.entry.field(field::kPrequel), leaping.entry.field(field::kPrequel));
+    EXPECT_EQ(reread.entry.field(field::kSequel), leaping.entry.field(field::kSequel));
+  }
+  EXPECT_EQ(leaps, 3) << "each move back went on from a checkpoint";
 }
 
 }  // namespace
