@@ -24,10 +24,13 @@ long long leading_number(std::string_view text) {
     negative = text[i] == '-';
     ++i;
   }
-  constexpr long long kMax = std::numeric_limits<long long>::max() / 10 - 10;
+  // A number too large to hold stands at the largest one rather than losing digits: qvl itself
+  // writes that largest count when a hit count reaches it, and must read it back as written.
+  constexpr long long kMax = std::numeric_limits<long long>::max();
   long long value = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    if (value < kMax) value = value * 10 + (text[i] - '0');
+    const int digit = text[i] - '0';
+    value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
   }
   return negative ? -value : value;
 }

@@ -12,7 +12,8 @@ std::string signed_number(long long value);
 // " 12 ": the form a number takes when printed directly on a screen.
 std::string screen_number(long long value);
 
-// The leading decimal number of `text` after leading spaces ("12abc" gives 12; "x" gives 0).
+// The leading decimal number of `text` after leading spaces ("12abc" gives 12; "x" gives 0). One
+// beyond the range of long long gives the largest (or, negative, the smallest but one) there is.
 long long leading_number(std::string_view text);
 
 }  // namespace qvl::text

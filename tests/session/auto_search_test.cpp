@@ -164,8 +164,9 @@ TEST_F(AutoSearch, TheFirstLineHoldingAnyTermDecidesAndOnlyItsCountGrows) {
 
 TEST_F(AutoSearch, AHitCountAtTheLargestNumberStaysThere) {
   // "RC " is on every entry's first line: from entry 1, five "a" hit entries 2 to 6, the sixth
-  // ends at the end of the catalogue, and "r" starts again. The count in the file is the
-  // largest that reads back whole; from there 120 hits reach the limit, which then stays.
+  // ends at the end of the catalogue, and "r" starts again. From a count 108 below the limit,
+  // 120 hits reach it, and it stays; a count at the limit (as qvl writes it once reached) reads
+  // back whole and stays too.
   constexpr int kHits = 120;
   std::string keys;
   for (int cycle = 0; cycle < kHits / 5; ++cycle) keys += "aaaaaar";
@@ -176,6 +177,7 @@ TEST_F(AutoSearch, AHitCountAtTheLargestNumberStaysThere) {
   const std::vector<Case> cases = {
       {"0", std::to_string(kHits)},
       {"9223372036854775699", std::to_string(std::numeric_limits<long long>::max())},
+      {"9223372036854775807", std::to_string(std::numeric_limits<long long>::max())},
   };
   for (const Case& c : cases) {
     configure(kSaving, {"RC "}, " " + c.start);

@@ -115,12 +115,19 @@ TEST(NumberFormat, LeadingNumber) {
     const char* text;
     long long value;
   };
+  constexpr long long kLargest = LLONG_MAX;
+  // Numbers at and past the largest one stand at it, whole (the sanitizer build would see an
+  // overflow on the way): a hit count saturated at it must read back as it was written.
   for (const Case& c : {Case{"12", 12}, Case{"12abc", 12}, Case{"  7 8", 7}, Case{"x12", 0},
-                        Case{"", 0}, Case{"-4", -4}, Case{"\"5\"", 0}, Case{"/5", 0}}) {
+                        Case{"", 0}, Case{"-4", -4}, Case{"\"5\"", 0}, Case{"/5", 0},
+                        Case{"9223372036854775806", kLargest - 1},
+                        Case{"9223372036854775807", kLargest},
+                        Case{"9223372036854775808", kLargest},
+                        Case{"99999999999999999999999999", kLargest},
+                        Case{"-9223372036854775807", -kLargest},
+                        Case{"-99999999999999999999", -kLargest}}) {
     EXPECT_EQ(leading_number(c.text), c.value) << '"' << c.text << '"';
   }
-  // Far too many digits neither wrap round nor overflow (the sanitizer build would see it).
-  EXPECT_GT(leading_number("99999999999999999999999999"), 0);
 }
 
 }  // namespace
