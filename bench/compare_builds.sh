@@ -24,42 +24,19 @@ printf 'Last Entry RC 98765432\r\nby Nobody\r\nRead by Noone\r\n1 cassette\r\nTh
 cat "$catalogue" >/dev/null
 bash "$(dirname "$0")/made_up_terms.sh" "$work"
 
-now_ns() { date +%s%N; }
-time_ns() {
-  local start
-  start=$(now_ns)
-  "$@" >/dev/null
-  echo $(($(now_ns) - start))
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
-# paired NAME PROGRAM ARGS...: PROGRAM of both builds with the same arguments.
-paired() {
-  local name=$1 program=$2 b n
+source "$(dirname "$0")/side_by_side.sh"
+PAIR_NAMES="new base"
+# builds NAME PROGRAM ARGS...: PROGRAM of both builds with the same arguments (ratio new / base).
+builds() {
+  local name=$1 program=$2
   shift 2
-  : >"$work/pairs"
-  for ((i = 0; i < runs; i++)); do
-    if ((i % 2)); then
-      b=$(time_ns "$base/$program" "$@")
-      n=$(time_ns "$new/$program" "$@")
-    else
-      n=$(time_ns "$new/$program" "$@")
-      b=$(time_ns "$base/$program" "$@")
-    fi
-    echo "$b $n" >>"$work/pairs"
-  done
-  local bm nm rm
-  bm=$(awk '{ print $1 }' "$work/pairs" | median)
-  nm=$(awk '{ print $2 }' "$work/pairs" | median)
-  rm=$(awk '{ print $2 / $1 }' "$work/pairs" | median)
-  awk -v n="$name" -v b="$bm" -v q="$nm" -v r="$rm" \
-    'BEGIN { printf "%-34s base %7.1f ms   new %7.1f ms   new/base %.3f\n", n, b / 1e6, q / 1e6, r }'
+  paired "$name" "$new/$program" "$@" -- "$base/$program" "$@"
 }
 
 echo "== $layout, 100 MB, median of $runs paired runs"
-paired "full scan (jump past the end)" qvl_parse_file "$catalogue" 200 --jump
-paired "full parse" qvl_parse_file "$catalogue" 200
-paired "F4 title zqxjv" qvl_search_file "$catalogue" 2 zqxjv
-paired "F4 number 'RC 98765432'" qvl_search_file "$catalogue" 1 "RC 98765432"
-paired "auto-search 50 terms" qvl_auto_search_file "$catalogue" "$work/terms50"
-paired "auto-search 500 terms" qvl_auto_search_file "$catalogue" "$work/terms500"
+builds "full scan (jump past the end)" qvl_parse_file "$catalogue" 200 --jump
+builds "full parse" qvl_parse_file "$catalogue" 200
+builds "F4 title zqxjv" qvl_search_file "$catalogue" 2 zqxjv
+builds "F4 number 'RC 98765432'" qvl_search_file "$catalogue" 1 "RC 98765432"
+builds "auto-search 50 terms" qvl_auto_search_file "$catalogue" "$work/terms50"
+builds "auto-search 500 terms" qvl_auto_search_file "$catalogue" "$work/terms500"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # qvl against the fastest tools, side by side: each figure is the median of RUNS paired runs
-# (qvl, then its peers, back to back, as whole processes), with the median of the per-pair
-# ratios. Over a generated 100 MB catalogue (200 names), read from the page cache:
+# (qvl and its peer back to back, as whole processes, which goes first swapped every pair),
+# with the median of the per-pair ratios. Over a generated 100 MB catalogue (200 names), read
+# from the page cache:
 #   full scan      qvl_parse_file --jump (a jump past the last entry)
 #                                                      rg -c -F ' RC ', wc -l, grep -c -F ' RC '
 #   full parse     qvl_parse_file (every entry extracted, as Enter does)   rg -c -F ' RC '
@@ -50,39 +51,7 @@ printf 'Last Entry %s\r\nby Nobody\r\nRead by Noone\r\n1 cassette\r\nThe end.\r\
   "$last_number" >>"$catalogue"
 [[ $(rg -c -F "$last_number" "$catalogue") == 1 ]] || { echo "last number not unique" >&2; exit 1; }
 
-now_ns() { date +%s%N; }
-# time_ns COMMAND...: wall time of one whole process, in ns; its output goes to $work/out
-# (to a file: GNU grep stops at the first match when its output is /dev/null). Exit status 1
-# (grep and rg: no line matched) counts as success.
-time_ns() {
-  local start
-  start=$(now_ns)
-  "$@" >"$work/out" || [[ $? -eq 1 ]]
-  echo $(($(now_ns) - start))
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
-# paired NAME QVL_COMMAND -- PEER_COMMAND...: RUNS pairs, qvl first then the peer.
-paired() {
-  local name=$1 q p
-  shift
-  local qvl=() peer=()
-  while [[ $1 != -- ]]; do qvl+=("$1"); shift; done
-  shift
-  peer=("$@")
-  : >"$work/pairs"
-  for ((i = 1; i <= runs; i++)); do
-    q=$(time_ns "${qvl[@]}")
-    p=$(time_ns "${peer[@]}")
-    echo "$q $p" >>"$work/pairs"
-  done
-  local qm pm rm
-  qm=$(awk '{ print $1 }' "$work/pairs" | median)
-  pm=$(awk '{ print $2 }' "$work/pairs" | median)
-  rm=$(awk '{ print $1 / $2 }' "$work/pairs" | median)
-  awk -v n="$name" -v q="$qm" -v p="$pm" -v r="$rm" \
-    'BEGIN { printf "%-46s qvl %7.1f ms   peer %7.1f ms   ratio %.2f\n", n, q / 1e6, p / 1e6, r }'
-}
+source "$root/bench/side_by_side.sh"
 
 echo "== $layout, 100 MB, median of $runs paired runs"
 paired "full scan vs rg -c -F ' RC '" "$bin/qvl_parse_file" "$catalogue" 200 --jump -- \

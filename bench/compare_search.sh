@@ -5,14 +5,15 @@
 # prequels and sequels parsed, so the search text is the lower-cased annotation).
 # When tmux is installed, the same title search is also timed in the real qvl in an 80x25 tmux
 # pane, from F4 to the end-of-file prompt, so the cost of asking the terminal for keys shows.
+# Each figure is the median of RUNS paired runs, with the median of their ratios.
 # Usage: bench/compare_search.sh [LAYOUT] [RUNS] [TERM]
-#   LAYOUT: topics-comma (default), topics-plain, cassette or braille; RUNS: default 7;
+#   LAYOUT: topics-comma (default), topics-plain, cassette or braille; RUNS: default 11;
 #   TERM: default zqxjv (no generated catalogue holds it).
 # BUILD_DIR (default build-release) names the Release build directory.
 set -euo pipefail
 
 layout=${1:-topics-comma}
-runs=${2:-7}
+runs=${2:-11}
 term=${3:-zqxjv}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-release}
@@ -32,50 +33,27 @@ catalogue=$work/catalogue.txt
 "$gen" "$layout" 100 200 "$catalogue"
 cat "$catalogue" >/dev/null  # every run reads it from the page cache
 
-now_ns() { date +%s%N; }
+source "$root/bench/side_by_side.sh"
 
-# best_of COMMAND...: the shortest wall time of RUNS runs of a whole process, in nanoseconds;
-# the output of the last run is left in $work/out.
-best_of() {
-  local best= start took
-  for ((i = 1; i <= runs; i++)); do
-    start=$(now_ns)
-    "$@" >"$work/out" || [[ $? -eq 1 ]]  # grep says 1 when no line matched
-    took=$(($(now_ns) - start))
-    [[ -z $best || $took -lt $best ]] && best=$took
-  done
-  echo "$best"
-}
-
-# Written to a file: GNU grep stops at the first match when its output is /dev/null.
-grep_ns=$(best_of env LC_ALL=C grep -c -i -F "$term" "$catalogue")
-grep_count=$(cat "$work/out")
-if [[ $grep_count != 0 ]]; then
+time_ns env LC_ALL=C grep -c -i -F "$term" "$catalogue" >/dev/null
+if [[ $(cat "$work/out") != 0 ]]; then
   echo "the term $term occurs in the catalogue: choose another" >&2
   exit 1
 fi
-
-title_ns=$(best_of "$search" "$catalogue" 2 "$term" 200)
-title_out=$(cat "$work/out")
-annotation_ns=$(best_of "$search" "$catalogue" 5 "$term" 200 --references)
-annotation_out=$(cat "$work/out")
-# The parse alone, as a jump to the last entry does it, for what the search adds to it.
-parse_ns=$(best_of "$parse" "$catalogue" 200)
-parse_references_ns=$(best_of "$parse" "$catalogue" 200 --references)
-for out in "$title_out" "$annotation_out"; do
-  [[ $out == "end of catalogue"* ]] || { echo "the search stopped early: $out" >&2; exit 1; }
+for category in 2 5; do
+  time_ns "$search" "$catalogue" "$category" "$term" 200 --references >/dev/null
+  [[ $(cat "$work/out") == "end of catalogue"* ]] || { echo "the search stopped early: $(cat "$work/out")" >&2; exit 1; }
 done
 
 megabytes=$(($(stat -c %s "$catalogue") / 1048576))
-echo "== $layout, $megabytes MB, term $term, best of $runs runs, whole processes"
-echo "title search:      $title_out"
-echo "annotation search: $annotation_out"
-awk -v t="$title_ns" -v a="$annotation_ns" -v g="$grep_ns" -v p="$parse_ns" \
-  -v r="$parse_references_ns" 'BEGIN {
-  printf "title search %.3f s   annotation search %.3f s   grep -c -i -F %.3f s\n",
-    t / 1e9, a / 1e9, g / 1e9
-  printf "title/grep %.2f   annotation/grep %.2f\n", t / g, a / g
-  printf "parse alone %.3f s, with prequels and sequels %.3f s\n", p / 1e9, r / 1e9 }'
+echo "== $layout, $megabytes MB, term $term, median of $runs paired runs, whole processes"
+paired "title search vs grep -c -i -F" "$search" "$catalogue" 2 "$term" 200 -- \
+  env LC_ALL=C grep -c -i -F "$term" "$catalogue"
+paired "annotation search vs grep -c -i -F" "$search" "$catalogue" 5 "$term" 200 --references -- \
+  env LC_ALL=C grep -c -i -F "$term" "$catalogue"
+# The parse alone, every entry extracted, for what the search adds to it.
+PAIR_NAMES="search parse" paired "title search vs the parse alone" "$search" "$catalogue" 2 "$term" 200 -- \
+  "$parse" "$catalogue" 200
 
 command -v tmux >/dev/null || { echo "== tmux is not installed: no timing in a terminal"; exit 0; }
 echo "== F4 in qvl in an 80x25 tmux pane, title search, $runs runs (screen polled every 2 ms)"
@@ -99,11 +77,13 @@ keys "$term" Enter
 wait_for "^TITLE +$term"
 keys Escape
 wait_for "^TITLE: $term"
+: >"$work/pane_runs"
 for ((i = 1; i <= runs; i++)); do
   start=$(now_ns)
   keys F4
   wait_for "^Process complete"
-  echo "run $i: $((($(now_ns) - start) / 1000000)) ms"
+  echo "run $i: $((($(now_ns) - start) / 1000000)) ms" | tee -a "$work/pane_runs"
   keys c  # back to the first entry, where the search began
   for ((k = 0; k < 5000; k++)); do pane | grep -q "^Process complete" || break; sleep 0.002; done
 done
+echo "median: $(awk '{ print $3 }' "$work/pane_runs" | median) ms"
