@@ -276,6 +276,15 @@ AnyTermCandidates::AnyTermCandidates(const std::vector<std::string>& terms)
   std::sort(by_pair_.begin(), by_pair_.end(), [](const Anchored& a, const Anchored& b) {
     return std::tie(a.key, a.third) < std::tie(b.key, b.third);
   });
+  // What the byte after an anchor pair can be, and the pairs that end a term.
+  for (const Anchored& anchored : by_pair_) {
+    if (anchored.third == kNoThird) {
+      pair_ends_term_[anchored.key >> 6] |= std::uint64_t{1} << (anchored.key & 63);
+    } else {
+      const std::size_t bit = triple_bit(anchored.key | (static_cast<std::size_t>(anchored.third) << 16));
+      triples_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+    }
+  }
   // The terms of each anchor pair, found by the pair's slot (open addressing).
   std::size_t slots = 64;
   while (slots < 2 * by_pair_.size()) slots *= 2;
@@ -338,6 +347,14 @@ const char* AnyTermCandidates::occurrence_of_pair(const char* at, const char* fr
     if (ended_here == nullptr) return going_on;
     return going_on != nullptr && going_on < ended_here ? going_on : ended_here;
   }
+}
+
+bool AnyTermCandidates::triple_hit(const unsigned char* at) const {
+  const std::size_t pair = pair_key(upper_byte(static_cast<char>(at[0])),
+                                    upper_byte(static_cast<char>(at[1])));
+  if ((pair_ends_term_[pair >> 6] >> (pair & 63)) & 1) return true;
+  const std::size_t bit = triple_bit(pair | (std::size_t{upper_byte(static_cast<char>(at[2]))} << 16));
+  return (triples_[bit >> 6] >> (bit & 63)) & 1;
 }
 
 const char* AnyTermCandidates::occurrence_of_byte(const char* at, const char* from,
@@ -491,7 +508,15 @@ __attribute__((target("avx2,bmi,popcnt"))) const char* AnyTermCandidates::scan_a
       places[kept] = place;
       kept += pair_hit(bytes + place);
     }
+    // The places whose pair and next byte can begin the rest of a term (the last place of the
+    // bytes has no next byte to tell by).
+    std::size_t going_on = 0;
     for (std::size_t k = 0; k < kept; ++k) {
+      const std::uint32_t place = places[k];
+      places[going_on] = place;
+      going_on += place + 2 >= size || triple_hit(bytes + place);
+    }
+    for (std::size_t k = 0; k < going_on; ++k) {
       if (const char* found = occurrence_of_pair(from + places[k], from, to)) return found;
     }
   }

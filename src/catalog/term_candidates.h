@@ -85,12 +85,25 @@ class AnyTermCandidates final : public CandidateFinder {
     return static_cast<unsigned>(pair_hits_[key >> 6] >> (key & 63)) & 1u;
   }
 
+  // Whether the three bytes at `at`, upper-cased, can be an anchor pair and the byte after it
+  // (by a bit of their hash), or the pair ends a term: most pairs of common letters that pass the
+  // pair bit set are turned away here before the terms are looked up.
+  static std::size_t triple_bit(std::size_t upper_key) {
+    return static_cast<std::uint32_t>(upper_key * 0x9E3779B1u) >> (32 - kTripleBitsLog2);
+  }
+  bool triple_hit(const unsigned char* at) const;
+
   // The scalar pass from byte `i`, and the vector pass that hands it the end of the bytes.
   const char* scan_from(std::size_t i, const char* from, const char* to) const;
   const char* scan_avx2(const char* from, const char* to) const;
 
   // Bit (first byte | second byte << 8) for every raw byte pair an anchor pair can show as.
   std::vector<std::uint64_t> pair_hits_;
+  // By upper-case key: the anchor pairs that end a term, and the hashes of anchor pairs with the
+  // byte after them.
+  static constexpr unsigned kTripleBitsLog2 = 18;
+  std::vector<std::uint64_t> pair_ends_term_ = std::vector<std::uint64_t>((1u << 16) / 64);
+  std::vector<std::uint64_t> triples_ = std::vector<std::uint64_t>((1u << kTripleBitsLog2) / 64);
   // The raw bytes that can begin an anchor pair and those that can end one, each as 16 rows
   // (by the byte's low four bits) of 16 bits (by its high four bits), for the vector pass.
   std::array<std::uint16_t, 16> first_rows_{};
