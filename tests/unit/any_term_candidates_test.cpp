@@ -27,6 +27,23 @@ bool occurs_at(const std::string& term, const char* at, const char* to) {
   return text::to_upper(std::string_view(at, term.size())) == text::to_upper(term);
 }
 
+// What the finder must give for [first, last): `last` when no term occurs there, otherwise a
+// place in it where a term occurs that comes before the end of the occurrence that ends first
+// (`earliest_end`, nullptr for none).
+void expect_candidate(const char* found, const char* first, const char* last,
+                      const char* earliest_end, const std::vector<std::string>& terms,
+                      const std::string& where) {
+  if (earliest_end == nullptr) {
+    EXPECT_EQ(found, last) << where;
+    return;
+  }
+  EXPECT_LT(found, earliest_end) << where;
+  ASSERT_GE(found, first) << where;
+  bool one = false;
+  for (const std::string& term : terms) one = one || occurs_at(term, found, last);
+  EXPECT_TRUE(one) << where << " found at " << (found - first);
+}
+
 TEST(AnyTermCandidates, ComesBeforeTheEndOfEveryOccurrenceAndIsOne) {
   std::mt19937 random(19);
   // Code page 437 a and A with diaeresis in octal, so case pairs beyond ASCII take part.
@@ -51,17 +68,8 @@ TEST(AnyTermCandidates, ComesBeforeTheEndOfEveryOccurrenceAndIsOne) {
         }
       }
     }
-    const char* const found = candidates.first_candidate(first, last);
     const std::string where = "text '" + text + "' from " + std::to_string(from) + " to " + std::to_string(to);
-    if (earliest_end == nullptr) {
-      EXPECT_EQ(found, last) << where;
-    } else {
-      EXPECT_LT(found, earliest_end) << where;
-      ASSERT_GE(found, first) << where;
-      bool one = false;
-      for (const std::string& term : terms) one = one || occurs_at(term, found, last);
-      EXPECT_TRUE(one) << where << " found at " << (found - text.data());
-    }
+    expect_candidate(candidates.first_candidate(first, last), first, last, earliest_end, terms, where);
     if (HasFailure()) return;
   }
 }
@@ -104,18 +112,13 @@ TEST(AnyTermCandidates, LongTextsAndManyTermsAsAPlainSearch) {
         const std::size_t at = upper_text.find(text::to_upper(term));
         if (at != std::string::npos) earliest_end = std::min(earliest_end, at + term.size());
       }
-      const char* const end = text.data() + text.size();
-      const char* const found = AnyTermCandidates(terms).first_candidate(text.data(), end);
+      const char* const first = text.data();
+      const char* const end = first + text.size();
       const std::string where = c.letters + " with " + std::to_string(c.terms) + " terms, round " +
                                 std::to_string(round);
-      if (earliest_end == std::string::npos) {
-        EXPECT_EQ(found, end) << where;
-      } else {
-        EXPECT_LT(found - text.data(), static_cast<std::ptrdiff_t>(earliest_end)) << where;
-        bool one = false;
-        for (const std::string& term : terms) one = one || occurs_at(term, found, end);
-        EXPECT_TRUE(one) << where;
-      }
+      expect_candidate(AnyTermCandidates(terms).first_candidate(first, end), first, end,
+                       earliest_end == std::string::npos ? nullptr : first + earliest_end, terms,
+                       where);
       if (HasFailure()) return;
     }
   }
