@@ -6,7 +6,7 @@
 
 #include "catalog/book_number.h"
 #include "catalog/term_candidates.h"
-#include "console/escape_watch.h"
+#include "moves/long_move.h"
 #include "session/heard.h"
 #include "session/saving.h"
 #include "text/cp437.h"
@@ -49,83 +49,62 @@ void rewind_before(Session& s, double target) {
 
 }  // namespace
 
+void start_before_first_entry(Session& s) { begin_and_skip_front_matter(s); }
+
 Next start_catalog(Session& s) {
   begin_and_skip_front_matter(s);
-  if (s.browse.start_jump_pending) {
-    s.browse.start_jump_pending = false;
-    const long long first_bookmark = s.bookmarks.value[1];
-    if (s.option(option::kStartAtBookmark1) && first_bookmark != 0) {
-      s.browse.jump_target = static_cast<double>(first_bookmark);
-      return Next::Jump;
-    }
-  }
   parse_next_entry(s.catalog, s.config);
   return Next::Redraw;
 }
 
-Next jump_to_entry(Session& s) {
-  const double target = s.browse.jump_target;
-  auto& catalog = s.catalog;
+long long start_bookmark(const Session& s) {
+  return s.option(option::kStartAtBookmark1) ? s.bookmarks.value[1] : 0;
+}
+
+Next jump_to_entry(Session& s, double target) {
+  CatalogState& catalog = s.catalog;
   if (target == static_cast<double>(catalog.entry_number) || target == 0) return Next::Wait;
-  // Esc stops a long jump (its rewind included) where it is, and that entry is shown.
-  EscapeWatch escape(s.console, s.clock, kLongMove);
-  if (static_cast<double>(catalog.entry_number) > target) rewind_before(s, target);
   // The entries on the way are only counted; the one reached is extracted.
-  const NoCandidates nothing;
-  CandidateCursor no_candidates(nothing);
-  while (static_cast<double>(catalog.entry_number) != target) {
-    skim_next_entry(catalog, s.config, no_candidates);
-    if (escape.pressed()) break;
-  }
-  settle_passed_over_entry(catalog, s.config);
+  run_long_move(s, LongMove{
+                       .reached = [&catalog, target](bool) {
+                         return static_cast<double>(catalog.entry_number) == target;
+                       },
+                       .start = [&s, target] {
+                         if (static_cast<double>(s.catalog.entry_number) > target) rewind_before(s, target);
+                       },
+                       .patience = kLongMove,
+                   });
   return Next::Redraw;
 }
 
 void next_category(Session& s) {
-  EscapeWatch escape(s.console, s.clock);
-  for (;;) {
-    collect_entry(s.catalog, s.config);
-    if (s.catalog.heading_changed || escape.pressed()) break;
-  }
+  const CatalogState& catalog = s.catalog;
+  run_long_move(s, LongMove{.step = LongMove::Step::Paragraph,
+                            .reached = [&catalog](bool) { return catalog.heading_changed; }});
   draw_status_line(s);
 }
 
-Move start_move(Session& s) {
-  return Move{[&s] { return start_catalog(s); }, EndOfFileText::AfterStep};
-}
-
-// "c": back to where the last search began (a driver), or to the start when none has run.
-Move continue_move(Session& s) {
-  if (s.browse.search_origin <= 0) return start_move(s);
-  return Move{[&s] {
-                s.browse.jump_target = static_cast<double>(s.browse.search_origin);
-                return jump_to_entry(s);
-              },
-              EndOfFileText::AfterDriver};
-}
-
-// The prompt's state while it waits: the session and the move its key chose.
+// The prompt's state while it waits: the session and the choice its key made.
 struct EndOfFilePrompt {
   Session& s;
-  Move chosen;
+  EndOfFileChoice chosen = EndOfFileChoice::End;
 
-  Step choose(Move move) {
-    chosen = std::move(move);
+  Step choose(EndOfFileChoice choice) {
+    chosen = choice;
     return Step::close(Next::Wait);
   }
 };
 
 constexpr std::array<KeyRow<EndOfFilePrompt>, 3> kEndOfFileKeys{{
     {Key::plain('c'), "c", "continue: back to where the last search began, or the first entry",
-     [](EndOfFilePrompt& p) { return p.choose(continue_move(p.s)); }},
+     [](EndOfFilePrompt& p) { return p.choose(EndOfFileChoice::Continue); }},
     {Key::plain('r'), "r", "restart from the first entry",
-     [](EndOfFilePrompt& p) { return p.choose(start_move(p.s)); }},
-    {Key::plain('e'), "e", "end qvl",
-     [](EndOfFilePrompt& p) { return p.choose(Move{[] { return Next::Leave; }}); }},
+     [](EndOfFilePrompt& p) { return p.choose(EndOfFileChoice::Restart); }},
+    {Key::plain('e'), "e", "end qvl", [](EndOfFilePrompt& p) { return p.choose(EndOfFileChoice::End); }},
 }};
 
-Move end_of_file_prompt(Session& s, EndOfFileText text) {
-  EndOfFilePrompt prompt{s, {}};
+EndOfFileChoice end_of_file_prompt(Session& s, EndOfFileText text) {
+  EndOfFilePrompt prompt{s};
   const std::string_view shown = text == EndOfFileText::AfterDriver ? kProcessComplete : kEndOfFile;
   run_screen(s.console, Screen{"end of file",
                                [&s, shown] {
@@ -133,7 +112,7 @@ Move end_of_file_prompt(Session& s, EndOfFileText text) {
                                  s.console.move(24, 1);  // a braille display shows the prompt
                                },
                                bind_keys<EndOfFilePrompt>(prompt, kEndOfFileKeys), nullptr});
-  return std::move(prompt.chosen);
+  return prompt.chosen;
 }
 
 std::vector<KeyHelp> end_of_file_keys() { return help_of<EndOfFilePrompt>(kEndOfFileKeys); }
@@ -148,10 +127,7 @@ Next skip_to_next_category(Session& s) {
   return next_entry(s);
 }
 
-Next previous_entry(Session& s) {
-  s.browse.jump_target = static_cast<double>(s.catalog.entry_number - 1);
-  return jump_to_entry(s);
-}
+Next previous_entry(Session& s) { return jump_to_entry(s, static_cast<double>(s.catalog.entry_number - 1)); }
 
 double typed_number(std::string_view text) {
   std::size_t i = text.find_first_not_of(' ');
@@ -175,20 +151,19 @@ Next jump_prompt(Session& s) {
   heard::show(s, "Jump to #:");
   s.console.move(24, 12);
   const std::string typed = read_line(s);
-  s.browse.jump_target = typed_number(typed);
-  if (typed.empty() || s.browse.jump_target == 0) {
+  const double target = typed_number(typed);
+  if (typed.empty() || target == 0) {
     s.console.clear_row(24);
     return Next::Wait;
   }
-  return jump_to_entry(s);
+  return jump_to_entry(s, target);
 }
 
 Next restart(Session& s) { return start_catalog(s); }
 
 Next jump_to_bookmark(Session& s, int number) {
   if (s.bookmarks.value[number] == 0) heard::confirm(s, heard::bookmark_not_set(number));
-  s.browse.jump_target = static_cast<double>(s.bookmarks.value[number]);
-  return jump_to_entry(s);
+  return jump_to_entry(s, static_cast<double>(s.bookmarks.value[number]));
 }
 
 Next set_bookmark(Session& s, int number) {
@@ -209,23 +184,18 @@ Next follow_reference(Session& s, int field_number) {
   if (s.catalog.entry.field(field_number).empty()) return Next::Wait;
   // Compared as book numbers: "DB 81234" finds an entry printed "DB81234" (book_number.h).
   const std::string target = book_number_key(s.catalog.entry.field(field_number));
-  s.info.post("PROCESSING");
-  s.browse.search_origin = s.catalog.entry_number;
-  start_catalog(s);
-  // Esc stops the search at the entry reached, which is then shown: no editor is offered.
   // Only entries whose bytes hold the number are extracted (an equal field holds it).
-  EscapeWatch escape(s.console, s.clock);
   const TermCandidates number_places(spaced_book_number(target));
-  CandidateCursor candidates(number_places);
-  bool extracted = true;  // the first entry, which start_catalog extracted
-  while (!(extracted && book_number_key(s.catalog.entry.field(field::kNumber)) == target) &&
-         !escape.pressed()) {
-    extracted = skim_next_entry(s.catalog, s.config, candidates);
-  }
-  settle_passed_over_entry(s.catalog, s.config);
-  if (book_number_key(s.catalog.entry.field(field::kNumber)) != target) {
-    heard::confirm(s, heard::kSearchStopped);
-  }
+  const Entry& entry = s.catalog.entry;
+  // Esc stops the search at the entry reached, which is then shown parsed: no editor is offered.
+  run_long_move(s, LongMove{.candidates = &number_places,
+                            .reached = [&entry, &target](bool extracted) {
+                              return extracted && book_number_key(entry.field(field::kNumber)) == target;
+                            },
+                            .start = [&s] { start_catalog(s); },
+                            .search = true,
+                            .announcement = "PROCESSING",
+                            .announced_at_once = false});
   return Next::Redraw;
 }
 

@@ -86,31 +86,26 @@ Next where_am_i(Session& s) {
   return Next::Wait;
 }
 
-// F5 and F6 are searches: an end met inside is heard as no match.
-Next search_reference(Session& s, int field_number) {
-  return heard::saying_not_found(s, [&s, field_number] { return follow_reference(s, field_number); });
-}
-
 constexpr Key plain(char c) { return Key::plain(static_cast<std::uint8_t>(c)); }
 
-// The bindings whose action drives the parser over many entries.
-constexpr EndOfFileText kDriver = EndOfFileText::AfterDriver;
+constexpr Drive kJump = Drive::Jump;
+constexpr Drive kSearch = Drive::Search;
 
 constexpr std::array kBindings{
     KeyBinding{plain('\r'), "Enter", "next entry", next_entry},
     KeyBinding{plain(' '), "Space", "next entry", next_entry},
-    KeyBinding{Key::scan(scan::kPgUp), "PgUp", "previous entry", previous_entry, kDriver},
-    KeyBinding{plain('j'), "j", "jump to an entry by its number", jump_prompt, kDriver},
+    KeyBinding{Key::scan(scan::kPgUp), "PgUp", "previous entry", previous_entry, kJump},
+    KeyBinding{plain('j'), "j", "jump to an entry by its number", jump_prompt, kJump},
     KeyBinding{plain('c'), "c", "skip to the next heading or category", skip_to_next_category},
     KeyBinding{plain('r'), "r", "restart from the first entry", restart},
-    KeyBinding{Key::scan(scan::function_key(9)), "F9", "go to bookmark 1", jump_bookmark<1>, kDriver},
-    KeyBinding{plain('1'), "1", "go to bookmark 1", jump_bookmark<1>, kDriver},
-    KeyBinding{Key::scan(scan::function_key(10)), "F10", "go to bookmark 2", jump_bookmark<2>, kDriver},
-    KeyBinding{plain('2'), "2", "go to bookmark 2", jump_bookmark<2>, kDriver},
-    KeyBinding{Key::scan(scan::kF11), "F11", "go to bookmark 3", jump_bookmark<3>, kDriver},
-    KeyBinding{plain('3'), "3", "go to bookmark 3", jump_bookmark<3>, kDriver},
-    KeyBinding{Key::scan(scan::kF12), "F12", "go to bookmark 4", jump_bookmark<4>, kDriver},
-    KeyBinding{plain('4'), "4", "go to bookmark 4", jump_bookmark<4>, kDriver},
+    KeyBinding{Key::scan(scan::function_key(9)), "F9", "go to bookmark 1", jump_bookmark<1>, kJump},
+    KeyBinding{plain('1'), "1", "go to bookmark 1", jump_bookmark<1>, kJump},
+    KeyBinding{Key::scan(scan::function_key(10)), "F10", "go to bookmark 2", jump_bookmark<2>, kJump},
+    KeyBinding{plain('2'), "2", "go to bookmark 2", jump_bookmark<2>, kJump},
+    KeyBinding{Key::scan(scan::kF11), "F11", "go to bookmark 3", jump_bookmark<3>, kJump},
+    KeyBinding{plain('3'), "3", "go to bookmark 3", jump_bookmark<3>, kJump},
+    KeyBinding{Key::scan(scan::kF12), "F12", "go to bookmark 4", jump_bookmark<4>, kJump},
+    KeyBinding{plain('4'), "4", "go to bookmark 4", jump_bookmark<4>, kJump},
     KeyBinding{Key::scan(scan::kCtrlF9), "Ctrl-F9", "set bookmark 1 to the entry shown", set_mark<1>},
     KeyBinding{Key::scan(scan::kCtrlF10), "Ctrl-F10", "set bookmark 2 to the entry shown", set_mark<2>},
     KeyBinding{Key::scan(scan::kCtrlF11), "Ctrl-F11", "set bookmark 3 to the entry shown", set_mark<3>},
@@ -121,9 +116,9 @@ constexpr std::array kBindings{
     KeyBinding{Key::scan(scan::kShiftF12), "Shift-F12", "clear bookmark 4", clear_mark<4>},
     KeyBinding{plain('b'), "b", "save this catalogue's bookmarks", save_marks},
     KeyBinding{Key::scan(scan::function_key(5)), "F5", "go to the entry whose book number is the prequel number",
-               [](Session& s) { return search_reference(s, field::kPrequel); }, kDriver},
+               [](Session& s) { return follow_reference(s, field::kPrequel); }, kSearch},
     KeyBinding{Key::scan(scan::function_key(6)), "F6", "go to the entry whose book number is the sequel number",
-               [](Session& s) { return search_reference(s, field::kSequel); }, kDriver},
+               [](Session& s) { return follow_reference(s, field::kSequel); }, kSearch},
     KeyBinding{Key::scan(scan::function_key(7)), "F7", "type the prequel number",
                [](Session& s) { return edit_reference(s, field::kPrequel); }},
     KeyBinding{Key::scan(scan::function_key(8)), "F8", "type the sequel number",
@@ -133,12 +128,12 @@ constexpr std::array kBindings{
     KeyBinding{plain('s'), "s", "fill in or clear the sequel number from the entry's text",
                [](Session& s) { return toggle_reference(s, field::kSequel); }},
     KeyBinding{Key::scan(scan::function_key(3)), "F3", "search menu: choose a field and type its search term", open_search_menu},
-    KeyBinding{Key::scan(scan::function_key(4)), "F4", "search forward for the next entry whose chosen field holds the term", run_field_search, kDriver},
+    KeyBinding{Key::scan(scan::function_key(4)), "F4", "search forward for the next entry whose chosen field holds the term", run_field_search, kSearch},
     KeyBinding{Key::plain(keys::kCtrlA), "Ctrl-A", "add the author to the auto-search list",
                [](Session& s) { return add_auto_search_term(s, field::kAuthor); }},
     KeyBinding{Key::plain(keys::kCtrlN), "Ctrl-N", "add the narrator to the auto-search list",
                [](Session& s) { return add_auto_search_term(s, field::kNarrator); }},
-    KeyBinding{plain('a'), "a", "auto-search: the next entry that holds any term of the list", run_auto_search, kDriver},
+    KeyBinding{plain('a'), "a", "auto-search: the next entry that holds any term of the list", run_auto_search, kSearch},
     KeyBinding{plain('w'), "w", "append the entry", append_entry},
     KeyBinding{plain('i'), "i", "export the entry", export_entry},
     KeyBinding{plain('l'), "l", "append and export the entry", append_and_export},

@@ -4,18 +4,21 @@
 #include <span>
 #include <string_view>
 
-#include "browse/navigation.h"
 #include "session/session.h"
 
 namespace qvl {
+
+// Whether an action drives the parser over many entries, which decides what the end of the
+// catalogue met inside it is called: after a plain step forward "END OF FILE", after a driver
+// "Process complete", and after a search "not found" is said first.
+enum class Drive { None, Jump, Search };
 
 struct KeyBinding {
   Key key;
   std::string_view name;  // how the key is written in the help
   std::string_view help;
   Next (*action)(Session&);
-  // The end-of-file prompt's text should the catalogue end inside the action.
-  EndOfFileText at_end = EndOfFileText::AfterStep;
+  Drive drive = Drive::None;
 };
 
 std::span<const KeyBinding> entry_screen_keys();

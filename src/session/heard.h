@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "catalog/catalog_end.h"
 #include "session/session.h"
 
 namespace qvl::heard {
@@ -74,17 +73,5 @@ void show(Session& s, std::string_view text);
 void announce_prompt(Session& s, std::string text);
 // Under option 18: rows first..last of the screen spoken top to bottom, blank rows left out.
 void read_rows(Session& s, int first, int last);
-
-// Runs a search; should the catalogue end inside it, "not found" is said before the end-of-file
-// prompt takes over.
-template <class Search>
-Next saying_not_found(Session& s, Search search) {
-  try {
-    return search();
-  } catch (const CatalogEnd&) {
-    confirm(s, kNotFound);
-    throw;
-  }
-}
 
 }  // namespace qvl::heard

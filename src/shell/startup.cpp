@@ -162,7 +162,6 @@ int start(Session& s, Terminal& terminal) {
     return kExitNotFound;
   }
   post_first_notices(s, settings_notice);
-  s.browse.start_jump_pending = true;
   terminal.begin_full_screen();
   return run_command_loop(s);
 }

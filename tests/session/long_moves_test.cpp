@@ -3,8 +3,10 @@
 // auto-search) outlives it: not as the next key, and never as the Esc that ends the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "harness/headless.h"
 #include "harness/temp_dir.h"
@@ -40,10 +42,12 @@ std::string catalogue(int fiction) {
 
 class LongMoves : public ::testing::Test {
  protected:
-  void make(int fiction) {
+  // `options`: the digits after "[config] ", option 1 first.
+  void make(int fiction, std::string_view options = "11111111110000000") {
     write_file(dir_.file("cat.txt"), catalogue(fiction));
     std::string config = read_file(kFixtures / "qvl.cfg");
     config.replace(config.find("[auto-search]"), 13, "[auto-search]\nTarget Author");
+    config.replace(config.find("[config] ") + 9, 17, options);
     write_file(dir_.file("qvl.cfg"), config);
   }
   SessionResult run(std::string keys) {
@@ -102,6 +106,39 @@ TEST_F(LongMoves, EscStopsALongJumpWhereItIsAndDoesNotEndTheProgram) {
     EXPECT_LT(shown, c.target) << c.keys << ": the jump was not stopped\n" << r.dump();
     // The entry where it stopped is the current one: the next Enter goes on from there.
     EXPECT_EQ(entry_shown(run(c.keys + "<Enter>")), shown + 1) << c.keys;
+  }
+}
+
+// Where Esc leaves each long move: F4 and "a" show the entry reached raw, since it is no match;
+// F5 and F6 change nothing of the entry, which is shown parsed, as is the entry a jump reached.
+// Every search says "search stopped" (option 18); a jump says nothing.
+TEST_F(LongMoves, EscLeavesEachMoveAsItsKindAsks) {
+  make(3000, "111111111100000001");
+  struct Case {
+    std::string keys;
+    bool raw;
+    bool search;
+  };
+  const Case cases[] = {
+      {"j2900<Enter><~Esc>", false, false},
+      {"<F3><Down><Enter>Book 3000<Enter><Esc><F4><~Esc>", true, true},
+      {"a<~Esc>", true, true},
+      {"<F5><~Esc>", false, true},
+  };
+  for (const Case& c : cases) {
+    const auto r = run(c.keys);
+    EXPECT_FALSE(r.ended) << c.keys;
+    // Row 1 holds the book number in either display, raw after the title.
+    const std::string row_1 = r.row(1);
+    const std::size_t number_at = row_1.rfind("RC ");
+    ASSERT_NE(number_at, std::string::npos) << c.keys << "\n" << r.dump();
+    const int reached = std::stoi(row_1.substr(number_at + 3)) - 2000;
+    EXPECT_GE(reached, 1) << c.keys << "\n" << r.dump();
+    EXPECT_LT(reached, 2900) << c.keys << ": Esc did not stop the move\n" << r.dump();
+    const std::string book = "Book " + std::to_string(reached) + " RC " + std::to_string(2000 + reached);
+    EXPECT_EQ(r.row(1), c.raw ? book : "RC " + std::to_string(2000 + reached)) << c.keys;
+    const auto spoken = r.spoken();
+    EXPECT_EQ(std::count(spoken.begin(), spoken.end(), "search stopped"), c.search ? 1 : 0) << c.keys;
   }
 }
 
