@@ -100,13 +100,36 @@ class CommandLoop {
     return Step::stay();
   }
 
+  Next run_action(const KeyBinding& binding) {
+    return run_guarded(Move{binding.action->drive, [this, &binding] { return run_binding(binding, s_); }});
+  }
+
+  // After a prefix key ("m", "u", "x") row 24 says what it waits for; the second key runs the
+  // action the key table binds to it after that prefix, and any other key cancels the prefix.
+  Next after_prefix(const KeyPrefix& prefix) {
+    const Screen second_key{prefix.name,
+                            [this, &prefix] { heard::announce_prompt(s_, std::string(prefix.prompt)); },
+                            {},
+                            [this, &prefix](Key key) {
+                              s_.console.clear_row(24);
+                              const KeyBinding* binding = find_binding(&prefix, key);
+                              if (binding == nullptr) {
+                                heard::confirm(s_, heard::kPrefixCancelled);
+                                return Step::close(Next::Wait);
+                              }
+                              return Step::close(run_action(*binding));
+                            }};
+    return run_screen(s_.console, second_key);
+  }
+
   Screen entry_screen(Next opening) {
     Screen screen{"entry screen", [this, opening] { after_action(opening); }, {}, nullptr};
-    for (const KeyBinding& binding : entry_screen_keys()) {
-      screen.keys.push_back(ScreenKey{binding.key, binding.name, binding.help, [this, &binding] {
-                                        const Move move{binding.drive, [this, &binding] { return binding.action(s_); }};
-                                        return after_action(run_guarded(move));
-                                      }});
+    for (const KeyBinding& binding : entry_screen_bindings()) {
+      if (binding.prefix != nullptr) continue;
+      screen.keys.push_back(ScreenKey{binding.key, [this, &binding] { return after_action(run_action(binding)); }});
+    }
+    for (const KeyPrefix& prefix : entry_screen_prefixes()) {
+      screen.keys.push_back(ScreenKey{prefix.key, [this, &prefix] { return after_action(after_prefix(prefix)); }});
     }
     return screen;
   }

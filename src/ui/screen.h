@@ -32,10 +32,9 @@ class Step {
 // "H" or "P" (codes 72 and 80) moves the highlight like Up or Down.
 enum class KeyMatch { Exact, CodeOnly };
 
+// A key of an open screen and what it does.
 struct ScreenKey {
   Key key;
-  std::string_view name;  // how the key is written in the help and the manual page
-  std::string_view help;
   std::function<Step()> handler;
   KeyMatch match = KeyMatch::Exact;
 
@@ -70,7 +69,7 @@ std::vector<ScreenKey> bind_keys(Context& context, std::span<const KeyRow<Contex
   for (const KeyRow<Context>& row : rows) {
     auto handler = row.handler;
     keys.push_back(
-        ScreenKey{row.key, row.name, row.help, [&context, handler] { return handler(context); }, row.match});
+        ScreenKey{row.key, [&context, handler] { return handler(context); }, row.match});
   }
   return keys;
 }

@@ -244,17 +244,30 @@ TEST_F(Browse, AlternativeKeysActAsTheFunctionKeysTheyReplace) {
 
 }  // namespace
 
+#include <map>
+
 #include "commands/key_map.h"
 
 namespace {
 
-// A key bound twice would leave its second action unreachable.
-TEST(KeyMap, EveryKeyIsBoundOnceAndDescribed) {
-  const auto keys = qvl::entry_screen_keys();
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    EXPECT_FALSE(keys[i].name.empty());
-    EXPECT_FALSE(keys[i].help.empty()) << keys[i].name;
-    EXPECT_EQ(qvl::find_binding(keys[i].key), &keys[i]) << keys[i].name << " is bound earlier too";
+// A key bound twice would leave its second action unreachable; an action without a name or help
+// could not be listed; a numbered action's help says which number its key gives.
+TEST(KeyMap, EveryKeyIsBoundOnceAndEveryActionDescribed) {
+  const auto bindings = qvl::entry_screen_bindings();
+  std::map<std::string_view, const qvl::Action*> by_name;
+  for (const qvl::KeyBinding& binding : bindings) {
+    const qvl::Action& action = *binding.action;
+    EXPECT_FALSE(binding.name.empty());
+    EXPECT_FALSE(action.help.empty()) << binding.name;
+    EXPECT_EQ(qvl::find_binding(binding.prefix, binding.key), &binding) << binding.name << " is bound earlier too";
+    const bool numbered = action.help.find('#') != std::string_view::npos;
+    EXPECT_EQ(numbered, binding.number != 0) << action.name;
+    const auto known = by_name.emplace(action.name, &action).first;
+    EXPECT_EQ(known->second, &action) << "two actions are called " << action.name;
+  }
+  for (const qvl::KeyPrefix& prefix : qvl::entry_screen_prefixes()) {
+    EXPECT_EQ(qvl::find_binding(nullptr, prefix.key), nullptr) << prefix.name << " is also a key of its own";
+    EXPECT_FALSE(prefix.prompt.empty()) << prefix.name;
   }
 }
 
