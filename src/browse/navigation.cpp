@@ -150,7 +150,7 @@ Next jump_prompt(Session& s) {
   s.console.clear_row(24);
   heard::show(s, "Jump to #:");
   s.console.move(24, 12);
-  const std::string typed = read_line(s);
+  const std::string typed = read_line(s.console, heard::typed_keys(s));
   const double target = typed_number(typed);
   if (typed.empty() || target == 0) {
     s.console.clear_row(24);
@@ -206,7 +206,7 @@ Next edit_reference(Session& s, int field_number) {
   s.console.write(kBlankLine);
   s.console.line_end();
   s.console.move(row, 1);
-  const std::string typed = read_line(s);
+  const std::string typed = read_line(s.console, heard::typed_keys(s));
   std::string& value = s.catalog.entry.field(field_number);
   if (typed != "=") value = typed;
   value = text::to_upper(value);

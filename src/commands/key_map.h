@@ -12,6 +12,7 @@
 
 #include "seams/keys.h"
 #include "session/session.h"
+#include "ui/next.h"
 
 namespace qvl {
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "session/session.h"
+#include "ui/line_input.h"
 
 namespace qvl::heard {
 
@@ -38,13 +39,9 @@ inline constexpr std::string_view kNothingToAdd = "nothing to add: the field is 
 inline constexpr std::string_view kExitQuestion =
     "Book marks changed: b saves and ends, Esc ends unsaved, other keys stay";
 
-// Esc that clears what was typed at a prompt (the prompt stays), and a prefix key (m, u, x)
-// whose second key was no digit 1 to 4.
-inline constexpr std::string_view kLineCleared = "line cleared";
+// A prefix key (m, u, x) whose second key was no digit 1 to 4. (How a prompt's typed keys are
+// heard, "space" and "line cleared" among them, is the line input's own: ui/line_input.h.)
 inline constexpr std::string_view kPrefixCancelled = "cancelled";
-
-// How a space typed at a prompt, or erased there, is heard.
-inline constexpr std::string_view kSpaceName = "space";
 // Labels spoken before the prequel and sequel numbers (rows 5 and 6 show the numbers alone).
 inline constexpr std::string_view kPrequelLabel = "prequel ";
 inline constexpr std::string_view kSequelLabel = "sequel ";
@@ -60,6 +57,8 @@ std::string where_am_i(const Session& s);
 
 // Option 18.
 bool on(const Session& s);
+// How a prompt's typed keys are heard: spoken under option 18, only drawn otherwise.
+LineInput::Keys typed_keys(const Session& s);
 
 // Under option 18: `text` drawn on row 24 and spoken, the cursor left where it was.
 void confirm(Session& s, std::string_view text);
