@@ -11,16 +11,12 @@
 
 #include "end_of_file_texts.h"
 #include "harness/headless.h"
+#include "harness/session_fixture.h"
 #include "harness/temp_dir.h"
 
 namespace fs = std::filesystem;
 using qvl::testing::kEndOfFile;
 using qvl::testing::kProcessComplete;
-using qvl::testing::read_file;
-using qvl::testing::run_session;
-using qvl::testing::SessionResult;
-using qvl::testing::TempDir;
-using qvl::testing::write_file;
 
 namespace {
 
@@ -59,22 +55,14 @@ std::string set_term(int category, const std::string& term) {
   return "<F3>" + keys_times("<Down>", category - 1) + "<Enter>" + term + "<Enter><Esc>";
 }
 
-class DigitalCatalogue : public ::testing::Test {
+class DigitalCatalogue : public qvl::testing::SessionFixture {
  protected:
   void SetUp() override {
-    fs::copy_file(kFixtures / "digital.txt", dir_.file("digital.txt"));
+    copy_catalogue(kFixtures / "digital.txt");
+    copy_config(kFixtures / "qvl.cfg");
     set_options(kSpeakAll);
   }
-  void set_options(std::string_view digits) {
-    std::string config = read_file(kFixtures / "qvl.cfg");
-    config.replace(config.find("[config] ") + 9, 17, digits);
-    write_file(dir_.file("qvl.cfg"), config);
-  }
-  SessionResult run(const std::string& keys) {
-    return run_session({.dir = dir_.path(), .args = {"digital.txt", "out.txt"}, .keys = keys});
-  }
-  std::string written() const { return read_file(dir_.file("out.txt")); }
-  TempDir dir_;
+  std::string written() const { return read("out.txt"); }
 };
 
 TEST_F(DigitalCatalogue, EveryEntryIsFoundWithItsFields) {

@@ -9,14 +9,12 @@
 #include <string_view>
 
 #include "harness/headless.h"
+#include "harness/session_fixture.h"
 #include "harness/temp_dir.h"
 
 namespace fs = std::filesystem;
 using qvl::testing::read_file;
-using qvl::testing::run_session;
 using qvl::testing::SessionResult;
-using qvl::testing::TempDir;
-using qvl::testing::write_file;
 
 namespace {
 
@@ -40,20 +38,16 @@ std::string catalogue(int fiction) {
   return text;
 }
 
-class LongMoves : public ::testing::Test {
+class LongMoves : public qvl::testing::SessionFixture {
  protected:
   // `options`: the digits after "[config] ", option 1 first.
   void make(int fiction, std::string_view options = "11111111110000000") {
-    write_file(dir_.file("cat.txt"), catalogue(fiction));
+    write_catalogue(catalogue(fiction));
     std::string config = read_file(kFixtures / "qvl.cfg");
     config.replace(config.find("[auto-search]"), 13, "[auto-search]\nTarget Author");
-    config.replace(config.find("[config] ") + 9, 17, options);
-    write_file(dir_.file("qvl.cfg"), config);
+    write_config(config);
+    set_options(options);
   }
-  SessionResult run(std::string keys) {
-    return run_session({.dir = dir_.path(), .args = {"cat.txt", "out.txt"}, .keys = std::move(keys)});
-  }
-  TempDir dir_;
 };
 
 // The entry number a screen shows on row 1 ("RC 2734" gives 734).
