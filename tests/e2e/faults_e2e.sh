@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Faults of real use in a real terminal: a speech FIFO whose listener is missing or goes away,
 # speech to a device whose writes fail, keyboard input at its end, the shell hand-over (Alt-E)
-# starting on a clear screen, and an append to a file system that is full.
+# starting on a clear screen, a FIFO or device given as the catalogue, and an append to a file
+# system that is full.
 source "$(dirname "$0")/lib.sh"
 
 e2e_setup_samples tbt-comma.txt
@@ -79,6 +80,18 @@ e2e_keys "exit" Enter
 e2e_check "Alt-E: back in qvl after the shell" e2e_wait_for "^RC 40101"
 e2e_keys Escape
 e2e_check "Alt-E: qvl ends normally" e2e_wait_for "QVL-EXITED:0"
+e2e_stop
+
+# --- A catalogue that is no regular file: refused with what it is, at once ---
+mkfifo "$E2E_DIR/work/catalogue.fifo"
+start_pane "PATH=/usr/bin:/bin '$QVL_BIN' catalogue.fifo out.txt; echo QVL-EXITED:\$?"
+e2e_check "a FIFO as the catalogue: refused with what it is, not waited on" \
+  e2e_wait_for "^catalogue.fifo is not a regular file"
+e2e_check "a FIFO as the catalogue: status 1" e2e_wait_for "QVL-EXITED:1"
+e2e_stop
+start_pane "PATH=/usr/bin:/bin '$QVL_BIN' /dev/zero out.txt; echo QVL-EXITED:\$?"
+e2e_check "/dev/zero as the catalogue: refused with what it is" e2e_wait_for "^/dev/zero is not a regular file"
+e2e_check "/dev/zero as the catalogue: status 1" e2e_wait_for "QVL-EXITED:1"
 e2e_stop
 
 # --- Speech to a device whose every write fails (/dev/full) ---
