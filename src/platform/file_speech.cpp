@@ -118,16 +118,15 @@ class FileSpeech final : public SpeechChannel {
         total += static_cast<std::size_t>(done);
         continue;
       }
-      if (done < 0 && errno == EINTR) continue;
-      if (done < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-        if (errno == EPIPE && is_fifo(fd_)) {
-          lose_listener();  // the reader went away
-        } else {
-          fail_writes(errno, total > 0 && bytes[total - 1] != '\n');
-        }
-        return total;
+      const int error_number = done < 0 ? errno : 0;
+      if (error_number == EINTR) continue;
+      if (error_number == 0 || error_number == EAGAIN || error_number == EWOULDBLOCK) break;  // full
+      if (error_number == EPIPE && is_fifo(fd_)) {
+        lose_listener();  // the reader went away
+      } else {
+        fail_writes(error_number, total > 0 && bytes[total - 1] != '\n');
       }
-      break;  // full: the rest waits or goes
+      return total;
     }
     if (total > 0) writes_work();
     return total;

@@ -133,8 +133,8 @@ class PosixOutputFile final : public OutputFile {
     if (info.st_size > last_end_) return refuse(make_error_code(FileError::WrittenMeanwhile), error);
     if (info.st_size <= first_start_) return true;  // already cut, by someone else
     if (::ftruncate(fd, first_start_) != 0) return refuse(last_error(), error);
-    // The cut is already what every reader sees; syncing it only hurries it to the disk, and a
-    // disk that fails that will not keep the bytes cut off either.
+    // The cut is what every reader sees from now on; syncing only hurries it to the disk, and
+    // whether that works changes nothing the file holds.
     ::fsync(fd);
     return true;
   }
@@ -177,7 +177,7 @@ class PosixOutputFile final : public OutputFile {
   }
 
   int fd_;
-  int kept_fd_ = -1;  // the file, kept after a failed close for cut_back
+  int kept_fd_ = -1;  // the file, kept past close() for cut_back
   bool regular_;
   bool written_ = false;      // some bytes went out
   bool placed_ = true;        // where they landed is known
