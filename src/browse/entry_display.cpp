@@ -101,7 +101,8 @@ void fit_for_display(Entry& entry, bool utf8_text) {
   for (int i = field::kNumber; i <= field::kNarrator; ++i) {
     std::string& value = entry.field(i);
     if (!value.empty() && value.back() == '.') value.pop_back();
-    if (value.size() > kFieldWidth) value.resize(utf8_text ? text::utf8_safe_cut(value, kFieldWidth) : kFieldWidth);
+    if (value.size() > kFieldWidth)
+      value.resize(utf8_text ? text::utf8_safe_cut(value, kFieldWidth) : kFieldWidth);
   }
 }
 

@@ -65,15 +65,16 @@ Next jump_to_entry(Session& s, double target) {
   CatalogState& catalog = s.catalog;
   if (target == static_cast<double>(catalog.entry_number) || target == 0) return Next::Wait;
   // The entries on the way are only counted; the one reached is extracted.
-  run_long_move(s, LongMove{
-                       .reached = [&catalog, target](bool) {
-                         return static_cast<double>(catalog.entry_number) == target;
-                       },
-                       .start = [&s, target] {
-                         if (static_cast<double>(s.catalog.entry_number) > target) rewind_before(s, target);
-                       },
-                       .patience = kLongMove,
-                   });
+  run_long_move(
+      s,
+      LongMove{
+          .reached = [&catalog, target](bool) { return static_cast<double>(catalog.entry_number) == target; },
+          .start =
+              [&s, target] {
+                if (static_cast<double>(s.catalog.entry_number) > target) rewind_before(s, target);
+              },
+          .patience = kLongMove,
+      });
   return Next::Redraw;
 }
 
@@ -84,38 +85,28 @@ void next_category(Session& s) {
   draw_status_line(s);
 }
 
-// The prompt's state while it waits: the session and the choice its key made.
-struct EndOfFilePrompt {
-  Session& s;
-  EndOfFileChoice chosen = EndOfFileChoice::End;
+using ChoiceStep = BasicStep<EndOfFileChoice>;
 
-  Step choose(EndOfFileChoice choice) {
-    chosen = choice;
-    return Step::close(Next::Wait);
-  }
-};
-
-constexpr std::array<KeyRow<EndOfFilePrompt>, 3> kEndOfFileKeys{{
+constexpr std::array<KeyRow<Session, EndOfFileChoice>, 3> kEndOfFileKeys{{
     {Key::plain('c'), "c", "continue: back to where the last search began, or the first entry",
-     [](EndOfFilePrompt& p) { return p.choose(EndOfFileChoice::Continue); }},
+     [](Session&) { return ChoiceStep::close(EndOfFileChoice::Continue); }},
     {Key::plain('r'), "r", "restart from the first entry",
-     [](EndOfFilePrompt& p) { return p.choose(EndOfFileChoice::Restart); }},
-    {Key::plain('e'), "e", "end qvl", [](EndOfFilePrompt& p) { return p.choose(EndOfFileChoice::End); }},
+     [](Session&) { return ChoiceStep::close(EndOfFileChoice::Restart); }},
+    {Key::plain('e'), "e", "end qvl", [](Session&) { return ChoiceStep::close(EndOfFileChoice::End); }},
 }};
 
 EndOfFileChoice end_of_file_prompt(Session& s, EndOfFileText text) {
-  EndOfFilePrompt prompt{s};
   const std::string_view shown = text == EndOfFileText::AfterDriver ? kProcessComplete : kEndOfFile;
-  run_screen(s.console, Screen{"end of file",
-                               [&s, shown] {
-                                 heard::announce_prompt(s, std::string(shown));
-                                 s.console.move(24, 1);  // a braille display shows the prompt
-                               },
-                               bind_keys<EndOfFilePrompt>(prompt, kEndOfFileKeys), nullptr});
-  return prompt.chosen;
+  return run_screen(
+      s.console, BasicScreen<EndOfFileChoice>{"end of file",
+                                              [&s, shown] {
+                                                heard::announce_prompt(s, std::string(shown));
+                                                s.console.move(24, 1);  // a braille display shows the prompt
+                                              },
+                                              bind_keys<Session>(s, kEndOfFileKeys), nullptr});
 }
 
-std::vector<KeyHelp> end_of_file_keys() { return help_of<EndOfFilePrompt>(kEndOfFileKeys); }
+std::vector<KeyHelp> end_of_file_keys() { return help_of<Session>(kEndOfFileKeys); }
 
 Next next_entry(Session& s) {
   parse_next_entry(s.catalog, s.config);
@@ -189,9 +180,10 @@ Next follow_reference(Session& s, int field_number) {
   const Entry& entry = s.catalog.entry;
   // Esc stops the search at the entry reached, which is then shown parsed: no editor is offered.
   run_long_move(s, LongMove{.candidates = &number_places,
-                            .reached = [&entry, &target](bool extracted) {
-                              return extracted && book_number_key(entry.field(field::kNumber)) == target;
-                            },
+                            .reached =
+                                [&entry, &target](bool extracted) {
+                                  return extracted && book_number_key(entry.field(field::kNumber)) == target;
+                                },
                             .start = [&s] { start_catalog(s); },
                             .search = true,
                             .announcement = "PROCESSING",

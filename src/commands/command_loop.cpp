@@ -42,7 +42,8 @@ class CommandLoop {
         return move.run();
       } catch (const CatalogEnd&) {
         if (running_ == Drive::Search) heard::confirm(s_, heard::kNotFound);
-        const EndOfFileText text = running_ == Drive::None ? EndOfFileText::AfterStep : EndOfFileText::AfterDriver;
+        const EndOfFileText text =
+            running_ == Drive::None ? EndOfFileText::AfterStep : EndOfFileText::AfterDriver;
         move = chosen_move(end_of_file_prompt(s_, text));
       }
     }
@@ -68,9 +69,8 @@ class CommandLoop {
     switch (choice) {
       case EndOfFileChoice::Continue:
         if (s_.browse.search_origin > 0) {
-          return Move{Drive::Jump, [this] {
-                        return jump_to_entry(s_, static_cast<double>(s_.browse.search_origin));
-                      }};
+          return Move{Drive::Jump,
+                      [this] { return jump_to_entry(s_, static_cast<double>(s_.browse.search_origin)); }};
         }
         return start_move();
       case EndOfFileChoice::Restart:
@@ -126,10 +126,12 @@ class CommandLoop {
     Screen screen{"entry screen", [this, opening] { after_action(opening); }, {}, nullptr};
     for (const KeyBinding& binding : entry_screen_bindings()) {
       if (binding.prefix != nullptr) continue;
-      screen.keys.push_back(ScreenKey{binding.key, [this, &binding] { return after_action(run_action(binding)); }});
+      screen.keys.push_back(
+          ScreenKey{binding.key, [this, &binding] { return after_action(run_action(binding)); }});
     }
     for (const KeyPrefix& prefix : entry_screen_prefixes()) {
-      screen.keys.push_back(ScreenKey{prefix.key, [this, &prefix] { return after_action(after_prefix(prefix)); }});
+      screen.keys.push_back(
+          ScreenKey{prefix.key, [this, &prefix] { return after_action(after_prefix(prefix)); }});
     }
     return screen;
   }

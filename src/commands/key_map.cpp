@@ -89,15 +89,18 @@ constexpr Action kFollowPrequel{"follow-prequel", "go to the entry whose book nu
                                 on_field<follow_reference, field::kPrequel>, kSearch};
 constexpr Action kFollowSequel{"follow-sequel", "go to the entry whose book number is the sequel number",
                                on_field<follow_reference, field::kSequel>, kSearch};
-constexpr Action kTypePrequel{"type-prequel", "type the prequel number", on_field<edit_reference, field::kPrequel>};
-constexpr Action kTypeSequel{"type-sequel", "type the sequel number", on_field<edit_reference, field::kSequel>};
+constexpr Action kTypePrequel{"type-prequel", "type the prequel number",
+                              on_field<edit_reference, field::kPrequel>};
+constexpr Action kTypeSequel{"type-sequel", "type the sequel number",
+                             on_field<edit_reference, field::kSequel>};
 constexpr Action kTogglePrequel{"toggle-prequel", "fill in or clear the prequel number from the entry's text",
                                 on_field<toggle_reference, field::kPrequel>};
 constexpr Action kToggleSequel{"toggle-sequel", "fill in or clear the sequel number from the entry's text",
                                on_field<toggle_reference, field::kSequel>};
 constexpr Action kSearchMenu{"search-menu", "search menu: choose a field and type its search term",
                              plainly<open_search_menu>};
-constexpr Action kFieldSearch{"field-search", "search forward for the next entry whose chosen field holds the term",
+constexpr Action kFieldSearch{"field-search",
+                              "search forward for the next entry whose chosen field holds the term",
                               plainly<run_field_search>, kSearch};
 constexpr Action kAddAuthor{"add-author", "add the author to the auto-search list",
                             on_field<add_auto_search_term, field::kAuthor>};
@@ -107,14 +110,16 @@ constexpr Action kAutoSearch{"auto-search", "auto-search: the next entry that ho
                              plainly<run_auto_search>, kSearch};
 constexpr Action kAppend{"append", "append the entry", plainly<append_entry>};
 constexpr Action kExport{"export", "export the entry", plainly<export_entry>};
-constexpr Action kAppendAndExport{"append-and-export", "append and export the entry", plainly<append_and_export>};
+constexpr Action kAppendAndExport{"append-and-export", "append and export the entry",
+                                  plainly<append_and_export>};
 constexpr Action kHelp{"help", "help: the help file, 25 lines a page", plainly<show_help>};
 constexpr Action kSettings{"settings", "settings: the configuration editor", plainly<open_config_editor>};
 constexpr Action kFileInformation{"file-information", "file information", plainly<show_file_information>};
-constexpr Action kShell{"shell", "hand the terminal to the command interpreter until it ends", plainly<run_shell>};
+constexpr Action kShell{"shell", "hand the terminal to the command interpreter until it ends",
+                        plainly<run_shell>};
 constexpr Action kBatchFile{"batch-file", "run qvl-f#.bat", run_batch_file};
-constexpr Action kWhereAmI{"where-am-i",
-                           "where am I: the entry number, heading and category, bookmarks and search", where_am_i};
+constexpr Action kWhereAmI{
+    "where-am-i", "where am I: the entry number, heading and category, bookmarks and search", where_am_i};
 constexpr Action kEnd{"end", "end qvl", leave_or_ask};
 
 // Keys that reach qvl on every keyboard, for actions whose function keys the Linux console,

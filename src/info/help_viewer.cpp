@@ -29,10 +29,10 @@ Next leave_with_message(Console& console, const std::string& message) {
 enum class PageEnd { Turned, Left };
 
 bool page_turned(Console& console) {
-  const BasicScreen<PageEnd> page_end{"help page end", nullptr, {}, [](Key key) {
-                                        return BasicStep<PageEnd>::close(key.is_plain(keys::kEsc) ? PageEnd::Left
-                                                                                                 : PageEnd::Turned);
-                                      }};
+  const BasicScreen<PageEnd> page_end{
+      "help page end", nullptr, {}, [](Key key) {
+        return BasicStep<PageEnd>::close(key.is_plain(keys::kEsc) ? PageEnd::Left : PageEnd::Turned);
+      }};
   return run_screen(console, page_end) == PageEnd::Turned;
 }
 

@@ -41,10 +41,11 @@ Next run_field_search(Session& s) {
   const TermCandidates term_places(other.empty() ? term : spaced_book_number(term));
   const Entry& entry = s.catalog.entry;
   run_long_move(s, LongMove{.candidates = &term_places,
-                            .reached = [&](bool extracted) {
-                              return extracted && (matcher.matches(entry) ||
-                                                   (!other.empty() && other_matcher.matches(entry)));
-                            },
+                            .reached =
+                                [&](bool extracted) {
+                                  return extracted && (matcher.matches(entry) ||
+                                                       (!other.empty() && other_matcher.matches(entry)));
+                                },
                             .search = true,
                             .announcement = "Searching",
                             .stopped_entry_shown_raw = true});

@@ -60,7 +60,9 @@ std::string where_am_i(const Session& s) {
 
 bool on(const Session& s) { return s.option(option::kSpeakPromptsAndConfirmations); }
 
-LineInput::Keys typed_keys(const Session& s) { return on(s) ? LineInput::Keys::Heard : LineInput::Keys::Drawn; }
+LineInput::Keys typed_keys(const Session& s) {
+  return on(s) ? LineInput::Keys::Heard : LineInput::Keys::Drawn;
+}
 
 void confirm(Session& s, std::string_view text) {
   if (!on(s)) return;

@@ -68,7 +68,8 @@ constexpr std::array<KeyRow<Session, MenuChoice>, 4> kKeys{{
     {Key::scan(scan::kDown), "Down", "the section below", [](Session& s) { return move_highlight(s, 1); }},
     {Key::plain(keys::kEnter), "Enter", "open the editor of the highlighted section",
      [](Session&) { return MenuStep::close(MenuChoice::OpenSection); }},
-    {Key::plain(keys::kEsc), "Esc", "back to the entry", [](Session&) { return MenuStep::close(MenuChoice::Back); }},
+    {Key::plain(keys::kEsc), "Esc", "back to the entry",
+     [](Session&) { return MenuStep::close(MenuChoice::Back); }},
 }};
 
 void open_menu(Session& s) {

@@ -76,11 +76,13 @@ struct KeyHelp {
 };
 
 template <class Context, class Result, std::size_t N>
-std::vector<BasicScreenKey<Result>> bind_keys(Context& context, const std::array<KeyRow<Context, Result>, N>& rows) {
+std::vector<BasicScreenKey<Result>> bind_keys(Context& context,
+                                              const std::array<KeyRow<Context, Result>, N>& rows) {
   std::vector<BasicScreenKey<Result>> keys;
   for (const KeyRow<Context, Result>& row : rows) {
     auto handler = row.handler;
-    keys.push_back(BasicScreenKey<Result>{row.key, [&context, handler] { return handler(context); }, row.match});
+    keys.push_back(
+        BasicScreenKey<Result>{row.key, [&context, handler] { return handler(context); }, row.match});
   }
   return keys;
 }

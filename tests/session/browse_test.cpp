@@ -71,7 +71,8 @@ TEST_F(Browse, TheAppendedMarkComesBeforeTheFieldsAreFitted) {
       "A Book RC 1001.\nby Ann Author\nread by Nora Narrator\nLine after\nAnnotation.\n\n"
       "Another Book RC 1002\nby Ann Author\nread by Nora Narrator\nLine after\nAnnotation.\n\n");
   EXPECT_EQ(run("").row(1), "RC 1001");
-  EXPECT_EQ(run("w<Enter><PgUp>").row(1), "RC 1001") << "read anew, \"RC 1001.\" is not among the numbers written";
+  EXPECT_EQ(run("w<Enter><PgUp>").row(1), "RC 1001")
+      << "read anew, \"RC 1001.\" is not among the numbers written";
   EXPECT_EQ(read("out.txt"), "\r\nRC 1001\r\nA Book\r\n") << "w wrote the fitted number";
   EXPECT_EQ(run("w<Enter><PgUp><F7>=<Enter>").row(1), "*RC 1001") << "drawn again, fitted";
 }
@@ -270,7 +271,8 @@ TEST(KeyMap, EveryKeyIsBoundOnceAndEveryActionDescribed) {
     const qvl::Action& action = *binding.action;
     EXPECT_FALSE(binding.name.empty());
     EXPECT_FALSE(action.help.empty()) << binding.name;
-    EXPECT_EQ(qvl::find_binding(binding.prefix, binding.key), &binding) << binding.name << " is bound earlier too";
+    EXPECT_EQ(qvl::find_binding(binding.prefix, binding.key), &binding)
+        << binding.name << " is bound earlier too";
     const bool numbered = action.help.find('#') != std::string_view::npos;
     EXPECT_EQ(numbered, binding.number != 0) << action.name;
     const auto known = by_name.emplace(action.name, &action).first;

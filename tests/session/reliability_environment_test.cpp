@@ -28,11 +28,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using qvl::testing::kEndOfFile;
-using qvl::testing::temporary_files;
 using qvl::testing::read_file;
 using qvl::testing::run_session;
 using qvl::testing::SessionResult;
 using qvl::testing::SessionSetup;
+using qvl::testing::temporary_files;
 using qvl::testing::write_file;
 
 const fs::path kExamples = fs::path(QVL_SOURCE_DIR) / "examples";

@@ -25,11 +25,11 @@ using qvl::testing::fault_step_name;
 using qvl::testing::FaultStep;
 using qvl::testing::FaultyFileSystem;
 using qvl::testing::file_exists;
-using qvl::testing::temporary_files;
 using qvl::testing::read_file;
 using qvl::testing::run_session;
 using qvl::testing::SessionResult;
 using qvl::testing::SessionSetup;
+using qvl::testing::temporary_files;
 using qvl::testing::write_file;
 
 const fs::path kExamples = fs::path(QVL_SOURCE_DIR) / "examples";
@@ -133,7 +133,6 @@ class SaveFaults : public qvl::testing::SessionFixture {
     }
     return static_cast<int>(points.size());
   }
-
 };
 
 TEST_F(SaveFaults, ABookmarkSaveFailingAtAnyStepKeepsQvlMrk) {

@@ -107,8 +107,7 @@ TEST(ExtractFields, CassetteSuffixIsTheFirstHeaderLine) {
 
 TEST(ExtractFields, SearchTextWithReferenceParsingOff) {
   CatalogState catalog = topic_state();
-  set_paragraph(catalog.entry,
-                {"The Long", "Road Home RC 12345", "by A", "R", "C", "Sequel to X (rc 11)."});
+  set_paragraph(catalog.entry, {"The Long", "Road Home RC 12345", "by A", "R", "C", "Sequel to X (rc 11)."});
   extract_fields(catalog, config_with({}));
   EXPECT_EQ(catalog.entry.text, " The Long Road Home RC 12345");
   EXPECT_EQ(catalog.entry.reference_position, 20);

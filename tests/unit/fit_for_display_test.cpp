@@ -49,7 +49,8 @@ TEST(FitForDisplay, LeavesTheOtherFieldsAndLinesAlone) {
   for (const int number : {field::kCassette, field::kPrequel, field::kSequel}) entry.field(number) = "RC 5.";
   fit_for_display(entry, false);
   EXPECT_EQ(entry.lines[1], "Title. RC 1.");
-  for (const int number : {field::kCassette, field::kPrequel, field::kSequel}) EXPECT_EQ(entry.field(number), "RC 5.");
+  for (const int number : {field::kCassette, field::kPrequel, field::kSequel})
+    EXPECT_EQ(entry.field(number), "RC 5.");
   // Each fitting of the same entry drops one more final period; the cut holds once made.
   entry.field(field::kTitle) = "Dots...";
   fit_for_display(entry, false);

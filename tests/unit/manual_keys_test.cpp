@@ -126,7 +126,7 @@ TEST(ManualPage, KeySectionsListTheKeyTables) {
   for (const Section& section : sections) {
     ASSERT_FALSE(section.expected.empty()) << section.heading;
     EXPECT_EQ(manual_items(section.heading), section.expected) << section.heading << " should list:\n"
-                                                                << as_mdoc(section.expected);
+                                                               << as_mdoc(section.expected);
   }
 }
 
@@ -167,7 +167,8 @@ HelpKeys keys_named(const std::string& line) {
   if (colon == std::string::npos) return named;
   std::string keys = line.substr(0, colon);
   for (const std::string separator : {", or ", ", ", " or "}) {
-    for (std::size_t at; (at = keys.find(separator)) != std::string::npos;) keys.replace(at, separator.size(), "|");
+    for (std::size_t at; (at = keys.find(separator)) != std::string::npos;)
+      keys.replace(at, separator.size(), "|");
   }
   std::istringstream pieces(keys);
   for (std::string piece; std::getline(pieces, piece, '|');) {
@@ -186,17 +187,17 @@ HelpKeys keys_named(const std::string& line) {
 // then 1 to 4: ..."); the pages of the other screens (their keys share letters with the entry
 // screen's) do not count.
 TEST(BundledHelp, KeyLinesNameEveryKeyOfTheEntryScreen) {
-  const std::vector<std::string> other_screens = {"THE END OF FILE PROMPT", "THE SEARCH MENU",
-                                                  "THE HELP VIEWER",        "SETTINGS",
-                                                  "SPEECH OPTIONS",         "LIST EDITORS",
-                                                  "TEMPLATE EDITOR"};
+  const std::vector<std::string> other_screens = {
+      "THE END OF FILE PROMPT", "THE SEARCH MENU", "THE HELP VIEWER", "SETTINGS",
+      "SPEECH OPTIONS",         "LIST EDITORS",    "TEMPLATE EDITOR"};
   std::vector<std::string> names;
   std::vector<std::pair<std::string, std::string>> ranges;
   bool other_screen = false;
   for (const std::string& line : help_lines()) {
     if (is_heading(line)) {
       other_screen = false;
-      for (const std::string& heading : other_screens) other_screen = other_screen || line.starts_with(heading);
+      for (const std::string& heading : other_screens)
+        other_screen = other_screen || line.starts_with(heading);
       continue;
     }
     if (other_screen) continue;

@@ -70,10 +70,8 @@ TEST(ScreenLoop, DrawsOnceThenRunsTheKeysUntilOneCloses) {
 
 TEST(ScreenLoop, AScreenWithoutOtherKeysIgnoresThem) {
   Console io("x<F2><Esc>");
-  const Screen screen{"test",
-                      nullptr,
-                      {ScreenKey{Key::plain(27), [] { return Step::close(Next::Wait); }}},
-                      nullptr};
+  const Screen screen{
+      "test", nullptr, {ScreenKey{Key::plain(27), [] { return Step::close(Next::Wait); }}}, nullptr};
   EXPECT_EQ(qvl::run_screen(io.console, screen), Next::Wait);
 }
 
