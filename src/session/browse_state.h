@@ -1,3 +1,5 @@
+// What navigation keeps between moves: where the last search began (the end-of-file prompt's
+// "c" goes back there) and the bookmarks as last loaded or saved.
 #pragma once
 
 #include <array>
