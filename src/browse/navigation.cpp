@@ -80,7 +80,7 @@ Next jump_to_entry(Session& s, double target) {
 
 void next_category(Session& s) {
   const CatalogState& catalog = s.catalog;
-  run_long_move(s, LongMove{.step = LongMove::Step::Paragraph,
+  run_long_move(s, LongMove{.unit = LongMove::Unit::Paragraph,
                             .reached = [&catalog](bool) { return catalog.heading_changed; }});
   draw_status_line(s);
 }

@@ -19,7 +19,7 @@ void announce_move(Session& s, const LongMove& move) {
 
 // One step forward; true when catalog.entry is the entry reached, extracted.
 bool step_forward(Session& s, const LongMove& move, CandidateCursor& candidates) {
-  if (move.step == LongMove::Step::Paragraph) {
+  if (move.unit == LongMove::Unit::Paragraph) {
     collect_entry(s.catalog, s.config);
     return true;
   }

@@ -24,14 +24,14 @@ struct LongMove {
   // How the move goes forward: entry by entry, each passed over unextracted unless its bytes hold
   // a candidate (skim_next_entry), or paragraph by paragraph, each read whole (the category skip,
   // which stops at the paragraph whose first line is a heading or category).
-  enum class Step { Entry, Paragraph };
-  Step step = Step::Entry;
-  // Where an entry's bytes could hold what the move looks for (Step::Entry). None: every entry is
+  enum class Unit { Entry, Paragraph };
+  Unit unit = Unit::Entry;
+  // Where an entry's bytes could hold what the move looks for (Unit::Entry). None: every entry is
   // only counted (a jump, which looks at entry numbers alone).
   const CandidateFinder* candidates = nullptr;
-  // Whether the move has reached what it looks for, asked after each step. `extracted` is false
-  // for an entry passed over: its number, headings and status texts are right, its fields are
-  // not there yet.
+  // Whether the move has reached what it looks for, asked after its start and after each step.
+  // `extracted` is false for an entry passed over: its number, headings and status texts are
+  // right, its fields are not there yet.
   std::function<bool(bool extracted)> reached;
   // The move's own start (a rewind), after which the entry it leaves current is asked first.
   // Without one the move starts after the current entry, which is never asked (F4 and "a" begin
