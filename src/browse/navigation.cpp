@@ -62,26 +62,23 @@ long long start_bookmark(const Session& s) {
 }
 
 Next jump_to_entry(Session& s, double target) {
-  CatalogState& catalog = s.catalog;
-  if (target == static_cast<double>(catalog.entry_number) || target == 0) return Next::Wait;
+  if (target == static_cast<double>(s.catalog.entry_number) || target == 0) return Next::Wait;
   // The entries on the way are only counted; the one reached is extracted.
-  run_long_move(
-      s,
-      LongMove{
-          .reached = [&catalog, target](bool) { return static_cast<double>(catalog.entry_number) == target; },
-          .start =
-              [&s, target] {
-                if (static_cast<double>(s.catalog.entry_number) > target) rewind_before(s, target);
-              },
-          .patience = kLongMove,
-      });
+  run_long_move(s, LongMove{.target = target,
+                            .start =
+                                [&s, target] {
+                                  if (static_cast<double>(s.catalog.entry_number) > target) {
+                                    rewind_before(s, target);
+                                  }
+                                },
+                            .patience = kLongMove});
   return Next::Redraw;
 }
 
 void next_category(Session& s) {
   const CatalogState& catalog = s.catalog;
   run_long_move(s, LongMove{.unit = LongMove::Unit::Paragraph,
-                            .reached = [&catalog](bool) { return catalog.heading_changed; }});
+                            .matches = [&catalog] { return catalog.heading_changed; }});
   draw_status_line(s);
 }
 
@@ -179,15 +176,14 @@ Next follow_reference(Session& s, int field_number) {
   const TermCandidates number_places(spaced_book_number(target));
   const Entry& entry = s.catalog.entry;
   // Esc stops the search at the entry reached, which is then shown parsed: no editor is offered.
-  run_long_move(s, LongMove{.candidates = &number_places,
-                            .reached =
-                                [&entry, &target](bool extracted) {
-                                  return extracted && book_number_key(entry.field(field::kNumber)) == target;
-                                },
-                            .start = [&s] { start_catalog(s); },
-                            .search = true,
-                            .announcement = "PROCESSING",
-                            .announced_at_once = false});
+  run_long_move(
+      s, LongMove{
+             .candidates = &number_places,
+             .matches = [&entry, &target] { return book_number_key(entry.field(field::kNumber)) == target; },
+             .start = [&s] { start_catalog(s); },
+             .search = true,
+             .announcement = "PROCESSING",
+             .announced_at_once = false});
   return Next::Redraw;
 }
 

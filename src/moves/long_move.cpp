@@ -17,6 +17,13 @@ void announce_move(Session& s, const LongMove& move) {
   s.console.present();
 }
 
+// Whether the entry the move is at now is what it looks for. A search's test needs the fields, so
+// it is not asked of an entry passed over: most entries of a search are, and stay unasked.
+bool reached(const Session& s, const LongMove& move, bool extracted) {
+  if (move.target) return static_cast<double>(s.catalog.entry_number) == *move.target;
+  return extracted && move.matches();
+}
+
 // One step forward; true when catalog.entry is the entry reached, extracted.
 bool step_forward(Session& s, const LongMove& move, CandidateCursor& candidates) {
   if (move.unit == LongMove::Unit::Paragraph) {
@@ -42,7 +49,7 @@ MoveEnd run_long_move(Session& s, const LongMove& move) {
     extracted = step_forward(s, move, candidates);
   }
   MoveEnd end = MoveEnd::Reached;
-  while (!move.reached(extracted)) {
+  while (!reached(s, move, extracted)) {
     if (escape.pressed()) {
       end = MoveEnd::Stopped;
       break;

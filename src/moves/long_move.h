@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "catalog/catalog.h"
@@ -29,10 +30,11 @@ struct LongMove {
   // Where an entry's bytes could hold what the move looks for (Unit::Entry). None: every entry is
   // only counted (a jump, which looks at entry numbers alone).
   const CandidateFinder* candidates = nullptr;
-  // Whether the move has reached what it looks for, asked after its start and after each step.
-  // `extracted` is false for an entry passed over: its number, headings and status texts are
-  // right, its fields are not there yet.
-  std::function<bool(bool extracted)> reached;
+  // What the move looks for, asked after its start and after each step: the entry numbered
+  // `target` (a jump; every entry counts, passed over or not), or else an entry that `matches`,
+  // which is asked only of an entry whose fields are there (extracted, or after a paragraph).
+  std::optional<double> target;
+  std::function<bool()> matches;
   // The move's own start (a rewind), after which the entry it leaves current is asked first.
   // Without one the move starts after the current entry, which is never asked (F4 and "a" begin
   // with the entry after it).

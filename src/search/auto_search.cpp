@@ -59,10 +59,9 @@ Next run_auto_search(Session& s) {
   std::optional<std::size_t> hit;
   // Records where it began like the field search, so "c" at the end-of-file prompt comes back.
   const MoveEnd end = run_long_move(s, LongMove{.candidates = &term_places,
-                                                .reached =
-                                                    [&](bool extracted) {
-                                                      hit =
-                                                          extracted ? matcher.first_hit(entry) : std::nullopt;
+                                                .matches =
+                                                    [&] {
+                                                      hit = matcher.first_hit(entry);
                                                       return hit.has_value();
                                                     },
                                                 .search = true,

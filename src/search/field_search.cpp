@@ -40,15 +40,14 @@ Next run_field_search(Session& s) {
   // without spaces of the number with its space stands in either spelling.
   const TermCandidates term_places(other.empty() ? term : spaced_book_number(term));
   const Entry& entry = s.catalog.entry;
-  run_long_move(s, LongMove{.candidates = &term_places,
-                            .reached =
-                                [&](bool extracted) {
-                                  return extracted && (matcher.matches(entry) ||
-                                                       (!other.empty() && other_matcher.matches(entry)));
-                                },
-                            .search = true,
-                            .announcement = "Searching",
-                            .stopped_entry_shown_raw = true});
+  run_long_move(
+      s,
+      LongMove{.candidates = &term_places,
+               .matches =
+                   [&] { return matcher.matches(entry) || (!other.empty() && other_matcher.matches(entry)); },
+               .search = true,
+               .announcement = "Searching",
+               .stopped_entry_shown_raw = true});
   return Next::Redraw;
 }
 
