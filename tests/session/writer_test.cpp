@@ -214,9 +214,12 @@ TEST_F(Writer, TheFailureMessageStandsOnRow24) {
   const std::string message =
       "Not appended: could not write out.txt: No space left on device (the end of the file may "
       "hold part of the entry)";
-  EXPECT_EQ(r.row(24), message.substr(0, 80));
+  // Longer than the row, it begins on row 23 so that it ends on row 24, broken between words:
+  // shown whole, and row 25 is not written (it would scroll).
+  EXPECT_EQ(r.row(23), "Not appended: could not write out.txt: No space left on device (the end of the");
+  EXPECT_EQ(r.row(24), "file may hold part of the entry)");
   EXPECT_EQ(r.spoken().back(), message) << "heard whole";
-  EXPECT_EQ(r.row(23), "") << "the message does not spill upwards or scroll";
+  EXPECT_EQ(r.row(1), "RC 1201") << "the screen did not scroll";
 }
 
 TEST_F(Writer, AFailedAppendEndsLAndAFailedExportIsTheLastWord) {
