@@ -2,7 +2,8 @@
 // holding BEL, written and flushed at once. PATH may be a FIFO or a device such as /dev/synth.
 // Nothing here ever waits for the listener: a FIFO is opened and written without blocking, a
 // FIFO nobody reads is left alone (said once on the screen) and tried again now and then, and
-// what a full FIFO cannot take at once waits in a small queue or is dropped.
+// what a full FIFO cannot take at once waits in a small queue or is dropped. Its own notice (shown
+// on row 24) it does not write.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -35,7 +36,10 @@ class FileSpeech final : public SpeechChannel {
   FileSpeech(const FileSpeech&) = delete;
   FileSpeech& operator=(const FileSpeech&) = delete;
 
-  void speak(std::string_view utf8, SpeechKind) override {
+  void speak(std::string_view utf8, SpeechKind kind) override {
+    // This channel's own notice (nobody was listening) would reach only the next listener, for
+    // whom it is no longer true.
+    if (kind == SpeechKind::Notice) return;
     std::string line(utf8);
     line.push_back('\n');
     put(line);
