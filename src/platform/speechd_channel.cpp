@@ -99,6 +99,7 @@ class Worker {
   void drop_connection(std::unique_lock<std::mutex>& lock);
   bool reconnect(std::unique_lock<std::mutex>& lock);
   std::vector<Request> gather(std::unique_lock<std::mutex>& lock);
+  void take_texts(std::vector<Request>& texts);
   template <typename Call>
   void answer_outside_lock(std::unique_lock<std::mutex>& lock, Call call);
   void send_frame(std::vector<Request> frame);
@@ -143,6 +144,13 @@ void Worker::serve() {
     if (connection_ == nullptr && !reconnect(lock)) continue;
     answer_outside_lock(lock, [this, &frame] { send_frame(std::move(frame)); });
     if (lost_) drop_connection(lock);
+  }
+  // What is still queued as qvl ends (the exit screen, which is never shown as a frame of the
+  // full-screen view) is said before the connection closes.
+  std::vector<Request> last;
+  while (!queue_.empty()) take_texts(last);
+  if (!last.empty() && connection_ != nullptr) {
+    answer_outside_lock(lock, [this, &last] { send_frame(std::move(last)); });
   }
   if (connection_ != nullptr) {
     lock.unlock();
@@ -216,7 +224,6 @@ bool Worker::wait_open(std::chrono::milliseconds limit) {
 bool Worker::stop(std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
   stopping_ = true;
-  clear_queue();
   changed_.notify_all();
   if (changed_.wait_for(lock, limit, [this] { return finished_; })) return true;
   if (busy_ && connection_ != nullptr) ::shutdown(connection_->socket, SHUT_RDWR);
@@ -266,16 +273,22 @@ std::vector<Request> Worker::gather(std::unique_lock<std::mutex>& lock) {
                       [this] { return stopping_ || cancel_wanted_ || frames_queued_ > 0; });
   if (stopping_ || cancel_wanted_) return {};
   std::vector<Request> frame;
+  take_texts(frame);
+  return frame;
+}
+
+// Moves the queued texts up to the end of the first frame (or all of them) into `texts`.
+void Worker::take_texts(std::vector<Request>& texts) {
   while (!queue_.empty()) {
     Request request = std::move(queue_.front());
     queue_.pop_front();
     if (request.what == Request::What::EndOfFrame) {
       --frames_queued_;
-      break;
+      if (!texts.empty()) return;
+      continue;
     }
-    frame.push_back(std::move(request));
+    texts.push_back(std::move(request));
   }
-  return frame;
 }
 
 // Runs a call to the daemon with the queue open to the key loop, marking the wait so that a

@@ -94,8 +94,13 @@ for key in '?' j; do
     bash -c "grep -Eq '$answer' '$SPD/heard.txt' && [ \$(wc -l <'$SPD/heard.txt') -eq 1 ]"
   [ "$key" = j ] && e2e_keys Escape
 done
+: >"$SPD/heard.txt"
 e2e_keys Escape
 e2e_check "ends normally with speech-dispatcher" e2e_wait_for "QVL-EXITED:0"
+# The exit screen is drawn as qvl ends, and is never shown as a frame: it is heard all the same.
+exit_heard() { for _ in $(seq 100); do grep -qx "Thank You" "$SPD/heard.txt" && return 0; sleep 0.1; done; return 1; }
+e2e_check "the exit screen is heard to its last line" exit_heard
+e2e_check "the exit screen is heard from its first line" grep -q "^qvl - " "$SPD/heard.txt"
 e2e_stop
 
 # No daemon: one notice on the screen, and qvl goes on.
