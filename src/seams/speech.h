@@ -16,8 +16,10 @@ namespace qvl {
 //   Searching, the end-of-file prompt, a save's reason), option 18's confirmations and refusal
 //   reasons, where-am-I.
 // - Notice: what the speech channel said of itself (notice()) as row 24 shows it. A channel
-//   never speaks its own notice: a notice that it went silent or away reaches its listener only
-//   once that is no longer true, and its return it says itself, at once.
+//   speaks its own notice only while it is true: that it went silent, or its listener away, or
+//   its writes failed, could reach a listener only once it is no longer so, and is dropped; that
+//   it works again is heard (speech-dispatcher says so itself, at once, first among the texts
+//   of the frame that found it, and drops row 24's copy).
 enum class SpeechKind { Screen, Result, Notice };
 
 class SpeechChannel {
