@@ -181,6 +181,21 @@ TEST_F(ScreenOutput, ASpokenTextLongerThanRowTwentyFourReachesTheTerminalWhole) 
   EXPECT_EQ(r.row(1), "RC 1002") << "nothing scrolled";
 }
 
+TEST_F(ScreenOutput, TheFileInformationScreenSendsItsBookmarksInTheOrderOfTheirNumbers) {
+  // Rows 12 and 13 show bookmarks 1 and 3, 2 and 4; with option 18 they are heard, and sent as
+  // they are heard, 1, 2, 3, 4, each as the screen shows it.
+  hear_prompts();
+  const auto r = run("<C-F11>/");
+  std::vector<SentText> marks;
+  for (const SentText& t : spoken_texts(r.sent.back())) {
+    if (t.row == 12 || t.row == 13) marks.push_back(t);
+  }
+  EXPECT_EQ(marks, (std::vector<SentText>{{12, 1, "BOOK MARK 1   0 ", true},
+                                          {13, 1, "BOOK MARK 2   0 ", true},
+                                          {12, 30, "BOOK MARK 3   1 ", true},
+                                          {13, 30, "BOOK MARK 4   0 ", true}}));
+}
+
 TEST_F(ScreenOutput, OneFramePerKey) {
   const auto before = run("");
   for (const std::string keys : {"<Enter>", "<Enter><Enter>", "<PgDn>", "<F2>", "<F2><Down>"}) {
