@@ -29,11 +29,7 @@ class ScreenOutput : public qvl::testing::SessionFixture {
     copy_config(kFixtures / "qvl.cfg");  // options 1 to 10 on
   }
   // Option 18 on as well as options 1 to 10.
-  void hear_prompts() {
-    std::string config = read_file(kFixtures / "qvl.cfg");
-    config.replace(config.find("[config] ") + 9, 17, "111111111100000001");
-    write_file(dir_.file("qvl.cfg"), config);
-  }
+  void hear_prompts() { set_options("111111111100000001"); }
   SessionResult run(std::string keys, bool too_small = false) {
     qvl::testing::SessionSetup s = setup(std::move(keys));
     s.record_frames = true;
