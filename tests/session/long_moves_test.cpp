@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "end_of_file_texts.h"
 #include "harness/headless.h"
 #include "harness/session_fixture.h"
 #include "harness/temp_dir.h"
@@ -15,6 +16,9 @@
 namespace fs = std::filesystem;
 using qvl::testing::read_file;
 using qvl::testing::SessionResult;
+
+using qvl::testing::kEndOfFile;
+using qvl::testing::kProcessComplete;
 
 namespace {
 
@@ -133,6 +137,34 @@ TEST_F(LongMoves, EscLeavesEachMoveAsItsKindAsks) {
     EXPECT_EQ(r.row(1), c.raw ? book : "RC " + std::to_string(2000 + reached)) << c.keys;
     const auto spoken = r.spoken();
     EXPECT_EQ(std::count(spoken.begin(), spoken.end(), "search stopped"), c.search ? 1 : 0) << c.keys;
+  }
+}
+
+// A move that meets the end of the catalogue is named by what it is: a plain step "END OF FILE", a
+// jump "Process complete", and a search (F4, "a", F5, F6) "not found" first (option 18).
+TEST_F(LongMoves, TheEndOfTheCatalogueIsNamedByTheMoveThatMetIt) {
+  make(40, "111111111100000001");
+  struct Case {
+    std::string keys;
+    std::string_view prompt;
+    bool search;
+  };
+  const Case cases[] = {
+      {"j45<Enter><Enter>", kEndOfFile, false},
+      {"j99<Enter>", kProcessComplete, false},
+      {"<F3><Down><Enter>zzz<Enter><Esc><F4>", kProcessComplete, true},
+      {"j40<Enter>a", kProcessComplete, true},
+      {"<F7>rc 9999<Enter><F5>", kProcessComplete, true},
+      {"<F8>rc 9999<Enter><F6>", kProcessComplete, true},
+  };
+  for (const Case& c : cases) {
+    const auto r = run(c.keys);
+    EXPECT_EQ(r.row(24), c.prompt) << c.keys;
+    const auto spoken = r.spoken();
+    ASSERT_GE(spoken.size(), 2u) << c.keys;
+    EXPECT_EQ(spoken.back(), c.prompt) << c.keys;
+    EXPECT_EQ(spoken[spoken.size() - 2] == "not found", c.search)
+        << c.keys << ": " << spoken[spoken.size() - 2];
   }
 }
 
