@@ -161,17 +161,30 @@ struct HelpKeys {
   std::vector<std::pair<std::string, std::string>> ranges;
 };
 
+// `text` cut at every ", or ", ", " and " or ".
+std::vector<std::string> names_apart(std::string_view text) {
+  std::vector<std::string> pieces;
+  for (;;) {
+    std::size_t cut = std::string_view::npos;
+    std::size_t length = 0;
+    for (const std::string_view separator : {", or ", ", ", " or "}) {
+      const std::size_t at = text.find(separator);
+      if (at < cut) {
+        cut = at;
+        length = separator.size();
+      }
+    }
+    pieces.emplace_back(text.substr(0, cut));
+    if (cut == std::string_view::npos) return pieces;
+    text.remove_prefix(cut + length);
+  }
+}
+
 HelpKeys keys_named(const std::string& line) {
   HelpKeys named;
   const std::size_t colon = line.find(": ");
   if (colon == std::string::npos) return named;
-  std::string keys = line.substr(0, colon);
-  for (const std::string separator : {", or ", ", ", " or "}) {
-    for (std::size_t at; (at = keys.find(separator)) != std::string::npos;)
-      keys.replace(at, separator.size(), "|");
-  }
-  std::istringstream pieces(keys);
-  for (std::string piece; std::getline(pieces, piece, '|');) {
+  for (const std::string& piece : names_apart(std::string_view(line).substr(0, colon))) {
     std::istringstream words(piece);
     std::string first, to, last;
     words >> first >> to >> last;
