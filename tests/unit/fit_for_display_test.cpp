@@ -29,6 +29,8 @@ TEST(FitForDisplay, DropsOneFinalPeriodThenCutsTo79Bytes) {
       {long_title, false, std::string(79, 'a')},
       {std::string(79, 'b') + ".", false, std::string(79, 'b')},  // the period goes before the cut
       {std::string(80, 'c') + ".", false, std::string(79, 'c')},
+      // A period the cut leaves at the end stays until the next fitting.
+      {std::string(78, 'd') + ".e", false, std::string(78, 'd') + "."},
       {accented, true, accented.substr(0, 78)},  // 39 whole characters, not 79 bytes
       {accented, false, accented.substr(0, 79)},
   };
