@@ -112,10 +112,13 @@ TEST_F(DigitalCatalogue, AReadingTimeOnTheNumberLineLeavesTheNextLineToTheAnnota
   EXPECT_EQ(r.row(10), "");
 }
 
-TEST_F(DigitalCatalogue, ARepeatedLineStaysInTheAnnotationOfAnRcEntry) {
+// An RC entry of an issue of the digital years is closed by its repeated number as the others are.
+TEST_F(DigitalCatalogue, AnRcEntrysRepeatedLineIsLeftOutOfTheAnnotationToo) {
   const auto r = run(keys_times("<Enter>", 6));
+  EXPECT_EQ(r.row(1), "RC 40101");
   EXPECT_EQ(r.row(9), "2 cassettes");
-  EXPECT_EQ(r.row(11), "RC 40101 A Cassette Kept On");
+  EXPECT_EQ(r.row(10), "Still lent on cassette.");
+  EXPECT_EQ(r.row(11), "");
 }
 
 TEST_F(DigitalCatalogue, PrequelAndSequelNumbersAreParsedAndToggled) {
