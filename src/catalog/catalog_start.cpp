@@ -130,22 +130,22 @@ bool read_title_and_header(CatalogState& catalog) {
   return complete;
 }
 
-// Reads on from the end of the header, at most kRulesLookAheadBytes, for a line that only an
-// issue of the digital years holds. Leaves the reader wherever that took it.
+// Reads on from the end of the header, about kRulesLookAheadBytes (to the end of the block that
+// holds its last byte), for a line that only an issue of the digital years holds. Leaves the
+// reader wherever that took it. The lines go through the reader's own loop and most are passed
+// over on one look for "DB", so that the look costs little beside the reading of a catalogue.
 EntryRules rules_ahead(LineReader& reader) {
   const std::optional<std::uint64_t> body = reader.line_start_offset();
   if (!body) return EntryRules::RecordMarker;
+  bool digital = false;
   try {
-    for (;;) {
-      const std::optional<std::uint64_t> start = reader.line_start_offset();
-      if (!start || *start - *body >= kRulesLookAheadBytes) return EntryRules::RecordMarker;
-      const std::optional<std::string_view> line = next_bounded_line(reader);
-      if (!line) return EntryRules::RecordMarker;
-      if (holds_digital_number_line(*line)) return EntryRules::DigitalNumbers;
-    }
+    reader.read_lines_ending_by(*body + kRulesLookAheadBytes, [&digital](std::string_view line) {
+      digital = line.find("DB") != std::string_view::npos && holds_digital_number_line(line);
+      return !digital;
+    });
   } catch (const CatalogEnd&) {
-    return EntryRules::RecordMarker;
   }
+  return digital ? EntryRules::DigitalNumbers : EntryRules::RecordMarker;
 }
 
 // Chooses the entry rules of a catalogue whose header was just read, and leaves the reader at

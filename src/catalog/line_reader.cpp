@@ -125,18 +125,15 @@ const std::string& LineReader::next(bool skip_blank) {
 }
 
 std::optional<std::string_view> LineReader::next_view_ending_by(std::uint64_t end_offset) {
-  give_up_at_ = end_offset;
-  line_given_up_ = false;
   std::string_view line;
-  try {
-    line = take_line();
-  } catch (const CatalogEnd&) {
-    give_up_at_ = ~std::uint64_t{0};
-    throw;
+  if (!read_lines_ending_by(end_offset, [&line](std::string_view taken) {
+        line = taken;
+        return false;
+      })) {
+    return std::nullopt;
   }
-  give_up_at_ = ~std::uint64_t{0};
   // A line found within the block may still end past the offset.
-  if (line_given_up_ || block_offset_ + begin_ > end_offset) return std::nullopt;
+  if (block_offset_ + begin_ > end_offset) return std::nullopt;
   return line;
 }
 

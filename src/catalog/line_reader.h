@@ -53,6 +53,12 @@ class LineReader {
   // rewound or seeked before it reads again. Throws CatalogEnd as next() does. Layout detection
   // reads this way, so that no line makes it slow.
   std::optional<std::string_view> next_view_ending_by(std::uint64_t end_offset);
+  // read_lines() that stops, without reading on, at the first line still unended where the
+  // file's next read would begin at or past `end_offset`: so it reads no further than the end of
+  // the block that holds byte end_offset - 1. Returns false when it stopped there, true when
+  // `take` did. Afterwards the reader must be rewound or seeked. Throws CatalogEnd as next() does.
+  template <class Take>
+  bool read_lines_ending_by(std::uint64_t end_offset, Take&& take);
   // Back to the first byte. A file that cannot be rewound reads as ended.
   void rewind();
   // On from byte `offset`, a line start this reader passed (see line_start_offset), with
@@ -194,6 +200,18 @@ void LineReader::read_lines(Take&& take) {
     // A line that ends past the window's reach: the block's end, a bare CR, a long line.
     if (!take(read_line())) return;
   }
+}
+
+template <class Take>
+bool LineReader::read_lines_ending_by(std::uint64_t end_offset, Take&& take) {
+  give_up_at_ = end_offset;
+  line_given_up_ = false;
+  struct Restore {
+    std::uint64_t& give_up_at;
+    ~Restore() { give_up_at = ~std::uint64_t{0}; }
+  } restore{give_up_at_};
+  read_lines([this, &take](std::string_view line) { return !line_given_up_ && take(line); });
+  return !line_given_up_;
 }
 
 }  // namespace qvl

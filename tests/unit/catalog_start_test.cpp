@@ -206,6 +206,18 @@ TEST(CatalogStart, AGiantLineRefusesTheFileAtOnce) {
     EXPECT_FALSE(recognised) << c.name;
     EXPECT_LE(bytes_read, c.most_read) << c.name;
   }
+  // A giant line after the header ends the look ahead at its bound; the catalogue opens.
+  {
+    std::uint64_t bytes_read = 0;
+    CatalogState catalog;
+    catalog.reader = std::make_unique<LineReader>(std::make_unique<CountingFile>(
+        std::make_unique<testing::GeneratedFile>("Talking Book Topics, x\n" + header_lines, 4 * kGiB,
+                                                 'x', "\nT DB 1\n"),
+        bytes_read));
+    ASSERT_TRUE(begin_catalog(catalog));
+    EXPECT_EQ(catalog.entry_rules, EntryRules::RecordMarker);
+    EXPECT_LE(bytes_read, (std::uint64_t{1} << 20) + 3 * LineReader::kBlockSize);
+  }
   // A first line of 64 KiB with its line end is read as always.
   CatalogState catalog;
   catalog.reader = std::make_unique<LineReader>(std::make_unique<testing::GeneratedFile>(
@@ -240,9 +252,10 @@ TEST(CatalogStart, ChoosesTheEntryRulesFromTheLinesAfterTheHeader) {
        EntryRules::RecordMarker},
       {"Braille Book Review", "Braille Book Review, x\nL1\nL2\nL3\nL4\nBODY\n\nT DB 81234\nby A\n\n",
        EntryRules::RecordMarker},
-      {"a DB line just within the first MiB after the header",
+      {"a DB line beginning within the first MiB after the header",
        topics + std::string((std::size_t{1} << 20) - 7, '\n') + "T DB 1\n", EntryRules::DigitalNumbers},
-      {"a DB line past it", topics + std::string((std::size_t{1} << 20) - 6, '\n') + "T DB 1\n",
+      {"a DB line past the block that holds the MiB's last byte",
+       topics + std::string((std::size_t{1} << 20) + LineReader::kBlockSize, '\n') + "T DB 1\n",
        EntryRules::RecordMarker},
   };
   for (const Case& c : cases) {
