@@ -126,7 +126,7 @@ class LineReader {
   bool spanning_ = false;
   bool spanning_cut_ = false;  // a CR was met: the rest of the spanning line is dropped
   std::string line_;
-  // While next_view_ending_by() reads: a line still unended where the file's next read would
+  // While read_lines_ending_by() reads: a line still unended where the file's next read would
   // begin at or past this offset is given up (`line_given_up_`) instead of read on.
   std::uint64_t give_up_at_ = ~std::uint64_t{0};
   bool line_given_up_ = false;
