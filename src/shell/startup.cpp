@@ -124,10 +124,13 @@ bool looks_like_utf8(Session& s) {
 }
 
 // The first screen's info line: what the speech channel has to say, and where new settings live.
+// Holding the speech channel's own notice, the text is that channel's notice, which it does not
+// speak itself (see SpeechKind::Notice).
 void post_first_notices(Session& s, const std::string& settings_notice) {
   std::string notice = s.console.speech().notice();
+  const SpeechKind kind = notice.empty() ? SpeechKind::Result : SpeechKind::Notice;
   if (!settings_notice.empty()) notice += (notice.empty() ? "" : "; ") + settings_notice;
-  if (!notice.empty()) s.info.post(notice);
+  if (!notice.empty()) s.info.post(notice, kind);
 }
 
 int start(Session& s, Terminal& terminal) {
