@@ -19,24 +19,26 @@ void announce_move(Session& s, const LongMove& move) {
 
 // Whether the entry the move is at now is what it looks for. A search's test needs the fields, so
 // it is not asked of an entry passed over: most entries of a search are, and stay unasked.
-bool reached(const Session& s, const LongMove& move, bool extracted) {
-  if (move.target) return static_cast<double>(s.catalog.entry_number) == *move.target;
+bool reached(const CatalogState& catalog, const LongMove& move, bool extracted) {
+  if (move.target) return static_cast<double>(catalog.entry_number) == *move.target;
   return extracted && move.matches();
 }
 
 // One step forward; true when catalog.entry is the entry reached, extracted.
-bool step_forward(Session& s, const LongMove& move, CandidateCursor& candidates) {
+bool step_forward(CatalogState& catalog, const Config& config, const LongMove& move,
+                  CandidateCursor& candidates) {
   if (move.unit == LongMove::Unit::Paragraph) {
-    collect_entry(s.catalog, s.config);
+    collect_entry(catalog, config);
     return true;
   }
-  return skim_next_entry(s.catalog, s.config, candidates);
+  return skim_next_entry(catalog, config, candidates);
 }
 
 }  // namespace
 
 MoveEnd run_long_move(Session& s, const LongMove& move) {
-  if (move.search) s.browse.search_origin = s.catalog.entry_number;
+  CatalogState& catalog = move.catalog != nullptr ? *move.catalog : s.catalog;
+  if (move.search && &catalog == &s.catalog) s.browse.search_origin = catalog.entry_number;
   announce_move(s, move);
   // Esc stops the move (its start included) where it is; the watch drops what else was typed.
   EscapeWatch escape(s.console, s.clock, move.patience);
@@ -46,19 +48,19 @@ MoveEnd run_long_move(Session& s, const LongMove& move) {
   if (move.start) {
     move.start();
   } else {
-    extracted = step_forward(s, move, candidates);
+    extracted = step_forward(catalog, s.config, move, candidates);
   }
   MoveEnd end = MoveEnd::Reached;
-  while (!reached(s, move, extracted)) {
+  while (!reached(catalog, move, extracted)) {
     if (escape.pressed()) {
       end = MoveEnd::Stopped;
       break;
     }
-    extracted = step_forward(s, move, candidates);
+    extracted = step_forward(catalog, s.config, move, candidates);
   }
-  settle_passed_over_entry(s.catalog, s.config);
+  settle_passed_over_entry(catalog, s.config);
   if (end == MoveEnd::Stopped) {
-    if (move.stopped_entry_shown_raw) s.catalog.entry_shown_raw = true;
+    if (move.stopped_entry_shown_raw) catalog.entry_shown_raw = true;
     if (move.search) heard::confirm(s, heard::kSearchStopped);
   }
   return end;
