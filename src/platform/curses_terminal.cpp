@@ -381,6 +381,8 @@ std::optional<Key> CursesTerminal::translate(int status, unsigned int ch) {
       case KEY_DOWN: return Key::scan(scan::kDown);
       case KEY_PPAGE: return Key::scan(scan::kPgUp);
       case KEY_NPAGE: return Key::scan(scan::kPgDn);
+      case KEY_HOME: return Key::scan(scan::kHome);
+      case KEY_END: return Key::scan(scan::kEnd);
       case KEY_ENTER: return Key::plain(keys::kEnter);
       case KEY_BACKSPACE: return Key::plain(keys::kBackspace);
       default: return std::nullopt;

@@ -29,8 +29,10 @@ inline constexpr std::uint8_t kSpace = 32;
 namespace scan {
 inline constexpr std::uint8_t kAltE = 18;
 inline constexpr std::uint8_t kF1 = 59;  // F1..F10 are 59..68
+inline constexpr std::uint8_t kHome = 71;
 inline constexpr std::uint8_t kUp = 72;
 inline constexpr std::uint8_t kPgUp = 73;
+inline constexpr std::uint8_t kEnd = 79;
 inline constexpr std::uint8_t kDown = 80;
 inline constexpr std::uint8_t kPgDn = 81;
 inline constexpr std::uint8_t kShiftF9 = 92;

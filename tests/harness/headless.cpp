@@ -23,6 +23,7 @@ std::optional<Key> named_key(std::string_view name) {
         {"Space", Key::plain(keys::kSpace)},   {"BS", Key::plain(keys::kBackspace)},
         {"Up", Key::scan(scan::kUp)},          {"Down", Key::scan(scan::kDown)},
         {"PgUp", Key::scan(scan::kPgUp)},      {"PgDn", Key::scan(scan::kPgDn)},
+        {"Home", Key::scan(scan::kHome)},      {"End", Key::scan(scan::kEnd)},
         {"S-F9", Key::scan(scan::kShiftF9)},   {"S-F10", Key::scan(scan::kShiftF10)},
         {"S-F11", Key::scan(scan::kShiftF11)}, {"S-F12", Key::scan(scan::kShiftF12)},
         {"C-F9", Key::scan(scan::kCtrlF9)},    {"C-F10", Key::scan(scan::kCtrlF10)},
