@@ -1,5 +1,7 @@
 #include "moves/long_move.h"
 
+#include <optional>
+
 #include "console/escape_watch.h"
 #include "session/heard.h"
 
@@ -41,7 +43,8 @@ MoveEnd run_long_move(Session& s, const LongMove& move) {
   if (move.search && &catalog == &s.catalog) s.browse.search_origin = catalog.entry_number;
   announce_move(s, move);
   // Esc stops the move (its start included) where it is; the watch drops what else was typed.
-  EscapeWatch escape(s.console, s.clock, move.patience);
+  std::optional<EscapeWatch> own_watch;
+  EscapeWatch& escape = move.escape != nullptr ? *move.escape : own_watch.emplace(s.console, s.clock, move.patience);
   const NoCandidates nowhere;
   CandidateCursor candidates(move.candidates != nullptr ? *move.candidates : nowhere);
   bool extracted = true;

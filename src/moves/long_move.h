@@ -18,6 +18,7 @@
 #include <string>
 
 #include "catalog/catalog.h"
+#include "console/escape_watch.h"
 #include "session/session.h"
 
 namespace qvl {
@@ -57,6 +58,10 @@ struct LongMove {
   // How long the move may run before the keyboard is first asked. A quicker move (a jump over a
   // few entries) is no long move: keys typed ahead are left to the key loop.
   std::chrono::milliseconds patience{};
+  // The watch of the longer work the move is a part of (the shelf's search, one move per hit),
+  // which keeps watching between its moves and drops the keys typed meanwhile only when that
+  // work ends; none: the move watches on its own, as `patience` says.
+  EscapeWatch* escape = nullptr;
 };
 
 enum class MoveEnd { Reached, Stopped };

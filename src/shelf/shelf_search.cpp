@@ -100,14 +100,15 @@ void ShelfSearch::record_hit(const std::function<void(const ShelfHit&)>& found, 
 // The rest of the issue being searched, one hit after the other, through the driver: a cassette
 // catalogue's front matter skipped as its start skips it, then the first entry asked as well,
 // then every entry after it. Throws CatalogEnd at the issue's end.
-MoveEnd ShelfSearch::search_issue(const std::function<void(const ShelfHit&)>& found) {
+MoveEnd ShelfSearch::search_issue(const std::function<void(const ShelfHit&)>& found, EscapeWatch& escape) {
   Reading& reading = *reading_;
   CatalogState& catalog = reading.catalog;
   if (reading.stage == Reading::Stage::FrontMatter) {
     const MoveEnd skipped = run_long_move(s_, LongMove{.catalog = &catalog,
                                                        .unit = LongMove::Unit::Paragraph,
                                                        .matches = [&catalog] { return catalog.heading_changed; },
-                                                       .search = true});
+                                                       .search = true,
+                                                       .escape = &escape});
     if (skipped == MoveEnd::Stopped) return MoveEnd::Stopped;
     reading.stage = Reading::Stage::FirstEntry;
   }
@@ -120,7 +121,8 @@ MoveEnd ShelfSearch::search_issue(const std::function<void(const ShelfHit&)>& fo
                      .matches = [&] { return matches(reading.utf8, catalog.entry, term); },
                      .start = first ? std::function<void()>([&] { parse_next_entry(catalog, s_.config); })
                                     : std::function<void()>(),
-                     .search = true});
+                     .search = true,
+                     .escape = &escape});
     reading.stage = Reading::Stage::Entries;
     if (end == MoveEnd::Stopped) return end;
     record_hit(found, term);
@@ -138,7 +140,8 @@ ShelfSearch::Ended ShelfSearch::run(const std::function<void(const ShelfHit&)>& 
     if (shelf_.issues[k].state == ShelfIssue::State::Catalogue) wanted.push_back(k);
   }
   ScanAhead ahead(std::move(paths), wanted, open_, all_finders());
-  // Esc is also looked for at the issues passed over whole, which no move watches.
+  // One watch for the whole run: between the moves of the hits too, and at the issues passed
+  // over whole, which no move reads. The keys typed meanwhile are dropped when the run ends.
   EscapeWatch escape(s_.console, s_.clock);
   std::size_t taken = 0;
   while (!complete()) {
@@ -164,7 +167,7 @@ ShelfSearch::Ended ShelfSearch::run(const std::function<void(const ShelfHit&)>& 
         ++next_issue_;  // no catalogue now
         continue;
       }
-      if (search_issue(found) == MoveEnd::Stopped) return Ended::Stopped;
+      if (search_issue(found, escape) == MoveEnd::Stopped) return Ended::Stopped;
     } catch (const CatalogEnd&) {
       // The issue's end (or its header's): the search goes on with the next issue.
       reading_.reset();

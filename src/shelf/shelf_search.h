@@ -71,7 +71,7 @@ class ShelfSearch {
   bool matches(bool utf8, const Entry& entry, std::optional<std::size_t>& term);
   std::vector<const CandidateFinder*> all_finders() const;
   bool begin_issue(ScannedIssue scanned);
-  MoveEnd search_issue(const std::function<void(const ShelfHit&)>& found);
+  MoveEnd search_issue(const std::function<void(const ShelfHit&)>& found, EscapeWatch& escape);
   void record_hit(const std::function<void(const ShelfHit&)>& found, std::optional<std::size_t> term);
 
   Session& s_;

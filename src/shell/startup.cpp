@@ -134,7 +134,7 @@ int start_shelf(Session& s, Terminal& terminal, const std::string& settings_noti
     s.console.speak(s.files.source + " holds no catalogue");
     for (const ShelfIssue& issue : shelf->issues) {
       s.console.line_end();
-      s.console.speak(issue.heading);
+      s.console.speak(issue.path + issue.heading.substr(issue.file_name.size()));  // named as typed
     }
     if (!shelf->passed_over.empty()) {
       s.console.line_end();
