@@ -19,13 +19,6 @@ namespace {
 constexpr std::string_view kEndOfFile = "END OF FILE: c=continue  r=restart  e=end";
 constexpr std::string_view kProcessComplete = "Process complete: End of file c=continue  e=end  r=restart";
 
-[[noreturn]] void refuse_catalog(Session& s) {
-  s.console.speak("Sorry:  I can't figure out what type of file this is!");
-  s.console.speak("I can normally parse braille book review, talking book topics and cassette");
-  s.console.speak("catalog files.");
-  throw ProgramExit{1};
-}
-
 int row_of_reference(int field_number) { return field_number == field::kPrequel ? 5 : 6; }
 
 // A jump that takes longer than this is a long move: Esc stops it, and keys typed meanwhile are
@@ -48,6 +41,13 @@ void rewind_before(Session& s, double target) {
 }
 
 }  // namespace
+
+void refuse_catalog(Session& s) {
+  s.console.speak("Sorry:  I can't figure out what type of file this is!");
+  s.console.speak("I can normally parse braille book review, talking book topics and cassette");
+  s.console.speak("catalog files.");
+  throw ProgramExit{1};
+}
 
 Next start_catalog(Session& s) {
   begin_and_skip_front_matter(s);
@@ -115,12 +115,15 @@ struct EndOfFilePrompt {
   }
 };
 
-constexpr std::array<KeyRow<EndOfFilePrompt>, 3> kEndOfFileKeys{{
+// Esc does nothing here; Ctrl-C, the key of a reader who wants out, ends qvl as e does.
+constexpr std::array<KeyRow<EndOfFilePrompt>, 4> kEndOfFileKeys{{
     {Key::plain('c'), "c", "continue: back to where the last search began, or the first entry",
      [](EndOfFilePrompt& p) { return p.choose(continue_move(p.s)); }},
     {Key::plain('r'), "r", "restart from the first entry",
      [](EndOfFilePrompt& p) { return p.choose(start_move(p.s)); }},
     {Key::plain('e'), "e", "end qvl",
+     [](EndOfFilePrompt& p) { return p.choose(Move{[] { return Next::Leave; }}); }},
+    {Key::plain(keys::kCtrlC), "Ctrl-C", "end qvl",
      [](EndOfFilePrompt& p) { return p.choose(Move{[] { return Next::Leave; }}); }},
 }};
 

@@ -23,6 +23,11 @@ struct Move {
   EndOfFileText at_end = EndOfFileText::AfterStep;
 };
 
+// Refuses a file of no layout qvl knows: speaks why, in three texts, and ends the run with
+// status 1 (ProgramExit). Start-up asks before the full-screen view starts; the catalogue start
+// asks again, for a file that changed since.
+[[noreturn]] void refuse_catalog(Session& session);
+
 // The catalogue start: layout, issue header, the cassette skip past the front matter, then the
 // jump to bookmark 1 (first start only, option 14) or the first entry. An unrecognised file is
 // refused and ends the program. For the jump to bookmark 1 it returns Next::Jump with

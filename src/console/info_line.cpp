@@ -5,13 +5,14 @@ namespace qvl {
 
 void draw_info_line(Console& console, InfoLine& info, bool speak) {
   console.clear_row(24);
-  if (info.pending && speak) {
+  if (info.pending && (speak || info.heard_always)) {
     // Row 24 holds what the last action came to (a result, a refusal, an error).
     console.speak_within_row(info.message, SpeechKind::Result);
   } else {
     console.write_within_row(info.message);
   }
   info.pending = false;
+  info.heard_always = false;
   info.message.clear();
 }
 

@@ -14,14 +14,17 @@ namespace qvl {
 struct InfoLine {
   std::string message;
   bool pending = false;
+  bool heard_always = false;  // spoken whatever option 7 says (a notice that options are off)
 
-  void post(std::string text) {
+  void post(std::string text, bool always_heard = false) {
     message = std::move(text);
     pending = true;
+    heard_always = always_heard;
   }
 };
 
-// Redraws row 24; speaks the message when it is pending and `speak` (option 7) is on.
+// Redraws row 24; speaks the message when it is pending and `speak` (option 7) is on, or it is
+// to be heard always.
 void draw_info_line(Console& console, InfoLine& info, bool speak);
 
 struct StatusLine {

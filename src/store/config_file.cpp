@@ -1,5 +1,6 @@
 #include "store/config_file.h"
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -50,6 +51,9 @@ class LineCursor {
 // character missing because the word is short, reads as 0.
 void read_options(std::string_view line, Config& config) {
   const std::string flags = text::word_at(2, line);
+  const std::string_view read = std::string_view(flags).substr(0, kOptionCount);
+  const bool has_digit = std::any_of(read.begin(), read.end(), [](char c) { return c >= '0' && c <= '9'; });
+  config.options_line = has_digit ? OptionsLine::Read : OptionsLine::NoDigits;
   for (int number = 1; number <= kOptionCount; ++number) {
     const std::size_t at = static_cast<std::size_t>(number - 1);
     const char c = at < flags.size() ? flags[at] : ' ';
@@ -85,6 +89,7 @@ void read_hit_counts(std::string_view line, std::size_t items_read,
 
 Config parse_config(std::string_view content) {
   Config config;
+  config.options_line = OptionsLine::Missing;  // till the options line is met
   std::vector<long long> hits_by_position(kAutoSearchCapacity, 0);
   LineCursor cursor(content);
   int tags_seen = 0;

@@ -12,8 +12,13 @@ const ScreenKey* find_key(const std::vector<ScreenKey>& keys, Key pressed) {
 Next run_screen(Console& console, const Screen& screen) {
   if (screen.draw) screen.draw();
   for (;;) {
-    const Key pressed = console.wait_key();
+    Key pressed = console.wait_key();
     const ScreenKey* entry = find_key(screen.keys, pressed);
+    if (entry == nullptr) {
+      // A screen that gives Ctrl-C no meaning of its own takes it as Esc.
+      pressed = interrupt_as_escape(pressed);
+      entry = find_key(screen.keys, pressed);
+    }
     Step step = Step::stay();
     if (entry != nullptr) {
       step = entry->handler();

@@ -93,6 +93,7 @@ struct Screen {
 const ScreenKey* find_key(const std::vector<ScreenKey>& keys, Key pressed);
 
 // Opens `screen` and runs it until a handler closes it; returns what that handler asked for.
+// Ctrl-C is taken as Esc on a screen whose table does not hold it.
 Next run_screen(Console& console, const Screen& screen);
 
 }  // namespace qvl
