@@ -124,17 +124,22 @@ void fill_file_names(Session& s, const ConfigLocation& location) {
   s.files.config_file_name = location.file_name;
 }
 
-// Opens the catalogue; on failure says why and returns false.
+// Opens the catalogue; on failure says why and returns false. A FIFO or a device is refused
+// from its type alone, never opened: it could keep qvl waiting or feed it without end. A name
+// that is not there is "not found"; any other failure (a loop of symbolic links, a directory
+// that cannot be searched) gives its reason.
 bool open_catalog(Session& s) {
   const std::string& source = s.files.source;
-  if (s.fs.type_of(source) != EntryType::Regular) {
-    s.console.speak(source + " not found");
+  const EntryType type = s.fs.type_of(source);
+  if (type == EntryType::Other || type == EntryType::Directory) {
+    s.console.speak(source + (type == EntryType::Other ? " is not a regular file" : " not found"));
     return false;
   }
   std::error_code error;
   auto file = s.fs.open_read(source, error);
   if (!file) {
-    s.console.speak(source + " can't be read: " + error.message());
+    const bool missing = error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+    s.console.speak(source + (missing ? " not found" : " can't be read: " + error.message()));
     return false;
   }
   s.catalog.reader = std::make_unique<LineReader>(std::move(file));
@@ -208,8 +213,13 @@ int start(Session& s, Terminal& terminal, std::string& report) {
 
   const ConfigPlan plan = plan_config(s);
   if (!plan.location) {
+    if (!plan.user.problem.empty()) {
+      s.console.speak(plan.user.problem);
+      s.console.line_end();
+    } else {
+      report = where_qvl_looked(s);  // a problem named says why already
+    }
     s.console.speak(kNoConfiguration);
-    report = where_qvl_looked(s);
     return show_usage(s.console, kExitNotFound);
   }
   s.console.clear_screen();

@@ -30,6 +30,7 @@ struct UserConfig {
   // The directory holds no qvl.cfg yet: it is to be made from these installed defaults (by
   // make_user_config), and till then the configuration is read from there.
   std::optional<std::string> defaults;
+  std::string problem;  // why the directory cannot be used (a dangling link), for the user
 };
 
 // The configuration in the user's directory, or the directory to make from the installed

@@ -183,8 +183,8 @@ TEST_F(SaveFaults, AnAutoSaveOfANewTermFailingAtAnyStepKeepsQvlCfg) {
   std::printf("[ info ] auto-search save: %d failure points\n", points);
 }
 
-// The writer only appends: whatever step fails, what the file held stays, the user hears why,
-// and the entry is neither counted nor marked.
+// The writer only appends: whatever step fails, the file is left byte for byte as it was, the
+// user hears why, and the entry is neither counted nor marked.
 TEST_F(SaveFaults, AnAppendFailingAtAnyStepChangesNothingAlreadyInTheFile) {
   const std::string old_content = "an entry appended last week\r\n";
   write_file(dir_.file("out.txt"), old_content);
@@ -199,7 +199,7 @@ TEST_F(SaveFaults, AnAppendFailingAtAnyStepChangesNothingAlreadyInTheFile) {
     failing.fail(point.step, point.nth, error_for(point.step));
     const SessionResult r = run(failing, "w/");
     const std::string after = read_file(dir_.file("out.txt"));
-    EXPECT_TRUE(after == old_content || after == old_content + entry) << after;
+    EXPECT_EQ(after, old_content);
     const std::vector<std::string> spoken = r.spoken();
     const bool told = std::any_of(spoken.begin(), spoken.end(), [&](const std::string& text) {
       return text.starts_with("Not appended: ") &&
