@@ -117,7 +117,6 @@ bool HeadlessTerminal::ensure_size() {
   }
   size_screen.move(1, 1);
   last = size_screen;
-  shown_ = size_screen;  // what the terminal shows now: the next frame is sent against it
   if (notices_ != nullptr) notices_->speak(too_small_text(cols, rows), SpeechKind::Screen);
   return false;
 }
@@ -127,7 +126,9 @@ void HeadlessTerminal::resize(int new_cols, int new_rows) {
   cols = new_cols;
   rows = new_rows;
   if (!ensure_size() || !was_small) return;
-  // Large enough again: the last frame is shown, and a frame kept back lets its speech go.
+  // Large enough again: the terminal is cleared and the last frame sent in full, and a frame
+  // kept back lets its speech go.
+  shown_ = ScreenModel{};
   if (held_screen_) {
     show(Frame{*held_screen_, held_spoken_});
     held_screen_.reset();
