@@ -77,11 +77,27 @@ struct ConfigPlan {
   }
 };
 
+// Whether two paths name one file (the same device and inode).
+bool same_file(FileSystem& fs, const std::string& a, const std::string& b) {
+  std::error_code error;
+  const auto first = fs.open_read(a, error);
+  const auto second = first ? fs.open_read(b, error) : nullptr;
+  if (!first || !second) return false;
+  const auto one = first->identity();
+  const auto other = second->identity();
+  return one && other && one->device == other->device && one->inode == other->inode;
+}
+
 // The working directory and PATH first; then the user's own configuration directory, or the
-// installed defaults to make it from. Nothing is created here.
-ConfigPlan plan_config(const Session& s) {
+// installed defaults to make it from. The installed defaults are the package's and never the
+// configuration directory, even for a qvl started in their folder. Nothing is created here.
+ConfigPlan plan_config(Session& s) {
   ConfigPlan plan;
-  plan.location = find_config(s.fs, s.env.get("PATH"));
+  const auto defaults = installed_defaults_directory(s.fs, s.env);
+  const auto is_the_defaults = [&](const ConfigLocation& found) {
+    return defaults && same_file(s.fs, found.directory + found.file_name, *defaults + "qvl.cfg");
+  };
+  plan.location = find_config(s.fs, s.env.get("PATH"), is_the_defaults);
   if (plan.location) return plan;
   plan.user = find_user_config(s.fs, s.env);
   plan.location = plan.user.location;

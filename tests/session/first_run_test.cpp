@@ -154,6 +154,29 @@ TEST_F(FirstRun, AConfigurationInTheWorkingDirectoryOrAlongPathStillComesFirst) 
   EXPECT_FALSE(fs::exists(home() + ".config")) << "nothing is made when PATH has a qvl.cfg";
 }
 
+// The installed defaults are the package's: a qvl started in their folder, or with it on PATH,
+// makes and uses the user's own directory, and writes nothing beside the defaults.
+TEST_F(FirstRun, TheInstalledDefaultsAreNeverTheConfigurationDirectory) {
+  write_file(defaults() + "cat.txt", kCatalog);
+  struct Case {
+    std::string dir;
+    std::map<std::string, std::string> env;
+  };
+  const std::vector<Case> cases = {
+      {defaults(), {{"HOME", home()}}},
+      {work(), {{"HOME", home()}, {"PATH", defaults()}}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(home() + ".config");
+    const auto result = run_session({.dir = c.dir, .args = {"cat.txt", "out.txt"}, .env = c.env, .keys = "<C-F9>b",
+                                     .program_path = prefix() + "bin/qvl"});
+    EXPECT_FALSE(result.ended) << c.dir;
+    EXPECT_TRUE(fs::exists(user_dir() + "qvl.mrk")) << c.dir << "\n" << result.dump();
+    EXPECT_FALSE(fs::exists(defaults() + "qvl.mrk")) << c.dir;
+    EXPECT_FALSE(fs::exists(defaults() + "qvl.lock")) << c.dir;
+  }
+}
+
 TEST_F(FirstRun, AUsersOwnHelpFileIsKept) {
   fs::create_directories(user_dir());
   write_file(user_dir() + "qvl.hlp", "my own help\r\n");
