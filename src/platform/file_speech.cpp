@@ -5,7 +5,8 @@
 // what a full FIFO cannot take at once waits in a small queue or is dropped. A file or device
 // whose writes fail (a full disk, /dev/full, a synthesizer whose driver went away) is named once
 // with the reason, opened and tried again at most once a second while there is something to
-// say, and its return is named once too.
+// say, and its return is named once too. Of its own notices (shown on row 24) it writes only
+// that it works again: the others are no longer true when a listener could hear them.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,7 +57,12 @@ class FileSpeech final : public SpeechChannel {
   FileSpeech(const FileSpeech&) = delete;
   FileSpeech& operator=(const FileSpeech&) = delete;
 
-  void speak(std::string_view utf8, SpeechKind) override {
+  void speak(std::string_view utf8, SpeechKind kind) override {
+    // This channel's own notice that nobody listened or writes failed would reach only a
+    // listener for whom it is no longer true; that writes work again is true while they do.
+    if (kind == SpeechKind::Notice && !(utf8 == return_handed_out_ && fd_ >= 0 && !writes_failing_)) {
+      return;
+    }
     std::string line(utf8);
     line.push_back('\n');
     put(line);
@@ -73,7 +79,10 @@ class FileSpeech final : public SpeechChannel {
     queued_.erase(line_end == std::string::npos ? 0 : line_end + 1);
     queued_midline_ = false;
   }
-  std::string notice() override { return std::exchange(notice_, {}); }
+  std::string notice() override {
+    if (!notice_.empty()) return_handed_out_ = notice_is_return_ ? notice_ : std::string();
+    return std::exchange(notice_, {});
+  }
 
  private:
   void put(std::string_view line) {
@@ -144,6 +153,7 @@ class FileSpeech final : public SpeechChannel {
     queued_.clear();
     queued_midline_ = false;
     notice_ = nobody_listening(path_);
+    notice_is_return_ = false;
     next_retry_ = clock_.monotonic() + kRetryInterval;
   }
 
@@ -154,7 +164,10 @@ class FileSpeech final : public SpeechChannel {
     queued_.clear();
     queued_midline_ = false;
     line_torn_ = line_torn_ || line_cut;
-    if (!writes_failing_) notice_ = could_not_write(path_, error_number);
+    if (!writes_failing_) {
+      notice_ = could_not_write(path_, error_number);
+      notice_is_return_ = false;
+    }
     writes_failing_ = true;
     next_retry_ = clock_.monotonic() + kRetryInterval;
   }
@@ -164,6 +177,7 @@ class FileSpeech final : public SpeechChannel {
     if (!writes_failing_) return;
     writes_failing_ = false;
     notice_ = writes_work_again(path_);
+    notice_is_return_ = true;
   }
 
   void close_listener() {
@@ -179,6 +193,8 @@ class FileSpeech final : public SpeechChannel {
   bool writes_failing_ = false;  // the user was told PATH cannot be written
   bool line_torn_ = false;       // a failed write left a line without its end
   std::string notice_;
+  bool notice_is_return_ = false;  // notice_ says that writes work again
+  std::string return_handed_out_;  // the notice last handed out, when it said so
   std::chrono::milliseconds next_retry_{0};
 };
 

@@ -213,14 +213,18 @@ std::string options_notice(const Session& s) {
 
 // The first screen's row 24: what is already waiting there (a bookmark file that could not be
 // read), what the speech channel has to say, why the options are off, and where new settings
-// live, as one message.
+// live, as one message. Holding the speech channel's own notice, the text is that channel's
+// notice, which it does not speak itself (see SpeechKind::Notice).
 void post_first_notices(Session& s, const std::string& settings_notice) {
   std::string notice = s.info.pending ? s.info.message : std::string();
+  const std::string speech_notice = s.console.speech().notice();
   const std::string options = options_notice(s);
-  for (const std::string& part : {s.console.speech().notice(), options, settings_notice}) {
+  for (const std::string& part : {speech_notice, options, settings_notice}) {
     if (!part.empty()) notice += (notice.empty() ? "" : "; ") + part;
   }
-  if (!notice.empty()) s.info.post(notice, !options.empty());
+  if (notice.empty()) return;
+  s.info.post(notice, speech_notice.empty() ? SpeechKind::Result : SpeechKind::Notice);
+  s.info.heard_always = !options.empty();
 }
 
 int start(Session& s, Terminal& terminal, std::string& report) {

@@ -269,9 +269,11 @@ TEST_F(Writer, ACutBackThatFailsTooIsSaidWithTheFileName) {
       EXPECT_EQ(r.row(1), "RC 1201") << "not marked";
     }
     if (keys == "w") {
-      // Longer than the row: row 24 shows its first 80 columns and nothing spills upwards.
-      EXPECT_EQ(r.row(24), message.substr(0, 79));
-      EXPECT_EQ(r.row(23), "");
+      // Longer than the row, it begins on row 23 so that it ends on row 24, broken between
+      // words: shown whole, and row 25 is not written (it would scroll).
+      EXPECT_EQ(r.row(23), "Not appended: could not write out.txt: No space left on device; out.txt may now");
+      EXPECT_EQ(r.row(24), "hold part of the entry");
+      EXPECT_EQ(r.row(1), "RC 1201") << "the screen did not scroll";
     }
     if (keys == "w/") {
       EXPECT_NE(r.dump().find("BOOKS APPENDED IN THIS SESSION: 0"), std::string::npos) << r.dump();

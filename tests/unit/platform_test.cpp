@@ -4,6 +4,7 @@
 #include "harness/headless.h"
 #include "harness/temp_dir.h"
 #include "platform/speech_channels.h"
+#include "platform/speech_priorities.h"
 #include "seams/speech.h"
 #include "platform/posix_system.h"
 
@@ -46,6 +47,28 @@ TEST(SpeechChannel, FileChannelWritesOneLinePerTextAndBelForABeep) {
   auto again = qvl::make_speech_channel("file:" + path, clock);
   again.channel->speak("more");
   EXPECT_EQ(read_file(path), "RC 12345\n\a\nÖlfeld, Jürgen\nmore\n") << "the file is appended to";
+}
+
+// One frame's texts as speech-dispatcher gets them: nothing before the last result may go at
+// TEXT (the result, at MESSAGE, would cancel it), and the screen texts after it go at TEXT.
+TEST(SpeechPriorities, AFramesTextsUpToItsLastResultGoAtMessageTheRestAtText) {
+  using qvl::PriorityRun;
+  using qvl::SpeechPriority;
+  constexpr SpeechPriority T = SpeechPriority::Text;
+  constexpr SpeechPriority M = SpeechPriority::Message;
+  struct Case {
+    std::vector<SpeechPriority> texts;
+    std::vector<PriorityRun> runs;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{T, T, T}, {{T, 0, 3}}},                                 // an entry
+      {{M}, {{M, 0, 1}}},                                       // a confirmation
+      {{M, T, T}, {{M, 0, 1}, {T, 1, 3}}},                      // a result, then the entry
+      {{T, M, T, T}, {{M, 0, 2}, {T, 2, 4}}},                   // a heading, a result, the entry
+      {{T, M, T, M}, {{M, 0, 4}}},                              // a beep's reason after the entry
+  };
+  for (const Case& c : cases) EXPECT_EQ(qvl::priority_runs(c.texts), c.runs);
 }
 
 TEST(SpeechChannel, AFileThatCannotBeOpenedIsRefused) {
@@ -115,10 +138,12 @@ TEST(SpeechChannel, AFifoListenerThatIsMissingOrGoesAwayIsToldOnceAndPickedUpAga
   EXPECT_EQ(speech.notice(), "") << "said once";
   speech.speak("lost");
 
-  // A listener comes; the next key press finds it.
+  // A listener comes; the next key press finds it. Row 24 shows the notice then, and speaks it
+  // as the channel's notice, which the new listener does not get: for it, it is not true.
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   speech.cancel();
+  speech.speak(nobody, qvl::SpeechKind::Notice);
   speech.speak("RC 12345");
   speech.beep();
   EXPECT_EQ(read_waiting(reader), "RC 12345\n\a\n");
@@ -195,8 +220,14 @@ TEST(SpeechChannel, WritesThatFailAreNamedOnceWithTheReasonAndTriedAgainAtMostEv
   speech.speak("RC 2");
   speech.speak("RC 3");
   EXPECT_EQ(read_file(spoken), "RC 2\nRC 3\n");
-  EXPECT_EQ(speech.notice(), "speech: writing to " + link + " works again");
+  const std::string works_again = "speech: writing to " + link + " works again";
+  EXPECT_EQ(speech.notice(), works_again);
   EXPECT_EQ(speech.notice(), "");
+  // Row 24 speaks it as the channel's notice: true while writes work, so it is written; the
+  // notice that writes failed, spoken now, is not.
+  speech.speak(failing, qvl::SpeechKind::Notice);
+  speech.speak(works_again, qvl::SpeechKind::Notice);
+  EXPECT_EQ(read_file(spoken), "RC 2\nRC 3\n" + works_again + "\n");
 
 }
 
