@@ -163,10 +163,12 @@ bool open_catalog(Session& s) {
 }
 
 // A file of no layout qvl knows is refused before the full-screen view starts, so the refusal is
-// plain text on the terminal (and nothing is made for a file that is no catalogue). The end met
-// while the layout is read is left to the catalogue start, which shows the end-of-file prompt.
+// plain text on the terminal (and nothing is made for a file that is no catalogue). So is a file
+// that ends before its layout and issue header are read (an empty file, one line without an end,
+// a binary file cut short by a Ctrl-Z byte): it holds no entry, and the end-of-file prompt would
+// offer to continue in nothing.
 void refuse_unknown_layout(Session& s) {
-  bool recognised = true;
+  bool recognised = false;
   try {
     recognised = begin_catalog(s.catalog);
   } catch (const CatalogEnd&) {

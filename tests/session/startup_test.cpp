@@ -135,6 +135,32 @@ TEST(StartUp, AnUnrecognisedCatalogueIsRefusedWithThreeLines) {
                                  "catalog files."}));
 }
 
+// A file that ends before its layout and issue header are read holds no entry: it is refused as
+// a file of no known layout, before any screen, rather than opened on the end-of-file prompt.
+TEST(StartUp, AFileThatEndsBeforeItsHeaderIsRefused) {
+  const std::vector<std::string> refusal = {
+      "Sorry:  I can't figure out what type of file this is!",
+      "I can normally parse braille book review, talking book topics and cassette", "catalog files."};
+  for (const std::string& content : {std::string(), std::string("Talking Book Topics, May-June 2026"),
+                                    std::string("Talking Book Topics, May-June 2026\r\n\r\nVolume 1\r\n"),
+                                    std::string("\x7f" "ELF\x02\x01\x1a\x00\x00\r\nmore bytes\r\n", 20)}) {
+    TempDir dir;
+    write_file(dir.file("qvl.cfg"), "[config] 1\r\n");
+    write_file(dir.file("cat.txt"), content);
+    const auto result = run_session({.dir = dir.path(), .args = {"cat.txt", "out.txt"}});
+    EXPECT_TRUE(result.ended) << content.size();
+    EXPECT_EQ(result.exit_status, 1) << content.size();
+    EXPECT_EQ(result.printed, refusal) << content.size();
+  }
+  // A whole header and no entry after it is a catalogue all the same: it opens on its end.
+  TempDir dir;
+  write_file(dir.file("qvl.cfg"), "[config] 1\r\n");
+  write_file(dir.file("cat.txt"), "Talking Book Topics, May-June 2026\r\n\r\nVolume 1\r\nTwo\r\nThree\r\n\r\n");
+  const auto header_only = run_session({.dir = dir.path(), .args = {"cat.txt", "out.txt"}});
+  EXPECT_FALSE(header_only.ended);
+  EXPECT_EQ(header_only.row(24), "END OF FILE: c=continue  r=restart  e=end");
+}
+
 // What a refusal leaves on the terminal is read back by a screen reader: each spoken text is a
 // line of its own there, although the screen drew the usage text on the refusal's row.
 TEST(StartUp, EachTextOfARefusalIsALineOfItsOwnAfterTheEnd) {
