@@ -166,12 +166,14 @@ bool open_catalog(Session& s) {
 // plain text on the terminal (and nothing is made for a file that is no catalogue). So is a file
 // that ends before its layout and issue header are read (an empty file, one line without an end,
 // a binary file cut short by a Ctrl-Z byte): it holds no entry, and the end-of-file prompt would
-// offer to continue in nothing.
+// offer to continue in nothing. A file whose reads failed is no such file: its end is left to
+// the catalogue start, as the end of any catalogue whose reads fail.
 void refuse_unknown_layout(Session& s) {
   bool recognised = false;
   try {
     recognised = begin_catalog(s.catalog);
   } catch (const CatalogEnd&) {
+    recognised = s.catalog.reader->read_failed();
   }
   if (!recognised) refuse_catalog(s);
 }
