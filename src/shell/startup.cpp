@@ -286,7 +286,6 @@ int start(Session& s, Terminal& terminal, std::string& report) {
     settings_notice = "your settings are now in " + plan.location->directory;
   }
   post_first_notices(s, settings_notice);
-  s.browse.start_jump_pending = true;
   terminal.begin_full_screen();
   return run_command_loop(s);
 }
