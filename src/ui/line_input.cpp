@@ -14,7 +14,8 @@ std::string LineInput::read() {
   return typed_;
 }
 
-bool LineInput::take(Key key) {
+bool LineInput::take(Key typed) {
+  const Key key = interrupt_as_escape(typed);  // Ctrl-C backs out of a prompt as Esc does
   if (key.extended) return false;
   if (key.code == keys::kEnter) return true;
   if (key.code == keys::kBackspace || key.code == 127) {

@@ -1,9 +1,9 @@
 // The one line input of qvl's prompts (jump, search term, prequel and sequel numbers, list items):
 // typed characters echo at the cursor, Backspace erases the last one, Esc erases everything typed
-// so far, Enter ends the line. Extended keys do nothing. With keys heard (the mode option 18
-// asks for, which the caller passes) each typed character is also spoken, Backspace speaks the
-// character it erased, and Esc on an empty line ends it empty, as Enter would: the user leaves
-// the prompt instead of typing on into it.
+// so far, Enter ends the line; Ctrl-C does what Esc does. Extended keys do nothing. With keys
+// heard (the mode option 18 asks for, which the caller passes) each typed character is also
+// spoken, Backspace speaks the character it erased, and Esc on an empty line ends it empty, as
+// Enter would: the user leaves the prompt instead of typing on into it.
 #pragma once
 
 #include <string>
