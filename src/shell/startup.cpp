@@ -5,6 +5,7 @@
 #include "commands/command_loop.h"
 #include "session/saving.h"
 #include "session/session.h"
+#include "shell/catalog_source.h"
 #include "shell/config_search.h"
 #include "product.h"
 #include "shell/user_config.h"
@@ -76,21 +77,21 @@ void fill_file_names(Session& s, const ConfigLocation& location) {
   s.files.config_file_name = location.file_name;
 }
 
-// Opens the catalogue; on failure says why and returns false.
-bool open_catalog(Session& s) {
+// Opens the catalogue in its format (a web page or a PDF is read through its text form); on
+// failure says why and returns nothing.
+std::optional<SourceFormat> open_catalog(Session& s) {
   const std::string& source = s.files.source;
   if (s.fs.type_of(source) != EntryType::Regular) {
     s.console.speak(source + " not found");
-    return false;
+    return std::nullopt;
   }
-  std::error_code error;
-  auto file = s.fs.open_read(source, error);
-  if (!file) {
-    s.console.speak(source + " can't be read: " + error.message());
-    return false;
+  CatalogSource opened = open_catalog_source(s.fs, source);
+  if (!opened.file) {
+    s.console.speak(source + " can't be read: " + opened.problem);
+    return std::nullopt;
   }
-  s.catalog.reader = std::make_unique<LineReader>(std::move(file));
-  return true;
+  s.catalog.reader = std::make_unique<LineReader>(std::move(opened.file));
+  return opened.format;
 }
 
 // A catalogue whose opening megabyte is valid UTF-8 with multi-byte characters is shown, spoken
@@ -150,8 +151,10 @@ int start(Session& s, Terminal& terminal) {
   }
   load_bookmarks(s);
   s.browse.saved_bookmarks = s.bookmarks.value;
-  if (!open_catalog(s)) return kExitNotFound;
-  if (looks_like_utf8(s)) {
+  const std::optional<SourceFormat> format = open_catalog(s);
+  if (!format) return kExitNotFound;
+  // The text form of a web page or a PDF is UTF-8 whatever the source's own encoding was.
+  if (*format != SourceFormat::Text || looks_like_utf8(s)) {
     s.console.set_utf8_text(true);
     terminal.set_utf8_input(true);
   }

@@ -1,0 +1,570 @@
+#include "formats/pdf_layout.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace qvl {
+namespace {
+
+// Heights and distances are compared in shares of the type size.
+constexpr double kSameRowShare = 0.5;          // of the taller word: farther off, a word is below
+constexpr double kGutterShare = 1.0;           // a gap this wide between words parts two lines
+constexpr double kVisibleGapShare = 0.2;       // a gap this wide between words is a space
+constexpr double kSpaceShare = 0.25;           // a space, when no line shows one
+constexpr double kSizeChangeShare = 0.1;       // a type size this much larger or smaller: a heading
+constexpr double kParagraphGapShare = 1.0 / 3;  // of the line spacing: more is a new paragraph
+constexpr double kRoomLeftShare = 0.9;         // of the line spacing left at a column's foot: it ended
+constexpr double kSameLeftShare = 1.0;         // columns of two pages that begin this close are one
+constexpr double kSameSetting = 1.1;           // a page whose column reaches farther is set wider
+constexpr double kNarrowestGutterShare = 0.5;  // a gutter is at least this wide
+constexpr double kLineSpacingShare = 1.2;      // when a size's spacing is not known
+// A stretch of the page that at most one line in this many covers is a gutter.
+constexpr std::size_t kGutterCover = 20;
+constexpr double kSameHeight = 2.0;            // points: furniture stands at one height on every page
+constexpr std::size_t kSharedFurniture = 12;   // characters two running heads share at least
+
+double middle(double top, double bottom) { return (top + bottom) / 2; }
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_small_letter(char c) { return c >= 'a' && c <= 'z'; }
+bool is_letter_byte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// A word that ends in a soft hyphen broke there: it is a hyphen at the line's end.
+std::string visible_word(const std::string& text) {
+  constexpr std::string_view kSoftHyphen = "\xC2\xAD";
+  if (text.ends_with(kSoftHyphen)) return text.substr(0, text.size() - kSoftHyphen.size()) + "-";
+  return text;
+}
+
+std::string folded(std::string_view text) {
+  LineBuilder builder;
+  builder.add(text);
+  return builder.take();
+}
+
+// Places beyond this, in points, lie on no page (the largest a PDF page may be is 200 inches):
+// such a word is a damaged file's, and would make the columns' measure of the page huge.
+constexpr double kFarthestPlace = 14400;
+
+bool lies_on_a_page(const PdfWord& word) {
+  for (const double place : {word.left, word.top, word.right, word.bottom, word.font_size}) {
+    if (!std::isfinite(place) || std::abs(place) > kFarthestPlace) return false;
+  }
+  return word.left <= word.right && word.top <= word.bottom;
+}
+
+double size_of(const PdfWord& word) { return word.font_size > 0 ? word.font_size : word.bottom - word.top; }
+
+// ---- Page furniture --------------------------------------------------------------------------
+
+// A page number alone: "12", "Page 12", "- 12 -", "[12]", "12 of 40", "xii".
+bool is_page_number(std::string_view text) {
+  const auto is_frame = [](char c) {
+    return c == '-' || c == '(' || c == ')' || c == '[' || c == ']' || c == '|' || c == '.';
+  };
+  bool number = false;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    std::string word(text.substr(at, end - at));
+    at = end + 1;
+    word.erase(word.begin(), std::find_if_not(word.begin(), word.end(), is_frame));
+    while (!word.empty() && is_frame(word.back())) word.pop_back();
+    for (char& c : word) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (word.empty() || word == "page" || word == "p" || word == "of") continue;
+    const bool digits = std::all_of(word.begin(), word.end(), is_ascii_digit);
+    const bool roman = word.find_first_not_of("ivxlc") == std::string::npos;
+    if (!digits && !roman) return false;
+    number = true;
+  }
+  return number;
+}
+
+std::string without_digits(std::string_view text) {
+  std::string kept;
+  for (const char c : text) {
+    if (!is_ascii_digit(c)) kept += c;
+  }
+  return folded(kept);
+}
+
+// Whether two running heads are one: the same, or sharing a start or an end long enough that
+// the part that differs is a page's own (a section's name, a page number in words).
+bool same_furniture(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  const std::size_t shorter = std::min(a.size(), b.size());
+  if (shorter < kSharedFurniture) return false;
+  std::size_t start = 0;
+  while (start < shorter && a[start] == b[start]) ++start;
+  std::size_t end = 0;
+  while (end < shorter && a[a.size() - 1 - end] == b[b.size() - 1 - end]) ++end;
+  return start >= kSharedFurniture || end >= kSharedFurniture;
+}
+
+enum class Side { Top, Bottom };
+
+// A page's top or bottom row: the lines beside its topmost or lowest one.
+struct Row {
+  std::vector<std::size_t> lines;
+  std::string key;    // its text, left to right, without digits
+  double height = 0;  // its top, or its bottom
+  bool page_number = false;
+};
+
+Row row_at(const std::vector<PdfLine>& lines, Side side) {
+  const auto extreme =
+      side == Side::Top
+          ? std::min_element(lines.begin(), lines.end(), [](const PdfLine& a, const PdfLine& b) { return a.top < b.top; })
+          : std::max_element(lines.begin(), lines.end(),
+                             [](const PdfLine& a, const PdfLine& b) { return a.bottom < b.bottom; });
+  Row row;
+  row.height = side == Side::Top ? extreme->top : extreme->bottom;
+  std::vector<std::pair<double, std::size_t>> by_left;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const double centre = middle(lines[i].top, lines[i].bottom);
+    if (centre >= extreme->top && centre <= extreme->bottom) by_left.emplace_back(lines[i].left, i);
+  }
+  std::sort(by_left.begin(), by_left.end());
+  std::string text;
+  for (const auto& [left, index] : by_left) {
+    row.lines.push_back(index);
+    text += (text.empty() ? "" : " ") + lines[index].text;
+  }
+  row.page_number = is_page_number(text);
+  row.key = without_digits(text);
+  return row;
+}
+
+void drop_furniture(std::vector<PdfPageLines>& pages) {
+  std::vector<std::array<Row, 2>> rows(pages.size());
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    if (pages[p].lines.empty()) continue;
+    rows[p] = {row_at(pages[p].lines, Side::Top), row_at(pages[p].lines, Side::Bottom)};
+  }
+  const auto repeated = [&](std::size_t p, std::size_t side) {
+    const Row& row = rows[p][side];
+    if (row.key.empty()) return false;
+    for (std::size_t other = 0; other < pages.size(); ++other) {
+      if (other == p || pages[other].lines.empty()) continue;
+      const Row& there = rows[other][side];
+      if (std::abs(there.height - row.height) <= kSameHeight && same_furniture(there.key, row.key)) return true;
+    }
+    return false;
+  };
+  // Decided for every page before any line goes, so each page is judged against the others whole.
+  std::vector<std::vector<bool>> furniture(pages.size());
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    furniture[p].assign(pages[p].lines.size(), false);
+    if (pages[p].lines.empty()) continue;
+    for (std::size_t side = 0; side < 2; ++side) {
+      if (!rows[p][side].page_number && !repeated(p, side)) continue;
+      for (const std::size_t line : rows[p][side].lines) furniture[p][line] = true;
+    }
+  }
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    std::vector<PdfLine> kept;
+    for (std::size_t i = 0; i < pages[p].lines.size(); ++i) {
+      if (!furniture[p][i]) kept.push_back(std::move(pages[p].lines[i]));
+    }
+    pages[p].lines = std::move(kept);
+  }
+}
+
+// ---- Columns -----------------------------------------------------------------------------------
+
+// A line in the order the issue is read, with the column it stands in.
+struct PlacedLine {
+  PdfLine line;
+  std::size_t page = 0;
+  int column = -1;  // its column on its page; -1 for a line across the columns
+  double column_left = 0;
+  double column_edge = 0;  // how far the column's widest line on this page reaches
+};
+
+struct Span {
+  double left = 0, right = 0;
+};
+
+// The page's columns, left to right: the stretches between gutters, stretches that at most one
+// line in kGutterCover covers.
+std::vector<Span> columns_of(const std::vector<PdfLine>& lines) {
+  double left = lines.front().left, right = lines.front().right, size = 0;
+  for (const PdfLine& line : lines) {
+    left = std::min(left, line.left);
+    right = std::max(right, line.right);
+    size = std::max(size, line.font_size);
+  }
+  const auto bins = static_cast<std::size_t>(std::ceil(right - left)) + 1;
+  std::vector<int> cover(bins + 1, 0);
+  for (const PdfLine& line : lines) {
+    ++cover[static_cast<std::size_t>(line.left - left)];
+    --cover[static_cast<std::size_t>(line.right - left)];
+  }
+  const std::size_t gutter_cover = lines.size() / kGutterCover;
+  std::vector<Span> columns;
+  int running = 0;
+  std::size_t gutter_start = 0;
+  bool in_column = false;
+  for (std::size_t x = 0; x < bins; ++x) {
+    running += cover[x];
+    const bool covered = static_cast<std::size_t>(std::max(running, 0)) > gutter_cover;
+    if (covered && !in_column) {
+      const bool wide_gutter = static_cast<double>(x - gutter_start) >= kNarrowestGutterShare * size;
+      if (columns.empty() || wide_gutter) {
+        columns.push_back({left + static_cast<double>(x), left + static_cast<double>(x)});
+      }
+      in_column = true;
+    } else if (!covered && in_column) {
+      gutter_start = x;
+      in_column = false;
+    }
+    if (covered) columns.back().right = left + static_cast<double>(x + 1);
+  }
+  if (columns.empty()) columns.push_back({left, right});
+  return columns;
+}
+
+// The page's lines in reading order: band by band between the lines that span the columns, each
+// band column by column.
+void place_page(std::vector<PdfLine> lines, std::size_t page, std::vector<PlacedLine>& placed) {
+  if (lines.empty()) return;
+  const std::vector<Span> columns = columns_of(lines);
+  std::vector<PlacedLine> on_page;
+  for (PdfLine& line : lines) {
+    int column = -1;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const double overlap = std::min(line.right, columns[c].right) - std::max(line.left, columns[c].left);
+      if (overlap <= 0) continue;
+      column = column == -1 ? static_cast<int>(c) : -2;  // a second column: the line spans them
+    }
+    on_page.push_back({std::move(line), page, column < 0 ? -1 : column});
+  }
+  std::vector<double> edges(columns.size(), 0);
+  double page_right = 0;
+  for (const PlacedLine& line : on_page) {
+    page_right = std::max(page_right, line.line.right);
+    if (line.column >= 0) edges[static_cast<std::size_t>(line.column)] = std::max(edges[static_cast<std::size_t>(line.column)], line.line.right);
+  }
+  for (PlacedLine& line : on_page) {
+    if (line.column >= 0) {
+      line.column_left = columns[static_cast<std::size_t>(line.column)].left;
+      line.column_edge = edges[static_cast<std::size_t>(line.column)];
+    } else {
+      line.column_left = line.line.left;
+      line.column_edge = page_right;
+    }
+  }
+  // A band is the lines between two spanning lines; the band a line is in, by its top.
+  std::vector<double> band_tops;
+  for (const PlacedLine& line : on_page) {
+    if (line.column < 0) band_tops.push_back(line.line.top);
+  }
+  std::sort(band_tops.begin(), band_tops.end());
+  const auto band_of = [&band_tops](const PlacedLine& line) {
+    return static_cast<long>(std::upper_bound(band_tops.begin(), band_tops.end(), line.line.top) - band_tops.begin());
+  };
+  std::stable_sort(on_page.begin(), on_page.end(), [&](const PlacedLine& a, const PlacedLine& b) {
+    const long band_a = band_of(a), band_b = band_of(b);
+    if (band_a != band_b) return band_a < band_b;
+    if (a.column != b.column) return a.column < b.column;  // the spanning line opens its band
+    return a.line.top < b.line.top;
+  });
+  for (PlacedLine& line : on_page) placed.push_back(std::move(line));
+}
+
+// ---- Paragraphs --------------------------------------------------------------------------------
+
+long size_key(double size) { return std::lround(size * 10); }
+
+// Two type sizes of which one is a heading's and the other not.
+bool differs(double size, double other) {
+  return std::abs(size - other) > kSizeChangeShare * std::max(size, other);
+}
+
+double median_of(std::vector<double> values) {
+  std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
+class Layout {
+ public:
+  Layout(std::vector<PdfPageLines> pages, const BookRules& rules);
+  std::vector<TextParagraph> paragraphs();
+
+ private:
+  void measure();
+  double line_spacing(double size) const;
+  double space_width(double size) const;
+  double edge_of(const PlacedLine& placed) const;
+  double foot_of(const PlacedLine& placed) const;
+  std::size_t column_key(const PlacedLine& placed) const;
+  enum class Between { Join, NewLine, NewParagraph };
+  // What stands between two lines read one after the other; `issue_line` is the line of the
+  // issue being put together, up to and with `above`, and `book_open` says whether the lines of
+  // the paragraph so far open a book.
+  Between between(const PlacedLine& above, const PlacedLine& below, std::string_view issue_line,
+                  bool book_open) const;
+
+  const BookRules& rules_;
+  std::vector<PlacedLine> lines_;
+  std::map<long, double> spacing_by_size_;  // sizes in tenths of a point
+  double body_size_ = 0;                   // the type size of most lines
+  double body_share_ = kLineSpacingShare;  // the body's line spacing, in shares of its size
+  std::map<long, double> space_by_size_;
+  // Columns of the document told by where they begin: their edge (the median of their pages'
+  // widest lines) and their foot (the lowest line).
+  std::vector<double> column_lefts_;
+  std::vector<double> column_edges_;
+  std::vector<double> column_feet_;
+};
+
+Layout::Layout(std::vector<PdfPageLines> pages, const BookRules& rules) : rules_(rules) {
+  drop_furniture(pages);
+  for (std::size_t p = 0; p < pages.size(); ++p) place_page(std::move(pages[p].lines), p, lines_);
+  measure();
+}
+
+std::size_t Layout::column_key(const PlacedLine& placed) const {
+  for (std::size_t k = 0; k < column_lefts_.size(); ++k) {
+    if (std::abs(column_lefts_[k] - placed.column_left) <= kSameLeftShare * placed.line.font_size) return k;
+  }
+  return column_lefts_.size();
+}
+
+void Layout::measure() {
+  std::map<long, std::vector<double>> steps, spaces;
+  std::vector<std::vector<double>> page_edges;
+  std::map<std::pair<std::size_t, int>, bool> seen_column;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const PlacedLine& line = lines_[i];
+    const long size = size_key(line.line.font_size);
+    if (line.line.space_width > 0) spaces[size].push_back(line.line.space_width);
+    if (line.column >= 0) {
+      std::size_t key = column_key(line);
+      if (key == column_lefts_.size()) {
+        column_lefts_.push_back(line.column_left);
+        column_feet_.push_back(0);
+        page_edges.emplace_back();
+      }
+      column_feet_[key] = std::max(column_feet_[key], line.line.bottom);
+      if (!seen_column[{line.page, line.column}]) {
+        seen_column[{line.page, line.column}] = true;
+        page_edges[key].push_back(line.column_edge);
+      }
+    }
+    if (i == 0) continue;
+    const PlacedLine& above = lines_[i - 1];
+    const double step = line.line.top - above.line.top;
+    if (above.page != line.page || above.column != line.column || step <= 0) continue;
+    if (size_key(above.line.font_size) != size || step > 3 * line.line.font_size) continue;
+    steps[size].push_back(step);
+  }
+  // The median: most steps between lines of one size lie inside a paragraph. Not so for a size
+  // whose lines are one-line paragraphs (headings one after another): its spacing is at most the
+  // body's, in shares of the type size (the body is the size with the most steps).
+  std::size_t most_steps = 0;
+  for (const auto& [size, found] : steps) {
+    if (found.size() <= most_steps) continue;
+    most_steps = found.size();
+    body_size_ = static_cast<double>(size) / 10;
+    body_share_ = median_of(found) / body_size_;
+  }
+  for (auto& [size, found] : steps) {
+    spacing_by_size_[size] = std::min(median_of(std::move(found)), body_share_ * static_cast<double>(size) / 10);
+  }
+  for (auto& [size, found] : spaces) space_by_size_[size] = median_of(std::move(found));
+  // A column's edge is what its widest lines reach on the pages set alike: the widest of its pages'
+  // widest lines, leaving out pages set much wider (a cover in one column).
+  for (std::vector<double>& edges : page_edges) {
+    const double typical = median_of(edges);
+    double widest = typical;
+    for (const double edge : edges) {
+      if (edge <= kSameSetting * typical) widest = std::max(widest, edge);
+    }
+    column_edges_.push_back(widest);
+  }
+}
+
+double Layout::line_spacing(double size) const {
+  const auto found = spacing_by_size_.find(size_key(size));
+  return found != spacing_by_size_.end() ? found->second : body_share_ * size;
+}
+
+double Layout::space_width(double size) const {
+  const auto found = space_by_size_.find(size_key(size));
+  return found != space_by_size_.end() ? found->second : kSpaceShare * size;
+}
+
+// A short page's column is judged by the document's full ones; a page set wider (a cover in
+// one column) by its own lines.
+double Layout::edge_of(const PlacedLine& placed) const {
+  if (placed.column < 0) return placed.column_edge;
+  const std::size_t key = column_key(placed);
+  return key < column_edges_.size() ? std::max(placed.column_edge, column_edges_[key]) : placed.column_edge;
+}
+
+double Layout::foot_of(const PlacedLine& placed) const {
+  const std::size_t key = placed.column < 0 ? column_lefts_.size() : column_key(placed);
+  return key < column_feet_.size() ? column_feet_[key] : placed.line.bottom;
+}
+
+Layout::Between Layout::between(const PlacedLine& above, const PlacedLine& below,
+                                std::string_view issue_line, bool book_open) const {
+  const PdfLine& a = above.line;
+  const PdfLine& b = below.line;
+  if (differs(a.font_size, b.font_size)) return Between::NewParagraph;
+  const double spacing = line_spacing(a.font_size);
+  const bool same_flow = above.page == below.page && above.column == below.column && b.top > a.top;
+  if (same_flow && b.top - a.top > spacing * (1 + kParagraphGapShare)) return Between::NewParagraph;
+  // A column or page ends: the paragraph ended with it when the column had room for another
+  // line, when the next line opens a book, or when the line there is a heading's.
+  if (!same_flow && (foot_of(above) - a.bottom > kRoomLeftShare * spacing || rules_.opens_book({b.text}) ||
+                     differs(a.font_size, body_size_))) {
+    return Between::NewParagraph;
+  }
+  // A word broken at a hyphen goes on in small letters ("Ash-" and "by Cross"): whatever its
+  // second part looks like, it is no line of its own.
+  const bool hyphenated = a.text.size() >= 2 && a.text.back() == '-' && is_letter_byte(a.text[a.text.size() - 2]);
+  if (hyphenated && is_small_letter(b.text.front())) return Between::Join;
+  // Before its number a book's first line may wrap anywhere, also before the number itself.
+  if (book_open && rules_.begins_own_line(b.text)) return Between::NewLine;
+  const bool next_word_fits = a.right + space_width(a.font_size) + b.first_word_width <= edge_of(above);
+  if (hyphenated || !next_word_fits) return Between::Join;
+  // The line that repeats a book's number ends the book, also where a column ends with it.
+  if (!same_flow && rules_.begins_with_book_number(issue_line)) return Between::NewParagraph;
+  return Between::NewLine;
+}
+
+// Joins the next line of the layout to the line of the issue being put together.
+void join(std::string& line, const std::string& next) {
+  const std::size_t size = line.size();
+  if (size >= 2 && line.back() == '-' && (is_letter_byte(line[size - 2]) || is_ascii_digit(line[size - 2]))) {
+    // A word broken at its hyphen: whole again, the hyphen kept unless the word goes on in
+    // small letters ("daugh-" and "ter", but "Jean-" and "Paul", "3-" and "6").
+    if (is_letter_byte(line[size - 2]) && !next.empty() && is_small_letter(next.front())) line.pop_back();
+    line += next;
+    return;
+  }
+  line += ' ';
+  line += next;
+}
+
+std::vector<TextParagraph> Layout::paragraphs() {
+  std::vector<TextParagraph> paragraphs;
+  std::vector<std::string> issue_lines;
+  std::string line;
+  const auto end_paragraph = [&]() {
+    if (!line.empty()) issue_lines.push_back(std::move(line));
+    line.clear();
+    if (issue_lines.empty()) return;
+    TextParagraph paragraph;
+    for (const std::string& text : issue_lines) {
+      for (std::string& wrapped : wrap_line(text)) paragraph.lines.push_back(std::move(wrapped));
+    }
+    paragraphs.push_back(std::move(paragraph));
+    issue_lines.clear();
+  };
+  bool book_open = false;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const std::string& text = lines_[i].line.text;
+    if (i == 0) {
+      line = text;
+      continue;
+    }
+    if (!book_open) {
+      std::vector<std::string> so_far = issue_lines;
+      so_far.push_back(line);
+      book_open = rules_.opens_book(so_far);
+    }
+    const Between what = between(lines_[i - 1], lines_[i], line, book_open);
+    if (what == Between::NewParagraph) book_open = false;
+    switch (what) {
+      case Between::Join:
+        join(line, text);
+        break;
+      case Between::NewLine:
+        issue_lines.push_back(std::move(line));
+        line = text;
+        break;
+      case Between::NewParagraph:
+        end_paragraph();
+        line = text;
+        break;
+    }
+  }
+  end_paragraph();
+  return paragraphs;
+}
+
+}  // namespace
+
+PdfPageLines lines_of_page(const std::vector<PdfWord>& words) {
+  std::vector<const PdfWord*> order;
+  for (const PdfWord& word : words) {
+    if (lies_on_a_page(word) && !folded(visible_word(word.text)).empty()) order.push_back(&word);
+  }
+  // Rows from the top: a word joins the row whose middle lies within half its height.
+  std::stable_sort(order.begin(), order.end(), [](const PdfWord* a, const PdfWord* b) {
+    return middle(a->top, a->bottom) < middle(b->top, b->bottom);
+  });
+  std::vector<std::vector<const PdfWord*>> rows;
+  double row_middle = 0, row_height = 0;
+  for (const PdfWord* word : order) {
+    const double height = std::max(word->bottom - word->top, 0.1);
+    const double taller = std::max(height, row_height);
+    if (rows.empty() || std::abs(middle(word->top, word->bottom) - row_middle) >= kSameRowShare * taller) {
+      rows.emplace_back();
+      row_middle = middle(word->top, word->bottom);
+      row_height = height;
+    }
+    rows.back().push_back(word);
+  }
+  PdfPageLines page;
+  for (std::vector<const PdfWord*>& row : rows) {
+    std::stable_sort(row.begin(), row.end(), [](const PdfWord* a, const PdfWord* b) { return a->left < b->left; });
+    PdfLine line;
+    LineBuilder text;
+    const PdfWord* previous = nullptr;
+    const auto end_line = [&]() {
+      line.text = text.take();
+      if (!line.text.empty()) page.lines.push_back(std::move(line));
+      line = PdfLine();
+      previous = nullptr;
+    };
+    for (const PdfWord* word : row) {
+      const double gap = previous == nullptr ? 0 : word->left - previous->right;
+      if (previous != nullptr && gap > kGutterShare * std::max(line.font_size, 1.0)) end_line();
+      if (previous == nullptr) {
+        line.left = word->left;
+        line.top = word->top;
+        line.right = word->right;
+        line.bottom = word->bottom;
+        line.font_size = size_of(*word);
+        line.first_word_width = word->right - word->left;
+      } else {
+        if (previous->space_after || gap > kVisibleGapShare * std::max(line.font_size, 1.0)) {
+          text.add_space();
+          if (gap > 0) line.space_width = line.space_width > 0 ? std::min(line.space_width, gap) : gap;
+        }
+        line.top = std::min(line.top, word->top);
+        line.right = std::max(line.right, word->right);
+        line.bottom = std::max(line.bottom, word->bottom);
+      }
+      text.add(visible_word(word->text));
+      previous = word;
+    }
+    end_line();
+  }
+  return page;
+}
+
+std::vector<TextParagraph> paragraphs_of_pages(std::vector<PdfPageLines> pages, const BookRules& rules) {
+  return Layout(std::move(pages), rules).paragraphs();
+}
+
+}  // namespace qvl
