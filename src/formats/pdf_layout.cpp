@@ -34,6 +34,12 @@ bool is_letter_byte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
 }
 
+// A line that ends in a hyphen after a letter or a digit: a word broken at the line's end.
+bool ends_in_hyphen(std::string_view line) {
+  const std::size_t size = line.size();
+  return size >= 2 && line.back() == '-' && (is_letter_byte(line[size - 2]) || is_ascii_digit(line[size - 2]));
+}
+
 // A word that ends in a soft hyphen broke there: it is a hyphen at the line's end.
 std::string visible_word(const std::string& text) {
   constexpr std::string_view kSoftHyphen = "\xC2\xAD";
@@ -250,6 +256,15 @@ void place_page(std::vector<PdfLine> lines, std::size_t page, std::vector<Placed
     page_right = std::max(page_right, line.line.right);
     if (line.column >= 0) edges[static_cast<std::size_t>(line.column)] = std::max(edges[static_cast<std::size_t>(line.column)], line.line.right);
   }
+  // The columns of a page are set alike: a column of short lines (the end of an issue) is as
+  // wide as the widest of them, as far as the next column leaves room.
+  double widest = 0;
+  for (std::size_t c = 0; c < columns.size(); ++c) widest = std::max(widest, edges[c] - columns[c].left);
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    double edge = columns[c].left + widest;
+    if (c + 1 < columns.size()) edge = std::min(edge, columns[c + 1].left);
+    edges[c] = std::max(edges[c], edge);
+  }
   for (PlacedLine& line : on_page) {
     if (line.column >= 0) {
       line.column_left = columns[static_cast<std::size_t>(line.column)].left;
@@ -427,14 +442,16 @@ Layout::Between Layout::between(const PlacedLine& above, const PlacedLine& below
                      differs(a.font_size, body_size_))) {
     return Between::NewParagraph;
   }
-  // A word broken at a hyphen goes on in small letters ("Ash-" and "by Cross"): whatever its
-  // second part looks like, it is no line of its own.
-  const bool hyphenated = a.text.size() >= 2 && a.text.back() == '-' && is_letter_byte(a.text[a.text.size() - 2]);
-  if (hyphenated && is_small_letter(b.text.front())) return Between::Join;
+  // A line ending in a hyphen was broken there by the layout ("daugh-", "Jean-", "3-"). A word
+  // that goes on in small letters ("Ash-" and "by Cross") is one word, whatever its second part
+  // looks like.
+  if (ends_in_hyphen(a.text)) {
+    if (is_small_letter(b.text.front()) || !book_open || !rules_.begins_own_line(b.text)) return Between::Join;
+  }
   // Before its number a book's first line may wrap anywhere, also before the number itself.
   if (book_open && rules_.begins_own_line(b.text)) return Between::NewLine;
   const bool next_word_fits = a.right + space_width(a.font_size) + b.first_word_width <= edge_of(above);
-  if (hyphenated || !next_word_fits) return Between::Join;
+  if (!next_word_fits) return Between::Join;
   // The line that repeats a book's number ends the book, also where a column ends with it.
   if (!same_flow && rules_.begins_with_book_number(issue_line)) return Between::NewParagraph;
   return Between::NewLine;
@@ -443,7 +460,7 @@ Layout::Between Layout::between(const PlacedLine& above, const PlacedLine& below
 // Joins the next line of the layout to the line of the issue being put together.
 void join(std::string& line, const std::string& next) {
   const std::size_t size = line.size();
-  if (size >= 2 && line.back() == '-' && (is_letter_byte(line[size - 2]) || is_ascii_digit(line[size - 2]))) {
+  if (ends_in_hyphen(line)) {
     // A word broken at its hyphen: whole again, the hyphen kept unless the word goes on in
     // small letters ("daugh-" and "ter", but "Jean-" and "Paul", "3-" and "6").
     if (is_letter_byte(line[size - 2]) && !next.empty() && is_small_letter(next.front())) line.pop_back();

@@ -24,10 +24,13 @@
 // - Within a paragraph a line was wrapped by the layout, and is joined to the next, when the
 //   next line's first word would not have fitted after it in its column (at the column's edge:
 //   the widest line of the column on this page, or on the document's pages whose column begins
-//   at the same place, whichever is wider); a line that BookRules::begins_own_line (a repeated
-//   book number, an author's "by", a narrator's line) always begins a line. A line ending in a
-//   hyphen after a letter is joined without the hyphen when the next begins with a small letter,
-//   and with it otherwise ("Grades 3-" and "6").
+//   at the same place, whichever is wider; a page's columns are as wide as its widest, as far as
+//   the next one leaves room); a line that BookRules::begins_own_line (a repeated
+//   book number, an author's "by", a narrator's line) always begins a line, unless the line
+//   before ends in a hyphen and it goes on in small letters ("Ash-" and "by Cross"). A line
+//   ending in a hyphen after a letter or a digit is joined to the next: without the hyphen when
+//   a letter stands before it and the next begins with a small letter ("daugh-" and "ter"), with
+//   it otherwise ("Jean-" and "Paul", "Grades 3-" and "6").
 #pragma once
 
 #include <string>

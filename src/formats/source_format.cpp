@@ -42,7 +42,9 @@ bool opens_page(std::string_view text) {
 }  // namespace
 
 SourceFormat format_of(std::string_view head) {
-  head = without_lead(head.substr(0, kFormatSniffBytes));
+  head = head.substr(0, kFormatSniffBytes);
+  const bool holds_nul = head.find('\0') != std::string_view::npos;
+  head = without_lead(head);
   if (head.starts_with("%PDF-")) return SourceFormat::Pdf;
   // Comments and an XML declaration may stand before the page's first tag.
   for (;;) {
@@ -55,10 +57,11 @@ SourceFormat format_of(std::string_view head) {
       break;
     }
     const std::size_t end = head.find(closing);
-    if (end == std::string_view::npos) return SourceFormat::Text;
+    if (end == std::string_view::npos) return holds_nul ? SourceFormat::Binary : SourceFormat::Text;
     head = without_lead(head.substr(end + closing.size()));
   }
-  return opens_page(head) ? SourceFormat::WebPage : SourceFormat::Text;
+  if (opens_page(head)) return SourceFormat::WebPage;
+  return holds_nul ? SourceFormat::Binary : SourceFormat::Text;
 }
 
 }  // namespace qvl

@@ -1,7 +1,9 @@
 // Which format a catalogue file is in, told from its first bytes (never from its name): a PDF
 // begins "%PDF-"; a web page begins with a doctype or an <html>, <head> or <body> tag, after
 // any byte order mark, blank space, comments ("<!-- saved from url=... -->") and an XML
-// declaration; everything else is read as text, as catalogues always were.
+// declaration; a file with a NUL byte among its first bytes is binary data (no catalogue, web
+// page or PDF holds one, whatever its name says); everything else is read as text, as catalogues
+// always were.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +11,7 @@
 
 namespace qvl {
 
-enum class SourceFormat { Text, WebPage, Pdf };
+enum class SourceFormat { Text, WebPage, Pdf, Binary };
 
 // How much of the file's start format_of looks at.
 inline constexpr std::size_t kFormatSniffBytes = 1024;

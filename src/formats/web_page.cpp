@@ -87,6 +87,7 @@ struct PageBlock {
   std::vector<std::string> lines;
   bool heading = false;
   bool preformatted = false;
+  bool after_empty_line = false;  // two breaks in a row, or an empty line of <pre>, part it from the block before
   int element = -1;  // the innermost block element around it
 };
 
@@ -128,6 +129,7 @@ class PageWalker {
   LineBuilder line_;
   std::string preformatted_line_;
   std::vector<std::string> lines_;
+  bool empty_line_ = false;  // the next block follows an empty line
   int element_ = -1;
   int headings_open_ = 0;
   int preformatted_open_ = 0;
@@ -245,6 +247,7 @@ void PageWalker::line_break() {
     lines_.push_back(std::move(line));
   } else if (!lines_.empty()) {
     end_block();  // a second break in a row: an empty line, which parts paragraphs
+    empty_line_ = true;
   }
 }
 
@@ -255,6 +258,7 @@ void PageWalker::preformatted_line_break() {
     lines_.push_back(std::move(line));
   } else if (!lines_.empty()) {
     end_block();
+    empty_line_ = true;
   }
 }
 
@@ -262,8 +266,9 @@ void PageWalker::end_block() {
   if (std::string line = line_.take(); !line.empty()) lines_.push_back(std::move(line));
   if (!preformatted_line_.empty()) preformatted_line_break();
   if (lines_.empty()) return;
-  blocks.push_back({std::move(lines_), headings_open_ > 0, preformatted_open_ > 0, element_});
+  blocks.push_back({std::move(lines_), headings_open_ > 0, preformatted_open_ > 0, empty_line_, element_});
   lines_.clear();
+  empty_line_ = false;
 }
 
 void PageWalker::open_element(bool row) {
@@ -304,8 +309,15 @@ class BookGrouping {
   const PageElement& element(int index) const { return elements_[static_cast<std::size_t>(index)]; }
   // The element that holds the one book block `i` opens, or -1.
   int holder_of(int i) const;
-  // Where the blocks joining the book that block `i` opens end.
+  // Where the blocks joining the book that block `i` opens end: at the next book or heading,
+  // an empty line, the end of the element around the block, or after the repeated number.
   int end_of_joined_book(int i) const;
+  // Where the book that block `i` opens in element `holder` ends: with it, or at an empty line.
+  int end_of_held_book(int i, int holder) const;
+  bool ends_join(int i) const {
+    const auto at = static_cast<std::size_t>(i);
+    return heading_[at] || opens_[at] || parted_[at];
+  }
   // The table row whose first block is `i` and that holds no book nor heading, or -1.
   int plain_row_at(int i) const;
   TextParagraph joined(int first, int end, bool one_line) const;
@@ -313,6 +325,7 @@ class BookGrouping {
   const std::vector<PageElement>& elements_;
   std::vector<std::vector<std::string>> lines_;
   std::vector<bool> heading_;
+  std::vector<bool> parted_;  // an empty line stands before the block: nothing joins across it
   std::vector<bool> opens_;
   // The block's last line (as the page has it, before wrapping) begins with a book number: it
   // repeats the number of the book it ends.
@@ -331,6 +344,7 @@ BookGrouping::BookGrouping(const PageWalker& page, const BookRules& rules) : ele
     const PageBlock& block = page.blocks[i];
     lines_.push_back(laid_out_lines(block));
     heading_.push_back(block.heading);
+    parted_.push_back(block.after_empty_line);
     opens_.push_back(!block.heading && rules.opens_book(lines_.back()));
     closes_.push_back(!block.heading && rules.begins_with_book_number(block.lines.back()));
     elements_of_.push_back(block.element);
@@ -351,15 +365,21 @@ int BookGrouping::holder_of(int i) const {
 }
 
 int BookGrouping::end_of_joined_book(int i) const {
-  int around = elements_of_[static_cast<std::size_t>(i)];
-  while (around >= 0 && element(around).end_block <= i + 1) around = element(around).parent;
+  const int own = elements_of_[static_cast<std::size_t>(i)];
+  const int around = own >= 0 ? element(own).parent : -1;
   const int limit = around >= 0 ? element(around).end_block : static_cast<int>(lines_.size());
   int end = i + 1;
   if (closes_[static_cast<std::size_t>(i)]) return end;
-  while (end < limit && !heading_[static_cast<std::size_t>(end)] && !opens_[static_cast<std::size_t>(end)]) {
+  while (end < limit && !ends_join(end)) {
     // The line that repeats the book's number is the book's last.
     if (closes_[static_cast<std::size_t>(end++)]) break;
   }
+  return end;
+}
+
+int BookGrouping::end_of_held_book(int i, int holder) const {
+  int end = i + 1;
+  while (end < element(holder).end_block && !parted_[static_cast<std::size_t>(end)]) ++end;
   return end;
 }
 
@@ -399,7 +419,7 @@ std::vector<TextParagraph> BookGrouping::paragraphs() {
     bool one_line = false;
     if (opens_[static_cast<std::size_t>(i)]) {
       const int holder = holder_of(i);
-      end = holder >= 0 ? element(holder).end_block : end_of_joined_book(i);
+      end = holder >= 0 ? end_of_held_book(i, holder) : end_of_joined_book(i);
     } else if (!heading_[static_cast<std::size_t>(i)]) {
       if (const int row = plain_row_at(i); row >= 0) {
         end = element(row).end_block;

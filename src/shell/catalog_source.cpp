@@ -31,7 +31,8 @@ class CatalogBookRules final : public BookRules {
     for (int i = 1; i <= paragraph.line_count; ++i) {
       paragraph.lines[static_cast<std::size_t>(i)] = lines[static_cast<std::size_t>(i - 1)];
     }
-    return is_entry(paragraph, kTopicsMarker, joined_);
+    std::string joined;
+    return is_entry(paragraph, kTopicsMarker, joined);
   }
   bool begins_with_book_number(std::string_view line) const override {
     return book_number_length_at(line, 0) != 0;
@@ -43,7 +44,6 @@ class CatalogBookRules final : public BookRules {
 
  private:
   static constexpr std::string_view kTopicsMarker = " RC ";
-  mutable std::string joined_;
 };
 
 // The first bytes of the file, and the file back at its start.
@@ -62,6 +62,11 @@ std::string head_of(InputFile& file, std::error_code& error) {
 
 }  // namespace
 
+const BookRules& catalog_book_rules() {
+  static const CatalogBookRules rules;
+  return rules;
+}
+
 CatalogSource open_catalog_source(FileSystem& fs, const std::string& path) {
   CatalogSource source;
   std::error_code error;
@@ -76,15 +81,19 @@ CatalogSource open_catalog_source(FileSystem& fs, const std::string& path) {
     return source;
   }
   source.format = format_of(head);
+  if (source.format == SourceFormat::Binary) {
+    source.problem = "it is no text file, web page or PDF";
+    return source;
+  }
   if (source.format == SourceFormat::Text) {
     source.file = std::move(file);
     return source;
   }
   Converter convert;
   if (source.format == SourceFormat::WebPage) {
-    convert = [](std::string_view bytes) { return web_page_text(bytes, CatalogBookRules()); };
+    convert = [](std::string_view bytes) { return web_page_text(bytes, catalog_book_rules()); };
   } else {
-    convert = [](std::string_view bytes) { return pdf_text(bytes, CatalogBookRules()); };
+    convert = [](std::string_view bytes) { return pdf_text(bytes, catalog_book_rules()); };
   }
   ConvertedOpening opened = open_converted(std::move(file), std::move(convert));
   source.file = std::move(opened.file);

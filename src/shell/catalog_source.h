@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "formats/book_rules.h"
 #include "formats/source_format.h"
 #include "seams/filesystem.h"
 
@@ -19,5 +20,9 @@ struct CatalogSource {
 
 // `path` must name a regular file.
 CatalogSource open_catalog_source(FileSystem& fs, const std::string& path);
+
+// The parser's rules as the web page and PDF readers ask them (what opens a book, what begins a
+// line of its own). A constant: it holds no state.
+const BookRules& catalog_book_rules();
 
 }  // namespace qvl
