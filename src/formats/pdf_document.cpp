@@ -10,6 +10,8 @@
 namespace qvl {
 namespace {
 
+constexpr std::string_view kNoText = "the PDF file holds no text (its pages may be pictures)";
+
 void ignore_poppler_message(const std::string& /*message*/, void* /*closure*/) {}
 
 PdfWord word_of(const poppler::text_box& box) {
@@ -62,13 +64,13 @@ std::vector<PdfPageLines> pdf_page_lines(std::string_view bytes, std::string& pr
       text_bytes += words.back().text.size() + 1;
     }
     if (text_bytes > kMostPdfTextBytes) {
-      problem = "the PDF file holds more than 64 MB of text";
+      problem = "the PDF file holds more than " + std::to_string(kMostPdfTextBytes >> 20) + " MB of text";
       return {};
     }
     pages.push_back(lines_of_page(words));
   }
   if (text_bytes == 0) {
-    problem = "the PDF file holds no text (its pages may be pictures)";
+    problem = kNoText;
     return {};
   }
   return pages;
@@ -81,6 +83,7 @@ Conversion pdf_text(std::string_view bytes, const BookRules& rules) {
   CatalogTextWriter writer;
   for (const TextParagraph& paragraph : paragraphs_of_pages(std::move(pages), rules)) writer.add(paragraph);
   conversion.text = writer.take();
+  if (conversion.text.empty()) conversion.problem = kNoText;  // page numbers and running heads alone
   return conversion;
 }
 

@@ -188,6 +188,7 @@ struct PlacedLine {
   PdfLine line;
   std::size_t page = 0;
   int column = -1;  // its column on its page; -1 for a line across the columns
+  std::size_t document_column = 0;  // which of the document's columns that is (see Layout)
   double column_left = 0;
   double column_edge = 0;  // how far the column's widest line on this page reaches
 };
@@ -302,6 +303,7 @@ bool differs(double size, double other) {
 }
 
 double median_of(std::vector<double> values) {
+  if (values.empty()) return 0;
   std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
   return values[values.size() / 2];
 }
@@ -354,23 +356,25 @@ std::size_t Layout::column_key(const PlacedLine& placed) const {
 void Layout::measure() {
   std::map<long, std::vector<double>> steps, spaces;
   std::vector<std::vector<double>> page_edges;
-  std::map<std::pair<std::size_t, int>, bool> seen_column;
+  std::map<std::pair<std::size_t, int>, std::size_t> key_of_page_column;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const PlacedLine& line = lines_[i];
+    PlacedLine& line = lines_[i];
     const long size = size_key(line.line.font_size);
     if (line.line.space_width > 0) spaces[size].push_back(line.line.space_width);
     if (line.column >= 0) {
-      std::size_t key = column_key(line);
-      if (key == column_lefts_.size()) {
-        column_lefts_.push_back(line.column_left);
-        column_feet_.push_back(0);
-        page_edges.emplace_back();
+      // The lines of a page's column share its place among the document's columns.
+      const auto [known, first] = key_of_page_column.try_emplace({line.page, line.column}, 0);
+      if (first) {
+        known->second = column_key(line);
+        if (known->second == column_lefts_.size()) {
+          column_lefts_.push_back(line.column_left);
+          column_feet_.push_back(0);
+          page_edges.emplace_back();
+        }
+        page_edges[known->second].push_back(line.column_edge);
       }
-      column_feet_[key] = std::max(column_feet_[key], line.line.bottom);
-      if (!seen_column[{line.page, line.column}]) {
-        seen_column[{line.page, line.column}] = true;
-        page_edges[key].push_back(line.column_edge);
-      }
+      line.document_column = known->second;
+      column_feet_[known->second] = std::max(column_feet_[known->second], line.line.bottom);
     }
     if (i == 0) continue;
     const PlacedLine& above = lines_[i - 1];
@@ -384,7 +388,7 @@ void Layout::measure() {
   // body's, in shares of the type size (the body is the size with the most steps).
   std::size_t most_steps = 0;
   for (const auto& [size, found] : steps) {
-    if (found.size() <= most_steps) continue;
+    if (found.size() <= most_steps || size <= 0) continue;
     most_steps = found.size();
     body_size_ = static_cast<double>(size) / 10;
     body_share_ = median_of(found) / body_size_;
@@ -419,13 +423,11 @@ double Layout::space_width(double size) const {
 // one column) by its own lines.
 double Layout::edge_of(const PlacedLine& placed) const {
   if (placed.column < 0) return placed.column_edge;
-  const std::size_t key = column_key(placed);
-  return key < column_edges_.size() ? std::max(placed.column_edge, column_edges_[key]) : placed.column_edge;
+  return std::max(placed.column_edge, column_edges_[placed.document_column]);
 }
 
 double Layout::foot_of(const PlacedLine& placed) const {
-  const std::size_t key = placed.column < 0 ? column_lefts_.size() : column_key(placed);
-  return key < column_feet_.size() ? column_feet_[key] : placed.line.bottom;
+  return placed.column < 0 ? placed.line.bottom : column_feet_[placed.document_column];
 }
 
 Layout::Between Layout::between(const PlacedLine& above, const PlacedLine& below,
