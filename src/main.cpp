@@ -12,13 +12,13 @@ extern char** environ;
 int main(int argc, char** argv) {
   qvl::ignore_broken_pipes();
   const qvl::Environment env = qvl::environment_from_process(argc, argv, environ);
-  qvl::SpeechChoice speech = qvl::make_speech_channel(env.get("QVL_SPEECH").value_or(""));
+  qvl::SystemClock clock;
+  qvl::SpeechChoice speech = qvl::make_speech_channel(env.get("QVL_SPEECH").value_or(""), clock);
   if (!speech.channel) {
     std::fprintf(stderr, "qvl: %s\n", speech.error.c_str());
     return 2;
   }
   qvl::PosixFileSystem fs(qvl::process_working_directory());
-  qvl::SystemClock clock;
   qvl::PosixProcesses processes;
   qvl::CursesTerminal terminal(*speech.channel);
   qvl::Platform platform{terminal, *speech.channel, fs, clock, processes, env};

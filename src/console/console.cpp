@@ -55,57 +55,93 @@ std::string Console::to_utf8(std::string_view text) const {
 
 void Console::write(std::string_view text) { draw(text); }
 
-void Console::speak_drawn(std::string_view drawn, std::string_view heard, SpeechKind kind) {
+void Console::speak_within_rows_as(std::string_view drawn, std::string_view heard, int rows,
+                                   SpeechKind kind) {
   const auto [row, col] = screen_.next_cell();
   const std::uint64_t scrolls = screen_.scroll_count();
   const std::uint64_t cells_before = screen_.cells_written();
-  draw(drawn);
+  draw(clip_to_rows(drawn, rows));
   if (heard.empty()) return;
   spoken_.push_back({row, col, screen_.cells_written() - cells_before, scrolls});
   utter({false, to_utf8(heard), kind});
 }
 
-void Console::speak(std::string_view text) { speak_drawn(text, text, SpeechKind::Screen); }
+int Console::cells_at(std::string_view text, std::size_t pos, int col) const {
+  const std::size_t length = char_length(text, pos);
+  if (text[pos] == '\t') return tab_cells(col);
+  return length > 1 ? screen_.width_of(text.substr(pos, length)) : 1;
+}
 
-std::string_view Console::clip_to_row(std::string_view text) const {
-  const int room = kScreenCols - col() + 1;
-  int cells = 0;
-  std::size_t bytes = 0;
-  while (bytes < text.size()) {
-    const std::size_t length = char_length(text, bytes);
-    int width = 1;
-    if (text[bytes] == '\t') {
-      width = tab_cells(col() + cells);
-    } else if (length > 1) {
-      width = screen_.width_of(text.substr(bytes, length));
+// Walks `text` as the screen model lays it out from `col`: a character that does not fit in
+// what is left of a row begins the next one (a wide character moves there whole).
+Console::Fit Console::fit(std::string_view text, int col, int rows) const {
+  Fit fit;
+  while (fit.bytes < text.size()) {
+    int width = cells_at(text, fit.bytes, col);
+    if (col + width - 1 > kScreenCols) {
+      if (fit.rows == rows) break;
+      ++fit.rows;
+      col = 1;
+      width = cells_at(text, fit.bytes, col);
     }
-    if (cells + width > room) break;
-    cells += width;
-    bytes += length;
+    col += width;
+    fit.bytes += char_length(text, fit.bytes);
   }
-  return text.substr(0, bytes);
+  return fit;
 }
 
-void Console::speak_within_row(std::string_view text, SpeechKind kind) {
-  speak_drawn(clip_to_row(text), text, kind);
+// The cells `word` takes drawn from column 1 on a row of unlimited length.
+int Console::cells_of(std::string_view word) const {
+  int cells = 0;
+  for (std::size_t pos = 0; pos < word.size(); pos += char_length(word, pos)) {
+    cells += cells_at(word, pos, cells + 1);
+  }
+  return cells;
 }
 
-void Console::write_within_row(std::string_view text) { draw(clip_to_row(text)); }
+std::string Console::word_wrapped(std::string_view text) const {
+  std::string wrapped;
+  int col = 1;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t end = text[pos] == ' ' ? pos + 1 : std::min(text.find(' ', pos), text.size());
+    const std::string_view piece = text.substr(pos, end - pos);
+    const int cells = cells_of(piece);
+    // A word that fits in a row but not in what is left of this one begins the next row.
+    if (col > 1 && piece != " " && cells <= kScreenCols && col + cells - 1 > kScreenCols) {
+      wrapped.append(static_cast<std::size_t>(kScreenCols - col + 1), ' ');
+      col = 1;
+    }
+    wrapped.append(piece);
+    col = (col - 1 + cells) % kScreenCols + 1;
+    pos = end;
+  }
+  return wrapped;
+}
+
+std::string_view Console::clip_to_rows(std::string_view text, int rows) const {
+  if (rows >= kUnlimitedRows) return text;
+  return text.substr(0, fit(text, col(), rows).bytes);
+}
+
+int Console::rows_taken(std::string_view text) const { return fit(text, 1, kUnlimitedRows).rows; }
+
+void Console::write_within_rows(std::string_view text, int rows) { draw(clip_to_rows(text, rows)); }
 
 void Console::clear_screen() {
   // Texts spoken on the screen about to go still reach the terminal, in their order.
   if (!spoken_.empty()) present();
   spoken_.clear();
   screen_.clear();
+  cleared_since_frame_ = true;
 }
 
-void Console::say(std::string_view text) {
+void Console::say(std::string_view text, SpeechKind kind) {
   // Heard, not drawn: it reaches the speech channel in its turn, and no frame is shown for it.
-  if (!text.empty()) say_utf8(to_utf8(text));
+  if (!text.empty()) say_utf8(to_utf8(text), kind);
 }
 
-void Console::say_utf8(std::string utf8) {
-  if (!utf8.empty()) utter({false, std::move(utf8), SpeechKind::Screen});
+void Console::say_utf8(std::string utf8, SpeechKind kind) {
+  if (!utf8.empty()) utter({false, std::move(utf8), kind});
 }
 
 void Console::clear_row(int row) {
@@ -128,13 +164,15 @@ void Console::utter(Utterance utterance) {
 
 void Console::frame_shown() {
   spoken_.clear();
+  cleared_since_frame_ = false;
   std::vector<Utterance> held = std::move(held_);
   held_.clear();
   for (Utterance& utterance : held) utter(std::move(utterance));
+  speech_.end_of_frame();
 }
 
 void Console::present() {
-  if (terminal_.present(Frame{screen_, spoken_})) frame_shown();
+  if (terminal_.present(Frame{screen_, spoken_, !cleared_since_frame_})) frame_shown();
 }
 
 void Console::beep() {

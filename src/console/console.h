@@ -40,21 +40,38 @@ class Console {
   // Cursor to column 1 of the next row (scrolling on row 25).
   void line_end() { screen_.line_end(); }
   // SpeakText: draws and speaks `text` at the cursor, no line end.
-  void speak(std::string_view text);
-  // Draws `drawn` at the cursor as speak does, but the speech channel hears `heard` in its
-  // place (a number heard with its label); a terminal screen reader gets `drawn` whole.
-  void speak_as(std::string_view drawn, std::string_view heard) {
-    speak_drawn(drawn, heard, SpeechKind::Screen);
+  void speak(std::string_view text, SpeechKind kind = SpeechKind::Screen) { speak_as(text, text, kind); }
+  // The one way a text is heard in other words than it is drawn (a number heard with its label, a
+  // menu's misspelling heard in its right spelling, a 0 heard as "not set"): `drawn` is drawn at
+  // the cursor and reaches the terminal whole, as any spoken text does, and the speech channel
+  // hears `heard` in its place. An empty `heard` leaves `drawn` unheard.
+  void speak_as(std::string_view drawn, std::string_view heard, SpeechKind kind = SpeechKind::Screen) {
+    speak_within_rows_as(drawn, heard, kUnlimitedRows, kind);
   }
-  // As speak, but draws no further than the end of the cursor's row (rows 24 and 25 must not
-  // spill or scroll); the whole text is still heard.
-  void speak_within_row(std::string_view text, SpeechKind kind = SpeechKind::Screen);
-  void write_within_row(std::string_view text);
+  // As speak and speak_as, but drawn no further than the end of the cursor's row (rows 24 and 25
+  // must not spill or scroll); the whole text is still heard.
+  void speak_within_row(std::string_view text, SpeechKind kind = SpeechKind::Screen) {
+    speak_within_rows_as(text, text, 1, kind);
+  }
+  void speak_within_row_as(std::string_view drawn, std::string_view heard,
+                           SpeechKind kind = SpeechKind::Screen) {
+    speak_within_rows_as(drawn, heard, 1, kind);
+  }
+  // Drawn no further than the end of the `rows`-th row counted from the cursor's.
+  void speak_within_rows_as(std::string_view drawn, std::string_view heard, int rows,
+                            SpeechKind kind = SpeechKind::Screen);
+  void write_within_row(std::string_view text) { write_within_rows(text, 1); }
+  void write_within_rows(std::string_view text, int rows);
+  // The rows `text` takes when it is drawn from column 1 (at least 1).
+  int rows_taken(std::string_view text) const;
+  // `text` with blanks before each word that would run over the end of a row when drawn from
+  // column 1, so that it begins the next row instead (a word longer than a row is still cut).
+  std::string word_wrapped(std::string_view text) const;
   // Speaks `text` without drawing it (a character just erased, a label the row does not show),
   // in its turn with the texts spoken before it.
-  void say(std::string_view text);
+  void say(std::string_view text, SpeechKind kind = SpeechKind::Screen);
   // The same for a text that is UTF-8 already (a row of the screen read back).
-  void say_utf8(std::string utf8);
+  void say_utf8(std::string utf8, SpeechKind kind = SpeechKind::Screen);
   // Clears one row with spaces and leaves the cursor at its column 1.
   void clear_row(int row);
   void beep();
@@ -84,11 +101,21 @@ class Console {
     SpeechKind kind = SpeechKind::Screen;
   };
 
+  static constexpr int kUnlimitedRows = kScreenRows * 1000;
+
+  // How much of a text fits in a number of rows when drawn from a column.
+  struct Fit {
+    std::size_t bytes = 0;
+    int rows = 1;  // the rows it takes
+  };
+
   void draw(std::string_view text);
-  // Draws `drawn`, keeps its place for the frame, and has `heard` spoken.
-  void speak_drawn(std::string_view drawn, std::string_view heard, SpeechKind kind);
   std::size_t char_length(std::string_view text, std::size_t pos) const;
-  std::string_view clip_to_row(std::string_view text) const;
+  // The cells the character at `pos` takes drawn at `col`.
+  int cells_at(std::string_view text, std::size_t pos, int col) const;
+  int cells_of(std::string_view word) const;
+  Fit fit(std::string_view text, int col, int rows) const;
+  std::string_view clip_to_rows(std::string_view text, int rows) const;
   std::string to_utf8(std::string_view text) const;
   void utter(Utterance utterance);
   void frame_shown();
@@ -98,6 +125,7 @@ class Console {
   ScreenModel screen_;
   bool utf8_text_ = false;
   std::vector<SpokenPlace> spoken_;  // the texts spoken since the last frame was shown
+  bool cleared_since_frame_ = true;  // the next frame shows a screen drawn anew
   std::vector<Utterance> held_;      // speech of a frame the terminal could not show yet
 };
 

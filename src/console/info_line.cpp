@@ -1,18 +1,31 @@
 #include "console/info_line.h"
 
+#include <algorithm>
 
 namespace qvl {
 
-void draw_info_line(Console& console, InfoLine& info, bool speak) {
-  console.clear_row(24);
-  if (info.pending && speak) {
-    // Row 24 holds what the last action came to (a result, a refusal, an error).
-    console.speak_within_row(info.message, SpeechKind::Result);
+void draw_message(Console& console, std::string_view text, std::string_view heard, SpeechKind kind,
+                  bool speak) {
+  // Broken between words, so that each row reads on its own (on a braille display, say).
+  const std::string shown = console.word_wrapped(text);
+  const int rows = std::min(console.rows_taken(shown), kMessageRow);
+  const int top = kMessageRow - rows + 1;
+  for (int row = top; row <= kMessageRow; ++row) console.clear_row(row);
+  console.move(top, 1);
+  if (speak) {
+    console.speak_within_rows_as(shown, heard, rows, kind);
   } else {
-    console.write_within_row(info.message);
+    console.write_within_rows(shown, rows);
   }
+}
+
+void draw_info_line(Console& console, InfoLine& info, bool speak) {
+  const std::string_view heard = info.heard.empty() ? std::string_view(info.message) : info.heard;
+  draw_message(console, info.message, heard, info.kind, info.pending && speak);
   info.pending = false;
   info.message.clear();
+  info.heard.clear();
+  info.kind = SpeechKind::Result;
 }
 
 void draw_status_line(Console& console, const StatusLine& status, bool& heading_changed,

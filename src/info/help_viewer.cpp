@@ -57,6 +57,9 @@ Next show_help(Session& session) {
     console.move(row, 1);
     console.speak(line);
     if (row == kPageLines) {
+      // The page waits with the cursor at its start, where a braille display shows the page
+      // rather than its last row.
+      console.move(1, 1);
       const bool turned = page_turned(console);
       row = 0;
       console.clear_screen();

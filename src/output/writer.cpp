@@ -1,7 +1,9 @@
 // The append and export writer. The entry's lines are built in memory first and reach the file
 // in one write, with the file opened and closed for this entry alone; the message and the
 // counters change only when the entry is in the file, so "appended" is heard only when it was.
-// A file that cannot be written leaves qvl running with the reason on row 24.
+// A write that fails at any step takes its bytes out of the file again, so the file is as it
+// was and the next entry does not land behind a fragment. A file that cannot be written leaves
+// qvl running with the reason on row 24.
 #include "output/writer.h"
 
 #include <optional>
@@ -18,35 +20,41 @@ struct Destination {
   std::string_view empty_template;  // heard after the beep of a template without fields
 };
 
-constexpr std::string_view kPartWritten = " (the end of the file may hold part of the entry)";
-constexpr std::string_view kMayBeIncomplete = " (the entry may be incomplete in the file)";
+std::string failure(const Destination& to, std::string_view step, const std::error_code& error) {
+  return std::string(to.failure_prefix) + ": could not " + std::string(step) + " " + to.path + ": " +
+         error.message();
+}
 
-void close_quietly(OutputFile& file) {
-  std::error_code ignored;
-  file.close(ignored);
+// After a failed step: takes the entry's bytes out of the file again and closes it. The message
+// says so only when part of the entry may be left (a cut that failed, another program's bytes
+// after ours, a FIFO or device that passed them on).
+std::string undo(OutputFile& file, const Destination& to, std::string message, bool closed) {
+  std::error_code cut_error;
+  if (!file.cut_back(cut_error)) {
+    message += cut_error == FileError::SentOn ? "; " + to.path + " may have got part of the entry"
+                                              : "; " + to.path + " may now hold part of the entry";
+  }
+  if (!closed) {
+    std::error_code ignored;  // the failure already said is the one that matters
+    file.close(ignored);
+  }
+  return message;
 }
 
 // Appends `lines` to the file; on failure returns what row 24 should say. Nothing already in the
-// file is rewritten: the file is only ever opened for appending.
+// file is rewritten: the file is only ever opened for appending, and cut back no further than
+// where the entry began.
 std::optional<std::string> append_to_file(FileSystem& fs, const Destination& to,
                                           std::string_view lines) {
   std::error_code error;
-  auto failure = [&](std::string_view step, std::string_view aftermath) {
-    return std::string(to.failure_prefix) + ": could not " + std::string(step) + " " + to.path +
-           ": " + error.message() + std::string(aftermath);
-  };
   std::unique_ptr<OutputFile> file = fs.open_append(to.path, error);
-  if (!file) return failure("open", "");
-  if (!file->write(lines, error)) {
-    close_quietly(*file);
-    return failure("write", kPartWritten);
-  }
+  if (!file) return failure(to, "open", error);
+  if (!file->write(lines, error)) return undo(*file, to, failure(to, "write", error), false);
   // A full disk may only show when the data is forced out or the file is closed.
   if (!file->flush(error) || !file->sync(error)) {
-    close_quietly(*file);
-    return failure("finish writing", kMayBeIncomplete);
+    return undo(*file, to, failure(to, "finish writing", error), false);
   }
-  if (!file->close(error)) return failure("finish writing", kMayBeIncomplete);
+  if (!file->close(error)) return undo(*file, to, failure(to, "finish writing", error), true);
   return std::nullopt;
 }
 

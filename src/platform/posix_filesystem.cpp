@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace qvl {
 namespace {
@@ -76,11 +77,17 @@ constexpr int kDeviceWriteWaitMs = 2000;
 
 // A regular file is written blocking and synced. Anything else (a FIFO, /dev/null, a terminal)
 // stays non-blocking, waits a bounded time for room, and has nothing to sync.
+//
+// To take its bytes out again after a failure, a regular file remembers where they landed: with
+// O_APPEND each write goes to the end of the file as it is then, so the file offset after a
+// write, less the bytes it took, is where they begin. Bytes that did not follow on from the last
+// ones mean another program appended in between, and nothing is cut then.
 class PosixOutputFile final : public OutputFile {
  public:
   PosixOutputFile(int fd, bool regular) : fd_(fd), regular_(regular) {}
   ~PosixOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
+    if (kept_fd_ >= 0) ::close(kept_fd_);
   }
   PosixOutputFile(const PosixOutputFile&) = delete;
   PosixOutputFile& operator=(const PosixOutputFile&) = delete;
@@ -94,6 +101,7 @@ class PosixOutputFile final : public OutputFile {
         error = last_error();
         return false;
       }
+      note_written(put);
       bytes.remove_prefix(static_cast<std::size_t>(put));
     }
     return true;
@@ -105,14 +113,57 @@ class PosixOutputFile final : public OutputFile {
     return false;
   }
   bool close(std::error_code& error) override {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) == 0) return true;
+    // Linux frees the descriptor even when close fails (and reports a deferred write error
+    // there): a copy keeps the file at hand for cut_back until this object goes.
+    if (regular_ && written_) kept_fd_ = ::dup(fd_);
+    if (::close(std::exchange(fd_, -1)) == 0) return true;
     error = last_error();
     return false;
   }
 
+  bool cut_back(std::error_code& error) override {
+    if (!written_) return true;
+    if (!regular_) return refuse(make_error_code(FileError::SentOn), error);
+    if (!placed_) return refuse(place_error_, error);
+    if (interleaved_) return refuse(make_error_code(FileError::WrittenMeanwhile), error);
+    const int fd = fd_ >= 0 ? fd_ : kept_fd_;
+    if (fd < 0) return refuse(std::make_error_code(std::errc::bad_file_descriptor), error);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return refuse(last_error(), error);
+    if (info.st_size > last_end_) return refuse(make_error_code(FileError::WrittenMeanwhile), error);
+    if (info.st_size <= first_start_) return true;  // already cut, by someone else
+    if (::ftruncate(fd, first_start_) != 0) return refuse(last_error(), error);
+    // The cut is what every reader sees from now on; syncing only hurries it to the disk, and
+    // whether that works changes nothing the file holds.
+    ::fsync(fd);
+    return true;
+  }
+
  private:
+  static bool refuse(std::error_code why, std::error_code& error) {
+    error = why;
+    return false;
+  }
+
+  void note_written(ssize_t put) {
+    if (put == 0) return;
+    written_ = true;
+    if (!regular_ || !placed_) return;
+    const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+    if (end < 0) {
+      placed_ = false;
+      place_error_ = last_error();
+      return;
+    }
+    const off_t start = end - put;
+    if (first_start_ < 0) {
+      first_start_ = start;
+    } else if (start != last_end_) {
+      interleaved_ = true;
+    }
+    last_end_ = end;
+  }
+
   bool wait_for_room() {
     pollfd watch{fd_, POLLOUT, 0};
     for (;;) {
@@ -126,7 +177,14 @@ class PosixOutputFile final : public OutputFile {
   }
 
   int fd_;
+  int kept_fd_ = -1;  // the file, kept past close() for cut_back
   bool regular_;
+  bool written_ = false;      // some bytes went out
+  bool placed_ = true;        // where they landed is known
+  std::error_code place_error_;
+  bool interleaved_ = false;  // another writer's bytes came between two of ours
+  off_t first_start_ = -1;    // where the first byte written landed
+  off_t last_end_ = -1;       // just after the last byte written
 };
 
 class PosixFileLock final : public FileLock {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "seams/clock.h"
 #include "seams/speech.h"
 
 namespace qvl {
@@ -18,6 +19,8 @@ struct SpeechChoice {
 std::unique_ptr<SpeechChannel> make_speechd_channel(std::string& error);
 
 // Builds the channel named by a QVL_SPEECH value: "" (screen alone), "file:PATH", "speechd".
-SpeechChoice make_speech_channel(std::string_view setting);
+// The file channel times its tries of a missing listener or a failing PATH by `clock`'s
+// monotonic time; the clock must outlive the channel.
+SpeechChoice make_speech_channel(std::string_view setting, const Clock& clock);
 
 }  // namespace qvl

@@ -1,11 +1,12 @@
 // The speech-dispatcher channel (QVL_SPEECH=speechd). The daemon is spoken to by a thread of
 // its own, so that a daemon that stops answering never holds up a key: the key loop only queues
 // requests (a bounded queue) and says once on row 24 when the daemon has not answered for a
-// while. The texts spoken at once (one screen, one action) go out together as one SSIP block:
-// entry and screen texts at TEXT priority, and the whole block at MESSAGE when it holds a result,
-// an error or a beep. A block is needed because TEXT messages outside one interrupt each other
-// (only the latest is said) and a MESSAGE cancels waiting TEXT. A key press cancels what is still
-// queued (spd_cancel; never the *_all forms: they would silence the user's screen reader).
+// while. The texts of one frame go out together when the frame is shown, each at the priority
+// of its kind, in runs of one block each (platform/speech_priorities.h has the table and why).
+// Every key press cancels what is being said and what is still queued (spd_cancel; never the
+// *_all forms: they would silence the user's screen reader). The channel's own notices are shown
+// on row 24 and never sent to the daemon; that it answers again after it went away it says
+// itself, first among the texts of the frame that found it.
 #include <libspeechd.h>
 #include <pthread.h>
 #include <sys/socket.h>
@@ -17,12 +18,14 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/speech_channels.h"
+#include "platform/speech_priorities.h"
 
 namespace qvl {
 namespace {
@@ -44,9 +47,8 @@ constexpr std::chrono::milliseconds kAnswerTime{2000};
 // Start-up waits this long at most for the connection, so the first screen's notice can say
 // how it went; a slower daemon is used once it answers.
 constexpr std::chrono::milliseconds kOpenWait{1000};
-// Requests that follow each other within kSettle belong to one block; a block is sent after
-// kGatherLimit at the latest.
-constexpr std::chrono::milliseconds kSettle{15};
+// A frame's texts are sent when the frame is shown; texts spoken with no frame shown (before the
+// full-screen view) are sent this long after the first of them.
 constexpr std::chrono::milliseconds kGatherLimit{150};
 constexpr std::size_t kQueueLimit = 256;
 // No sound icon is standard, and a module without one says nothing or the icon's name: the
@@ -55,9 +57,15 @@ constexpr const char* kBeepIcon = "beep";
 constexpr const char* kBeepWord = "beep";
 
 struct Request {
-  bool beep = false;
+  enum class What { Text, Beep, EndOfFrame };
+  What what = What::Text;
   std::string text;
   SpeechKind kind = SpeechKind::Screen;
+
+  SpeechPriority priority() const {
+    return what == What::Beep || kind == SpeechKind::Result ? SpeechPriority::Message
+                                                            : SpeechPriority::Text;
+  }
 };
 
 // SSIP ends a text with a line holding a dot alone; a line of the text that starts with a dot
@@ -77,6 +85,7 @@ class Worker {
  public:
   void serve();
   void push(Request request);
+  void end_of_frame();
   void cancel();
   std::string notice();
   bool wait_open(std::chrono::milliseconds limit);
@@ -86,12 +95,15 @@ class Worker {
 
  private:
   void open_connection();
+  void clear_queue();
   void drop_connection(std::unique_lock<std::mutex>& lock);
   bool reconnect(std::unique_lock<std::mutex>& lock);
   std::vector<Request> gather(std::unique_lock<std::mutex>& lock);
+  void take_texts(std::vector<Request>& texts);
   template <typename Call>
   void answer_outside_lock(std::unique_lock<std::mutex>& lock, Call call);
-  void send_block(const std::vector<Request>& block);
+  void send_frame(std::vector<Request> frame);
+  bool send_block(SpeechPriority priority, std::span<const Request> block);
   void say_in_block(std::string_view text);
 
   std::mutex mutex_;
@@ -100,6 +112,7 @@ class Worker {
   SPDConnection* connection_ = nullptr;
   bool open_finished_ = false;
   std::deque<Request> queue_;
+  int frames_queued_ = 0;  // EndOfFrame requests in the queue
   bool cancel_wanted_ = false;
   bool stopping_ = false;
   bool finished_ = false;
@@ -110,6 +123,7 @@ class Worker {
   // The last send found the connection closed; set and read by the thread alone.
   bool lost_ = false;
   bool gone_ = false;  // the user was told there is no daemon (it went, or was never reached)
+  bool back_unsaid_ = false;  // found again: said first in the frame that found it
   SteadyClock::time_point last_attempt_{};
 };
 
@@ -119,15 +133,24 @@ void Worker::serve() {
   while (!stopping_) {
     changed_.wait(lock, [this] { return stopping_ || cancel_wanted_ || !queue_.empty(); });
     if (stopping_) break;
-    if (connection_ == nullptr && !reconnect(lock)) continue;
     if (cancel_wanted_) {
       cancel_wanted_ = false;
-      answer_outside_lock(lock, [this] { spd_cancel(connection_); });
+      if (connection_ != nullptr) answer_outside_lock(lock, [this] { spd_cancel(connection_); });
       continue;
     }
-    std::vector<Request> block = gather(lock);
-    if (!block.empty()) answer_outside_lock(lock, [this, &block] { send_block(block); });
+    std::vector<Request> frame = gather(lock);
+    if (frame.empty()) continue;
+    // Looked for again now that there is something to say; without a daemon the frame goes.
+    if (connection_ == nullptr && !reconnect(lock)) continue;
+    answer_outside_lock(lock, [this, &frame] { send_frame(std::move(frame)); });
     if (lost_) drop_connection(lock);
+  }
+  // What is still queued as qvl ends (the exit screen, which is never shown as a frame of the
+  // full-screen view) is said before the connection closes.
+  std::vector<Request> last;
+  while (!queue_.empty()) take_texts(last);
+  if (!last.empty() && connection_ != nullptr) {
+    answer_outside_lock(lock, [this, &last] { send_frame(std::move(last)); });
   }
   if (connection_ != nullptr) {
     lock.unlock();
@@ -143,7 +166,7 @@ void Worker::serve() {
 void Worker::drop_connection(std::unique_lock<std::mutex>& lock) {
   SPDConnection* const connection = std::exchange(connection_, nullptr);
   lost_ = false;
-  queue_.clear();
+  clear_queue();
   cancel_wanted_ = false;
   notice_ = kGone;
   gone_ = true;
@@ -153,24 +176,19 @@ void Worker::drop_connection(std::unique_lock<std::mutex>& lock) {
   lock.lock();
 }
 
-// With no connection, the requests that came are dropped unless a daemon answers now; one is
-// looked for at most every kRetryEvery. True when there is a connection again.
+// With no connection, the frame in hand is dropped unless a daemon answers now; one is looked
+// for at most every kRetryEvery. True when there is a connection again.
 bool Worker::reconnect(std::unique_lock<std::mutex>& lock) {
-  if (SteadyClock::now() - last_attempt_ < kRetryEvery) {
-    queue_.clear();
-    cancel_wanted_ = false;
-    return false;
-  }
+  if (SteadyClock::now() - last_attempt_ < kRetryEvery) return false;
   lock.unlock();
   open_connection();
   lock.lock();
   last_attempt_ = SteadyClock::now();
-  if (connection_ == nullptr) {  // still none: said once already
-    queue_.clear();
-    cancel_wanted_ = false;
-    return false;
+  if (connection_ == nullptr) return false;  // still none: said once already
+  if (gone_) {
+    notice_ = kBack;  // for row 24, which shows it when the entry screen is next drawn
+    back_unsaid_ = true;
   }
-  if (gone_) notice_ = kBack;
   gone_ = false;
   return true;
 }
@@ -206,7 +224,6 @@ bool Worker::wait_open(std::chrono::milliseconds limit) {
 bool Worker::stop(std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
   stopping_ = true;
-  queue_.clear();
   changed_.notify_all();
   if (changed_.wait_for(lock, limit, [this] { return finished_; })) return true;
   if (busy_ && connection_ != nullptr) ::shutdown(connection_->socket, SHUT_RDWR);
@@ -220,11 +237,24 @@ void Worker::push(Request request) {
   changed_.notify_all();
 }
 
+void Worker::end_of_frame() {
+  std::lock_guard lock(mutex_);
+  if (queue_.empty() || queue_.back().what == Request::What::EndOfFrame) return;  // nothing new
+  queue_.push_back({Request::What::EndOfFrame, {}, SpeechKind::Screen});
+  ++frames_queued_;
+  changed_.notify_all();
+}
+
 void Worker::cancel() {
   std::lock_guard lock(mutex_);
-  queue_.clear();
+  clear_queue();
   cancel_wanted_ = true;
   changed_.notify_all();
+}
+
+void Worker::clear_queue() {
+  queue_.clear();
+  frames_queued_ = 0;
 }
 
 std::string Worker::notice() {
@@ -236,21 +266,28 @@ std::string Worker::notice() {
   return std::exchange(notice_, {});
 }
 
-// The requests that came together: the first one and all that follow it closely.
+// The texts of the next frame, once the frame is shown (or kGatherLimit after they began); none
+// when a key came first.
 std::vector<Request> Worker::gather(std::unique_lock<std::mutex>& lock) {
-  std::vector<Request> block;
-  const auto limit = SteadyClock::now() + kGatherLimit;
-  for (;;) {
-    while (!queue_.empty()) {
-      block.push_back(std::move(queue_.front()));
-      queue_.pop_front();
+  changed_.wait_until(lock, SteadyClock::now() + kGatherLimit,
+                      [this] { return stopping_ || cancel_wanted_ || frames_queued_ > 0; });
+  if (stopping_ || cancel_wanted_) return {};
+  std::vector<Request> frame;
+  take_texts(frame);
+  return frame;
+}
+
+// Moves the queued texts up to the end of the first frame (or all of them) into `texts`.
+void Worker::take_texts(std::vector<Request>& texts) {
+  while (!queue_.empty()) {
+    Request request = std::move(queue_.front());
+    queue_.pop_front();
+    if (request.what == Request::What::EndOfFrame) {
+      --frames_queued_;
+      if (!texts.empty()) return;
+      continue;
     }
-    const auto deadline = std::min(SteadyClock::now() + kSettle, limit);
-    const bool more = changed_.wait_until(lock, deadline,
-                                          [this] { return stopping_ || cancel_wanted_ || !queue_.empty(); });
-    if (!more) return block;
-    if (stopping_ || cancel_wanted_) return {};  // a key came first: the block is not wanted
-    if (SteadyClock::now() >= limit) return block;
+    texts.push_back(std::move(request));
   }
 }
 
@@ -275,18 +312,29 @@ bool connection_closed(const SPDConnection* connection) {
   return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
-void Worker::send_block(const std::vector<Request>& block) {
-  bool must_hear = false;
-  for (const Request& request : block) must_hear = must_hear || request.kind == SpeechKind::Result;
-  if (spd_execute_command(connection_, must_hear ? "SET SELF PRIORITY message"
-                                                 : "SET SELF PRIORITY text") != 0 &&
-      connection_closed(connection_)) {
+void Worker::send_frame(std::vector<Request> frame) {
+  if (std::exchange(back_unsaid_, false)) {
+    frame.insert(frame.begin(), {Request::What::Text, std::string(kBack), SpeechKind::Result});
+  }
+  std::vector<SpeechPriority> priorities;
+  for (const Request& request : frame) priorities.push_back(request.priority());
+  for (const PriorityRun& run : priority_runs(priorities)) {
+    const std::span<const Request> block(frame.data() + run.begin, run.end - run.begin);
+    if (!send_block(run.priority, block)) return;
+  }
+}
+
+// False when the daemon has closed the connection.
+bool Worker::send_block(SpeechPriority priority, std::span<const Request> block) {
+  const char* const set_priority =
+      priority == SpeechPriority::Message ? "SET SELF PRIORITY message" : "SET SELF PRIORITY text";
+  if (spd_execute_command(connection_, set_priority) != 0 && connection_closed(connection_)) {
     lost_ = true;
-    return;
+    return false;
   }
   spd_execute_command(connection_, "BLOCK BEGIN");
   for (const Request& request : block) {
-    if (request.beep) {
+    if (request.what == Request::What::Beep) {
       spd_execute_command(connection_, (std::string("SOUND_ICON ") + kBeepIcon).c_str());
       say_in_block(kBeepWord);
     } else {
@@ -294,6 +342,7 @@ void Worker::send_block(const std::vector<Request>& block) {
     }
   }
   spd_execute_command(connection_, "BLOCK END");
+  return true;
 }
 
 // Inside a block the priority cannot be set again, which spd_say does; so the text goes out as
@@ -327,9 +376,13 @@ class SpeechdChannel final : public SpeechChannel {
   SpeechdChannel& operator=(const SpeechdChannel&) = delete;
 
   void speak(std::string_view utf8, SpeechKind kind) override {
-    worker_->push({false, std::string(utf8), kind});
+    // A notice of this channel's own can reach the daemon only once it is no longer true: that
+    // the daemon did not answer, or had gone, is past when it answers.
+    if (kind == SpeechKind::Notice) return;
+    worker_->push({Request::What::Text, std::string(utf8), kind});
   }
-  void beep() override { worker_->push({true, {}, SpeechKind::Result}); }
+  void beep() override { worker_->push({Request::What::Beep, {}, SpeechKind::Result}); }
+  void end_of_frame() override { worker_->end_of_frame(); }
   void cancel() override { worker_->cancel(); }
   std::string notice() override { return worker_->notice(); }
 

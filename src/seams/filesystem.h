@@ -51,6 +51,13 @@ class OutputFile {
   virtual bool flush(std::error_code& error) = 0;
   virtual bool sync(std::error_code& error) = 0;
   virtual bool close(std::error_code& error) = 0;
+  // Takes out again what write() put in the file, after a failed write, flush, sync or close
+  // (a failed close keeps what this needs). True when the file now holds nothing of what was
+  // written: nothing was, or it was cut off. Only a regular file is cut, and only back to where
+  // its first written byte landed, and only while what was written is still the file's end:
+  // otherwise false with FileError::WrittenMeanwhile (another program wrote after or among the
+  // bytes) or FileError::SentOn (a FIFO or a device passed them on), or the cut's own error.
+  virtual bool cut_back(std::error_code& error) = 0;
 };
 
 enum class EntryType { Missing, Regular, Directory, Other };
@@ -63,8 +70,10 @@ class FileLock {
 
 // Failures of qvl's own that no errno names well.
 enum class FileError {
-  NoReader = 1,  // a FIFO that nobody reads
-  LockBusy,      // another holder kept the lock for the whole wait
+  NoReader = 1,      // a FIFO that nobody reads
+  LockBusy,          // another holder kept the lock for the whole wait
+  WrittenMeanwhile,  // another program wrote to the file while qvl did
+  SentOn,            // a FIFO or device passed the bytes on: they cannot be taken back
 };
 const std::error_category& file_error_category();
 inline std::error_code make_error_code(FileError e) {

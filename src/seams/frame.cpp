@@ -70,23 +70,34 @@ std::vector<SentRun> plan_frame(const Frame& frame, const ScreenModel* shown) {
   const Owners owners = owners_of(frame);
   std::vector<SentRun> runs;
   // Each spoken text in turn, row by row when it wrapped.
-  for (std::size_t i = 0; i < frame.spoken.size(); ++i) {
-    const int piece = static_cast<int>(i);
+  auto add_spoken = [&] {
+    for (std::size_t i = 0; i < frame.spoken.size(); ++i) {
+      const int piece = static_cast<int>(i);
+      for (int row = 1; row <= kScreenRows; ++row) {
+        auto& line = owners[row - 1];
+        add_runs(
+            runs, row, true, 0, [&](int col) { return line[col - 1] == piece; }, [](int) { return false; });
+      }
+    }
+  };
+  const ScreenModel& screen = frame.screen;
+  auto add_changed = [&] {
     for (int row = 1; row <= kScreenRows; ++row) {
       auto& line = owners[row - 1];
-      add_runs(
-          runs, row, true, 0, [&](int col) { return line[col - 1] == piece; }, [](int) { return false; });
+      auto changed = [&](int col) {
+        if (line[col - 1] != kNobody) return false;
+        return shown == nullptr || !(shown->cell(row, col) == screen.cell(row, col));
+      };
+      auto unspoken = [&](int col) { return line[col - 1] == kNobody; };
+      add_runs(runs, row, false, kBridgedGap, changed, unspoken);
     }
-  }
-  const ScreenModel& screen = frame.screen;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    auto& line = owners[row - 1];
-    auto changed = [&](int col) {
-      if (line[col - 1] != kNobody) return false;
-      return shown == nullptr || !(shown->cell(row, col) == screen.cell(row, col));
-    };
-    auto unspoken = [&](int col) { return line[col - 1] == kNobody; };
-    add_runs(runs, row, false, kBridgedGap, changed, unspoken);
+  };
+  if (frame.changed_in_place) {
+    add_changed();
+    add_spoken();
+  } else {
+    add_spoken();
+    add_changed();
   }
   return runs;
 }

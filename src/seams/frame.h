@@ -1,7 +1,11 @@
 // What one presented frame sends to the terminal. A screen reader that reads the output stream
 // (Speakup) hears each text as it arrives, so a frame sends the texts spoken since the last frame
-// first, each whole and in the order spoken, even where the terminal already shows the same
-// text; then the other cells that changed; nothing else.
+// each whole and in the order spoken, even where the terminal already shows the same text, and
+// the other cells that changed; nothing else. On a screen drawn anew the spoken texts lead and
+// the rest of the page follows them. On a screen changed in place (a menu move, a prompt, a
+// message on row 24) the changed cells lead, for they are what the change took away or left as
+// it was (the item the highlight left), and the spoken texts follow: the stream ends with what
+// the speech says last, where the cursor rests.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +28,7 @@ struct SpokenPlace {
 struct Frame {
   const ScreenModel& screen;
   std::span<const SpokenPlace> spoken;  // in the order spoken
+  bool changed_in_place = false;        // the screen was not cleared since the last frame
 };
 
 // Cells of one row sent together: `cells` cells from row, col.

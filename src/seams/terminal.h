@@ -22,8 +22,8 @@ class Terminal {
   virtual ~Terminal() = default;
 
   // Makes the terminal show the frame's screen, hardware cursor at the model's cursor, and
-  // flushes it so a screen reader sees it now: the frame's spoken texts first, whole and in
-  // order, then the cells that changed (see plan_frame). Before the full-screen view starts
+  // flushes it so a screen reader sees it now: the frame's spoken texts whole and in order, and
+  // the cells that changed, in the order plan_frame gives. Before the full-screen view starts
   // this does nothing. False when the terminal is too small to show it: the terminal keeps the
   // frame, shows it once it can, and then calls the shown listener.
   virtual bool present(const Frame& frame) = 0;

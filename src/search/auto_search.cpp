@@ -38,7 +38,7 @@ Next add_auto_search_term(Session& s, int field_number) {
   bool saved = true;
   if (s.option(option::kAutoSave)) {
     s.settings.section_cursor = section::kAutoSearch;
-    saved = save_config_section(s, section::kAutoSearch);
+    saved = auto_save_config_section(s, section::kAutoSearch);
   }
   // Said once the save has left row 24; a failed save's reason stays there instead.
   if (saved) heard::confirm(s, duplicate ? heard::term_already_listed(term) : heard::term_added(term));

@@ -1,5 +1,9 @@
 #include "session/heard.h"
 
+#include <array>
+#include <utility>
+
+#include "store/atomic_file.h"
 #include "text/cp437.h"
 #include "text/words.h"
 
@@ -58,6 +62,49 @@ std::string where_am_i(const Session& s) {
   return spoken + bookmarks_set(s) + current_search(s);
 }
 
+std::string not_saved(std::string_view message) {
+  if (!message.starts_with(kCouldNotSave)) return std::string(message);
+  return "not saved: " + std::string(message.substr(kCouldNotSave.size()));
+}
+
+namespace {
+
+// The menus' own spellings, heard as the words they stand for.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kMenuSpellings{{
+    {"SPEACH", "SPEECH"},
+    {"SPEEK", "SPEAK"},
+    {"DUPLICKIT", "DUPLICATE"},
+}};
+
+bool is_word_end(std::string_view text, std::size_t at) {
+  return at >= text.size() || text[at] == ' ';
+}
+
+}  // namespace
+
+std::string menu_words(const Session& s, std::string_view shown) {
+  if (!on(s)) return std::string(shown);
+  if (shown.size() > 2 && shown.front() == '[' && shown.back() == ']') {
+    return std::string(shown.substr(1, shown.size() - 2));
+  }
+  std::string heard;
+  std::size_t at = 0;
+  while (at < shown.size()) {
+    const bool word_start = at == 0 || shown[at - 1] == ' ';
+    bool replaced = false;
+    for (const auto& [spelling, word] : kMenuSpellings) {
+      if (word_start && shown.substr(at).starts_with(spelling) && is_word_end(shown, at + spelling.size())) {
+        heard += word;
+        at += spelling.size();
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) heard += shown[at++];
+  }
+  return heard;
+}
+
 bool on(const Session& s) { return s.option(option::kSpeakPromptsAndConfirmations); }
 
 void confirm(Session& s, std::string_view text) {
@@ -65,8 +112,7 @@ void confirm(Session& s, std::string_view text) {
   Console& console = s.console;
   const int row = console.row();
   const int col = console.col();
-  console.clear_row(24);
-  console.speak_within_row(text);
+  draw_message(console, text, text, SpeechKind::Result, true);
   console.move(row, col);
 }
 
@@ -87,17 +133,8 @@ void show(Session& s, std::string_view text) {
   }
 }
 
-void read_rows(Session& s, int first, int last) {
-  if (!on(s)) return;
-  s.console.present();
-  for (int row = first; row <= last; ++row) {
-    const std::string text = s.console.screen().row_text(row);  // UTF-8 already
-    if (text.find_first_not_of(' ') != std::string::npos) s.console.say_utf8(text);
-  }
-}
-
 void announce_prompt(Session& s, std::string text) {
-  s.info.post(std::move(text));
+  s.info.post(std::move(text), SpeechKind::Screen);
   qvl::draw_info_line(s.console, s.info, s.option(option::kSpeakInfoLine) || on(s));
 }
 

@@ -33,6 +33,9 @@ inline constexpr std::string_view kTemplateFull = "the template is full";
 
 // What an action did.
 inline constexpr std::string_view kBookmarksSaved = "book marks saved";
+// A configuration section saved ("s" in a settings screen); a failed save is heard as
+// not_saved says.
+inline constexpr std::string_view kSaved = "saved";
 inline constexpr std::string_view kNotFound = "not found";
 inline constexpr std::string_view kSearchStopped = "search stopped";
 inline constexpr std::string_view kNothingToAdd = "nothing to add: the field is empty";
@@ -50,6 +53,9 @@ inline constexpr std::string_view kSpaceName = "space";
 inline constexpr std::string_view kPrequelLabel = "prequel ";
 inline constexpr std::string_view kSequelLabel = "sequel ";
 
+// How the file information screen hears a bookmark of 0.
+inline constexpr std::string_view kBookmarkNotSet = "not set";
+
 std::string bookmark_set(int number, long long entry);
 std::string bookmark_cleared(int number);
 std::string bookmark_not_set(int number);
@@ -58,11 +64,22 @@ std::string term_already_listed(std::string_view term);
 std::string template_words(std::string_view template_line);
 // The where-am-I text: entry number, heading and category, the bookmarks set, the search.
 std::string where_am_i(const Session& s);
+// A failed save's row 24 message as it is heard under option 18: "not saved", then the file and
+// the reason ("not saved: PATH: REASON"). A save whose new file is in place but not yet safe on
+// disk says so itself, and is heard as it stands.
+std::string not_saved(std::string_view message);
+
+// How a settings screen's own text is heard under option 18, where its spelling or signs would
+// mislead the ear: "SPEACH", "SPEEK" and "DUPLICKIT" as "SPEECH", "SPEAK" and "DUPLICATE", and a
+// section name without its brackets ("[config]" as "config"). With the option off, and for
+// every other text, the text as shown. The screen always shows the text as it is.
+std::string menu_words(const Session& s, std::string_view shown);
 
 // Option 18.
 bool on(const Session& s);
 
-// Under option 18: `text` drawn on row 24 and spoken, the cursor left where it was.
+// Under option 18: `text` drawn on row 24 (and the rows above it a long text needs) and spoken
+// as a result, the cursor left where it was.
 void confirm(Session& s, std::string_view text);
 // A beep, then under option 18 its reason as confirm says it.
 void refuse(Session& s, std::string_view reason);
@@ -70,10 +87,9 @@ void refuse(Session& s, std::string_view reason);
 void say(Session& s, std::string_view text);
 // A prompt or key line at the cursor: spoken under option 18, else only drawn.
 void show(Session& s, std::string_view text);
-// As announce (row 24), spoken also with option 7 off when option 18 is on.
+// As announce (row 24), spoken as a screen text (it is a prompt), also with option 7 off when
+// option 18 is on.
 void announce_prompt(Session& s, std::string text);
-// Under option 18: rows first..last of the screen spoken top to bottom, blank rows left out.
-void read_rows(Session& s, int first, int last);
 
 // Runs a search; should the catalogue end inside it, "not found" is said before the end-of-file
 // prompt takes over.

@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "session/heard.h"
 #include "store/atomic_file.h"
 #include "store/bookmark_file.h"
 #include "store/config_file.h"
@@ -26,12 +27,23 @@ std::string bookmark_path(const Session& session) {
 
 }  // namespace
 
-bool save_config_section(Session& session, int section) {
+namespace {
+
+// How a configuration save is heard: asked for with "s" ("saving Configuration..." under option 7,
+// then its result under option 18), or made by option 16 on its own (under option 18 heard only
+// when it fails, so that leaving a screen with Esc does not say the save again).
+enum class SaveAsked { ByKey, Automatically };
+
+bool save_section(Session& session, int section, SaveAsked asked) {
   if (section > kLastSavedSection) {
     for (int i = 0; i < 3; ++i) session.console.beep();
     return false;
   }
-  announce(session, "saving Configuration...");
+  const bool heard_words = heard::on(session);
+  session.info.post("saving Configuration...");
+  const bool said = session.option(option::kSpeakInfoLine) &&
+                    !(heard_words && asked == SaveAsked::Automatically);
+  qvl::draw_info_line(session.console, session.info, said);
   // Row 24 is cleared again once the file is written, so the message must reach the terminal
   // now, also when it is not spoken.
   session.console.present();
@@ -42,9 +54,29 @@ bool save_config_section(Session& session, int section) {
   const auto failure = update_file(
       session.fs, files.config_dir, files.config_file_name, WhenMissing::Fail,
       [&](std::string_view old) { return rewrite_config_section(old, session.config, section); });
-  if (!report(session, failure)) return false;
+  if (failure) {
+    // Under option 18 the result comes first, then the file and the reason; also with option 7
+    // off, since the user must know the settings were not kept.
+    session.info.post(*failure);
+    if (heard_words) session.info.heard = heard::not_saved(*failure);
+    qvl::draw_info_line(session.console, session.info,
+                        session.option(option::kSpeakInfoLine) || heard_words);
+    return false;
+  }
   draw_info_line(session);  // the message was used up, so row 24 is cleared
+  if (asked == SaveAsked::ByKey) heard::confirm(session, heard::kSaved);
   return true;
+}
+
+}  // namespace
+
+bool save_config_section(Session& session, int section) {
+  return save_section(session, section, SaveAsked::ByKey);
+}
+
+bool auto_save_config_section(Session& session, int section) {
+  if (!session.option(option::kAutoSave)) return true;
+  return save_section(session, section, SaveAsked::Automatically);
 }
 
 bool save_bookmarks(Session& session) {

@@ -8,7 +8,9 @@ namespace {
 // 24 that no action of the user's holds.
 void post_speech_notice(Session& s) {
   if (s.info.pending) return;
-  if (std::string notice = s.console.speech().notice(); !notice.empty()) s.info.post(std::move(notice));
+  if (std::string notice = s.console.speech().notice(); !notice.empty()) {
+    s.info.post(std::move(notice), SpeechKind::Notice);
+  }
 }
 
 }  // namespace

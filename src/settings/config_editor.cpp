@@ -26,7 +26,7 @@ void draw_menu(Session& s) {
   for (int n = kFirstSection; n <= kLastSection; ++n) {
     print_at(s.console, menu_row(n), 1, kSectionNames[n]);
   }
-  speak_highlighted(s.console, menu_row(cursor), 1, kSectionNames[cursor]);
+  speak_highlighted(s, menu_row(cursor), 1, kSectionNames[cursor]);
   menu::rest_on(s.console, menu_row(cursor));
 }
 
@@ -68,7 +68,7 @@ constexpr std::array<KeyRow<Session>, 4> kKeys{{
 }};
 
 void open_menu(Session& s) {
-  open_screen(s.console, "Configuration Editor");
+  open_screen(s, "Configuration Editor");
   if (s.settings.section_cursor == 0) s.settings.section_cursor = kFirstSection;
   draw_menu(s);
 }

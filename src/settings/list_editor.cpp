@@ -61,7 +61,7 @@ class ListEditor {
   // Opening, and opening anew after a refused add or remove: page 1, every row drawn and the
   // title and the highlighted item heard.
   void open() {
-    open_screen(console_, title());
+    open_screen(s_, title());
     settings_screen::print_key_line(s_, kKeyLine);
     page() = 1;
     page_heard_ = 0;
@@ -69,7 +69,7 @@ class ListEditor {
   }
 
   Step leave() {
-    if (s_.option(option::kAutoSave)) save_config_section(s_, section_);
+    auto_save_config_section(s_, section_);
     return Step::close(Next::Redraw);
   }
 

@@ -12,11 +12,12 @@ void use_title_colors(Console& console) {
 
 }  // namespace
 
-void open_screen(Console& console, std::string_view title) {
+void open_screen(Session& session, std::string_view title) {
+  Console& console = session.console;
   console.normal_colors();
   console.clear_screen();
   use_title_colors(console);
-  console.speak_within_row(title);
+  console.speak_within_row_as(title, heard::menu_words(session, title));
   console.normal_colors();
 }
 
@@ -33,10 +34,11 @@ void print_at(Console& console, int row, int col, std::string_view text) {
   console.write_within_row(text);
 }
 
-void speak_highlighted(Console& console, int row, int col, std::string_view text) {
+void speak_highlighted(Session& session, int row, int col, std::string_view text) {
+  Console& console = session.console;
   console.set_colors(15, 0);
   console.move(row, col);
-  console.speak_within_row(text);
+  console.speak_within_row_as(text, heard::menu_words(session, text));
   console.normal_colors();
 }
 

@@ -10,8 +10,9 @@
 
 namespace qvl::settings_screen {
 
-// Clears the screen and speaks `title` at row 1, column 1 in bright white on blue.
-void open_screen(Console& console, std::string_view title);
+// Clears the screen and speaks `title` at row 1, column 1 in bright white on blue; it is heard
+// in the words heard::menu_words gives.
+void open_screen(Session& session, std::string_view title);
 
 // Draws row 1 anew with `title` in bright white on blue, without speaking it: a quiet repaint
 // of a screen the user has already heard.
@@ -21,8 +22,9 @@ void print_title(Console& console, std::string_view title);
 void print_at(Console& console, int row, int col, std::string_view text);
 
 // Draws and speaks `text` at (row, col) in bright white on black, then returns to the normal
-// colours. The text is drawn no further than the end of the row, and heard whole.
-void speak_highlighted(Console& console, int row, int col, std::string_view text);
+// colours. The text is drawn no further than the end of the row, and heard whole, in the words
+// heard::menu_words gives.
+void speak_highlighted(Session& session, int row, int col, std::string_view text);
 
 // A screen's key line at row 25, column 1: heard once as the screen opens under option 18.
 void print_key_line(Session& session, std::string_view keys);

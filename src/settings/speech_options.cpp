@@ -30,8 +30,8 @@ void draw_options(Session& s) {
     // Padded to the longer word, so "ON" leaves nothing of an earlier "OFF" behind.
     print_at(s.console, option_row(n), kValueColumn, value_text(s, n) == "ON" ? "ON " : "OFF");
   }
-  speak_highlighted(s.console, option_row(cursor), 1, kOptionNames[cursor]);
-  speak_highlighted(s.console, option_row(cursor), kValueColumn, value_text(s, cursor));
+  speak_highlighted(s, option_row(cursor), 1, kOptionNames[cursor]);
+  speak_highlighted(s, option_row(cursor), kValueColumn, value_text(s, cursor));
   menu::rest_on(s.console, option_row(cursor));
 }
 
@@ -58,7 +58,7 @@ Step toggle(Session& s) {
 }
 
 Step leave(Session& s) {
-  if (s.option(option::kAutoSave)) save_config_section(s, section::kConfig);
+  auto_save_config_section(s, section::kConfig);
   return Step::close(Next::Redraw);
 }
 
@@ -82,7 +82,7 @@ constexpr std::array<KeyRow<Session>, 7> kKeys{{
 }};
 
 void open_options(Session& s) {
-  open_screen(s.console, "SPEACH CONFIGURATION MENU");
+  open_screen(s, "SPEACH CONFIGURATION MENU");
   settings_screen::print_key_line(s, "[Return-Space] Toggle  [Esc] Exit");
   draw_options(s);
 }

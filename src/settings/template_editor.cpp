@@ -34,7 +34,7 @@ class TemplateEditor {
                                                      : s.config.export_template) {}
 
   void open() {
-    open_screen(s_.console, kSectionNames[section_]);
+    open_screen(s_, kSectionNames[section_]);
     settings_screen::print_key_line(s_, "[R] Clear and Restart  {Esc} Exit");
     heard::say(s_, heard::template_words(template_));
     if (cursor() == 0) cursor() = 1;
@@ -42,7 +42,7 @@ class TemplateEditor {
   }
 
   Step leave() {
-    if (s_.option(option::kAutoSave)) save_config_section(s_, section_);
+    auto_save_config_section(s_, section_);
     return Step::close(Next::Redraw);
   }
 
@@ -103,7 +103,7 @@ class TemplateEditor {
     for (int n = 1; n <= kTemplateFieldCount; ++n) {
       print_at(s_.console, screen_row(n), 1, kTemplateFieldNames[n]);
     }
-    speak_highlighted(s_.console, screen_row(cursor()), 1, kTemplateFieldNames[cursor()]);
+    speak_highlighted(s_, screen_row(cursor()), 1, kTemplateFieldNames[cursor()]);
     park_cursor();
   }
 

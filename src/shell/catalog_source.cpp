@@ -72,6 +72,7 @@ CatalogSource open_catalog_source(FileSystem& fs, const std::string& path) {
   std::error_code error;
   std::unique_ptr<InputFile> file = fs.open_read(path, error);
   if (!file) {
+    source.open_error = error;
     source.problem = error.message();
     return source;
   }

@@ -16,9 +16,10 @@ struct CatalogSource {
   std::unique_ptr<InputFile> file;  // null when the catalogue cannot be read
   SourceFormat format = SourceFormat::Text;
   std::string problem;  // why not, as the end of "FILE can't be read: ..."
+  std::error_code open_error;  // when opening the file failed: why
 };
 
-// `path` must name a regular file.
+// `path` should name a regular file.
 CatalogSource open_catalog_source(FileSystem& fs, const std::string& path);
 
 // The parser's rules as the web page and PDF readers ask them (what opens a book, what begins a

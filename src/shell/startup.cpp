@@ -78,16 +78,22 @@ void fill_file_names(Session& s, const ConfigLocation& location) {
 }
 
 // Opens the catalogue in its format (a web page or a PDF is read through its text form); on
-// failure says why and returns nothing.
+// failure says why and returns nothing. A FIFO or a device is refused from its type alone, never
+// opened: it could keep qvl waiting or feed it without end. A name that is not there is "not
+// found"; any other failure (a loop of symbolic links, a directory that cannot be searched, a
+// PDF locked with a password) gives its reason.
 std::optional<SourceFormat> open_catalog(Session& s) {
   const std::string& source = s.files.source;
-  if (s.fs.type_of(source) != EntryType::Regular) {
-    s.console.speak(source + " not found");
+  const EntryType type = s.fs.type_of(source);
+  if (type == EntryType::Other || type == EntryType::Directory) {
+    s.console.speak(source + (type == EntryType::Other ? " is not a regular file" : " not found"));
     return std::nullopt;
   }
   CatalogSource opened = open_catalog_source(s.fs, source);
   if (!opened.file) {
-    s.console.speak(source + " can't be read: " + opened.problem);
+    const std::error_code& error = opened.open_error;
+    const bool missing = error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+    s.console.speak(source + (missing ? " not found" : " can't be read: " + opened.problem));
     return std::nullopt;
   }
   s.catalog.reader = std::make_unique<LineReader>(std::move(opened.file));
@@ -120,10 +126,13 @@ bool looks_like_utf8(Session& s) {
 }
 
 // The first screen's info line: what the speech channel has to say, and where new settings live.
+// Holding the speech channel's own notice, the text is that channel's notice, which it does not
+// speak itself (see SpeechKind::Notice).
 void post_first_notices(Session& s, const std::string& settings_notice) {
   std::string notice = s.console.speech().notice();
+  const SpeechKind kind = notice.empty() ? SpeechKind::Result : SpeechKind::Notice;
   if (!settings_notice.empty()) notice += (notice.empty() ? "" : "; ") + settings_notice;
-  if (!notice.empty()) s.info.post(notice);
+  if (!notice.empty()) s.info.post(notice, kind);
 }
 
 int start(Session& s, Terminal& terminal) {

@@ -40,6 +40,25 @@ bool make_directories(FileSystem& fs, const std::string& directory, std::string&
   return true;
 }
 
+// What stops `directory` from being looked in or made: the first part of it that is a symbolic
+// link leading nowhere, or a loop of them. Nothing when every part there is can be used (parts
+// that are missing are made later).
+std::optional<std::string> broken_link_on(const FileSystem& fs, const std::string& directory) {
+  for (std::size_t end = directory.find('/', 1); end != std::string::npos;
+       end = directory.find('/', end + 1)) {
+    const std::string part = directory.substr(0, end);
+    const EntryType type = fs.type_of(part);
+    if (type == EntryType::Directory) continue;
+    if (type != EntryType::Missing) return std::nullopt;  // a file in the way: making it says so
+    std::error_code error;
+    const auto target = fs.link_target(part, error);
+    if (!target) return part + ": " + error.message();
+    if (*target != part) return part + " is a symbolic link to " + *target + ", which does not exist";
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 bool copy_defaults(FileSystem& fs, const std::string& from, const std::string& to, std::string& problem) {
   if (!make_directories(fs, to, problem)) return false;
   for (std::string_view name : kDefaultFiles) {
@@ -85,6 +104,11 @@ UserConfig find_or_make_user_config(FileSystem& fs, const Environment& env) {
   UserConfig result;
   const auto directory = user_config_directory(fs, env);
   if (!directory) return result;
+  if (auto broken = broken_link_on(fs, *directory)) {
+    const bool from_xdg = env.get("XDG_CONFIG_HOME").value_or("").starts_with('/');
+    result.problem = (from_xdg ? "XDG_CONFIG_HOME: " : "") + *broken;
+    return result;
+  }
   if (auto name = config_in(fs, *directory)) {
     result.location = ConfigLocation{*directory, *name};
     return result;

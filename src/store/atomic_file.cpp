@@ -12,7 +12,7 @@ constexpr std::size_t kWriteBlock = 64 * 1024;
 constexpr int kTempNameTries = 100;
 
 std::string failure(const std::string& target, const std::error_code& error) {
-  return "could not save " + target + ": " + error.message();
+  return std::string(kCouldNotSave) + target + ": " + error.message();
 }
 
 std::string directory_part(const std::string& path) {

@@ -20,6 +20,8 @@ inline constexpr std::string_view kTempFilePrefix = "qvl-tmp.";
 // The lock file beside qvl.cfg and qvl.mrk (beside the files symbolic links there name); it is
 // created once and never removed.
 inline constexpr std::string_view kLockFileName = "qvl.lock";
+// How every message of a save that left the old file in place begins.
+inline constexpr std::string_view kCouldNotSave = "could not save ";
 // How long a save waits for another copy of qvl to finish its own.
 inline constexpr std::chrono::milliseconds kLockWait{5000};
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Faults of real use in a real terminal: a speech FIFO whose listener is missing or goes away,
-# keyboard input at its end, and the shell hand-over (Alt-E) starting on a clear screen.
+# speech to a device whose writes fail, keyboard input at its end, the shell hand-over (Alt-E)
+# starting on a clear screen, a FIFO or device given as the catalogue, and an append to a file
+# system that is full.
 source "$(dirname "$0")/lib.sh"
 
 e2e_setup_samples tbt-comma.txt
@@ -79,5 +81,66 @@ e2e_check "Alt-E: back in qvl after the shell" e2e_wait_for "^RC 40101"
 e2e_keys Escape
 e2e_check "Alt-E: qvl ends normally" e2e_wait_for "QVL-EXITED:0"
 e2e_stop
+
+# --- A catalogue that is no regular file: refused with what it is, at once ---
+mkfifo "$E2E_DIR/work/catalogue.fifo"
+start_pane "PATH=/usr/bin:/bin '$QVL_BIN' catalogue.fifo out.txt; echo QVL-EXITED:\$?"
+e2e_check "a FIFO as the catalogue: refused with what it is, not waited on" \
+  e2e_wait_for "^catalogue.fifo is not a regular file"
+e2e_check "a FIFO as the catalogue: status 1" e2e_wait_for "QVL-EXITED:1"
+e2e_stop
+start_pane "PATH=/usr/bin:/bin '$QVL_BIN' /dev/zero out.txt; echo QVL-EXITED:\$?"
+e2e_check "/dev/zero as the catalogue: refused with what it is" e2e_wait_for "^/dev/zero is not a regular file"
+e2e_check "/dev/zero as the catalogue: status 1" e2e_wait_for "QVL-EXITED:1"
+e2e_stop
+
+# --- Speech to a device whose every write fails (/dev/full) ---
+start_pane "QVL_SPEECH=file:/dev/full PATH=/usr/bin:/bin '$QVL_BIN' tbt-comma.txt out.txt; echo QVL-EXITED:\$?"
+e2e_check "speech that cannot be written: the first entry is shown all the same" e2e_wait_for "^RC 40101"
+e2e_keys Enter
+e2e_check "speech that cannot be written: row 24 names the device and the reason" \
+  e2e_wait_for "^speech: could not write to /dev/full: No space left on device; going on with"
+e2e_keys Enter
+e2e_check "speech that cannot be written: said once" bash -c "
+  for _ in \$(seq 100); do tmux -S '$E2E_SOCK' capture-pane -p -t qvl | grep -q '^RC 40140' && break; sleep 0.1; done
+  ! tmux -S '$E2E_SOCK' capture-pane -p -t qvl | grep -q 'speech: could not write'"
+e2e_keys Escape
+e2e_check "speech that cannot be written: qvl ends normally" e2e_wait_for "QVL-EXITED:0"
+e2e_stop
+
+# --- An append to a full file system: the file keeps exactly what it held ---
+# A 64 KiB tmpfs holding an append file of 4000 bytes, the rest filled: the entry's first bytes
+# fit in the file's last page and the rest does not, a real short write followed by ENOSPC.
+FULL="$E2E_DIR/full"
+mkdir -p "$FULL"
+if mount_error=$(mount -t tmpfs -o size=64k qvl-e2e-full "$FULL" 2>&1); then
+  trap 'umount "$FULL" 2>/dev/null || true; cleanup' EXIT
+  head -c 3998 /dev/zero | tr '\0' 'x' >"$FULL/out.txt"
+  printf '\r\n' >>"$FULL/out.txt"
+  cp "$FULL/out.txt" "$E2E_DIR/out.before"
+  dd if=/dev/zero of="$FULL/filler" bs=4096 2>/dev/null || true
+  start_pane "PATH=/usr/bin:/bin '$QVL_BIN' tbt-comma.txt '$FULL/out.txt'; echo QVL-EXITED:\$?"
+  e2e_check "full disk: the first entry is shown" e2e_wait_for "^RC 40101"
+  e2e_keys w
+  e2e_check "full disk: row 24 says the entry was not appended, and why" \
+    e2e_wait_for "^Not appended: could not write .*/full/out.txt: No space left on"
+  e2e_check "full disk: the append file is byte for byte as it was" cmp "$FULL/out.txt" "$E2E_DIR/out.before"
+  rm -f "$FULL/filler"
+  e2e_keys w
+  e2e_check "room again: the entry is appended" e2e_wait_for "^appended$"
+  # The template's BLANK line, then the book number, right after the old 4000 bytes, and the
+  # book number only once: no fragment of the failed try before the entry.
+  printf '\r\nRC 40101\r\n' >"$E2E_DIR/entry.start"
+  e2e_check "room again: the entry follows the old content directly, once" bash -c "
+    cmp -n 4000 '$FULL/out.txt' '$E2E_DIR/out.before' &&
+    tail -c +4001 '$FULL/out.txt' | head -c 12 | cmp -s - '$E2E_DIR/entry.start' &&
+    test \"\$(tail -c +4001 '$FULL/out.txt' | grep -c '^RC 40101')\" = 1"
+  e2e_keys Escape
+  e2e_check "full disk: qvl ends normally" e2e_wait_for "QVL-EXITED:0"
+  e2e_stop
+  umount "$FULL"
+else
+  echo "skip: the full-disk checks need to mount a 64 KiB tmpfs, which failed: $mount_error"
+fi
 
 e2e_finish

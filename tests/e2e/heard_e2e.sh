@@ -80,11 +80,11 @@ e2e_check "Esc leaves the help" e2e_wait_for "^RC 40102"
 # Ctrl-A left the configuration editor's cursor on [auto-search].
 heard_mark
 e2e_keys F2
-e2e_check "F2: the configuration editor" heard "Configuration Editor" "[auto-search]"
+e2e_check "F2: the configuration editor" heard "Configuration Editor" "auto-search"
 heard_mark
 e2e_keys Enter
 e2e_check "the auto-search list: title, key line, page line, first item" \
-  heard "[auto-search]" "[A] Add  [E] Edit  [R] Remove [S] Save [ESC] Exit" "page (1 of 1)  Total Items 4" "Harriet Whitcombe"
+  heard "auto-search" "[A] Add  [E] Edit  [R] Remove [S] Save [ESC] Exit" "page (1 of 1)  Total Items 4" "Harriet Whitcombe"
 heard_mark
 e2e_keys a
 e2e_check "a: the add prompt is heard" heard "add: "
@@ -100,7 +100,7 @@ e2e_keys Down
 heard_mark
 e2e_keys Enter
 e2e_check "the append template: title, key line, the template" \
-  heard "[append]" "[R] Clear and Restart  {Esc} Exit" "template: BLANK NUMBER TITLE AUTHOR NARRATOR CASSETTE MARK DATE"
+  heard "append" "[R] Clear and Restart  {Esc} Exit" "template: BLANK NUMBER TITLE AUTHOR NARRATOR CASSETTE MARK DATE"
 e2e_keys Escape
 e2e_check "back in the configuration editor" row_matches 1 "^Configuration Editor"
 e2e_keys Up
@@ -110,7 +110,7 @@ e2e_keys Up
 heard_mark
 e2e_keys Enter
 e2e_check "the speech options: title, key line, first option" \
-  heard "SPEACH CONFIGURATION MENU" "[Return-Space] Toggle  [Esc] Exit" "BOOK NUMBER" "ON"
+  heard "SPEECH CONFIGURATION MENU" "[Return-Space] Toggle  [Esc] Exit" "BOOK NUMBER" "ON"
 heard_mark
 e2e_keys Up
 e2e_check "Up wraps to option 18" heard "SPEAK PROMPTS AND CONFIRMATIONS" "ON"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # QVL_SPEECH=speechd against a private speech-dispatcher whose output module appends each text to
 # a file instead of playing it: the texts arrive in the order qvl speaks them, a key press
-# cancels what is still queued, a beep is heard as a word, and an unreachable daemon leaves qvl
-# working with the screen. Against a fake daemon that records what it is sent: a screen's texts
-# go out as one block at TEXT priority, a beep and row 24's results at MESSAGE, and a daemon
-# that stops answering holds up no key, is named once on row 24, and is used again once it
-# answers.
+# (a typed key and ? among them) cuts short what is being said, a beep is heard as a word, and an
+# unreachable daemon leaves qvl working with the screen. Against a fake daemon that records what
+# it is sent: each text goes at the priority of its kind (a screen's texts together as one block
+# at TEXT; results, confirmations, refusal reasons and beeps at MESSAGE; screen texts before a
+# result of the same frame at MESSAGE with it), every key cancels, and a daemon that stops
+# answering holds up no key, is named once on row 24, is used again once it answers, and never
+# hears that notice afterwards; one that went away is found again, and says so at once.
 source "$(dirname "$0")/lib.sh"
 
 SPD="$E2E_DIR/spd"
@@ -75,8 +77,30 @@ e2e_check "nothing of the second entry is heard after the third begins" bash -c 
 e2e_keys F4
 beep_heard() { for _ in $(seq 100); do grep -qx "beep" "$SPD/heard.txt" && return 0; sleep 0.1; done; return 1; }
 e2e_check "a beep is heard through speech-dispatcher" beep_heard
+# A key cuts short the entry being said: ? and a typed key as well as Enter.
+for key in '?' j; do
+  e2e_keys Enter
+  sleep 0.6  # a text or two of the entry are said by now, the rest is still to come
+  : >"$SPD/heard.txt"
+  e2e_keys "$key"
+  first_heard() { for _ in $(seq 100); do [ -s "$SPD/heard.txt" ] && return 0; sleep 0.1; done; return 1; }
+  e2e_check "$key: its answer is heard" first_heard
+  sleep 1.5  # longer than the rest of the entry would take
+  case $key in
+    '?') answer="^entry [0-9]+, " ;;
+    j) answer="^Jump to #:$" ;;
+  esac
+  e2e_check "$key cut the entry short: nothing of it is heard after the key's answer" \
+    bash -c "grep -Eq '$answer' '$SPD/heard.txt' && [ \$(wc -l <'$SPD/heard.txt') -eq 1 ]"
+  [ "$key" = j ] && e2e_keys Escape
+done
+: >"$SPD/heard.txt"
 e2e_keys Escape
 e2e_check "ends normally with speech-dispatcher" e2e_wait_for "QVL-EXITED:0"
+# The exit screen is drawn as qvl ends, and is never shown as a frame: it is heard all the same.
+exit_heard() { for _ in $(seq 100); do grep -qx "Thank You" "$SPD/heard.txt" && return 0; sleep 0.1; done; return 1; }
+e2e_check "the exit screen is heard to its last line" exit_heard
+e2e_check "the exit screen is heard from its first line" grep -q "^qvl - " "$SPD/heard.txt"
 e2e_stop
 
 # No daemon: one notice on the screen, and qvl goes on.
@@ -157,6 +181,45 @@ e2e_check "fake daemon: the beep goes at MESSAGE priority" test "$(beep_block)" 
 e2e_check "fake daemon: the beep's word follows its icon" \
   bash -c "grep -A2 -x 'SOUND_ICON beep' '$FAKE/answered.txt' | grep -qx 'TEXT beep'"
 
+# Each text at the priority of its own kind, and each key cancels what is still being said.
+# The priority speech-dispatcher was given for the last text `text` sent.
+priority_of() { awk -v t="TEXT $1" '/^SET SELF PRIORITY/{p=$4} $0==t{found=p} END{print found}' "$FAKE/answered.txt"; }
+sent_at() { answered "TEXT $1" && [ "$(priority_of "$1")" = "$2" ]; }
+# Whether a CANCEL came between the texts before `text` and `text` itself.
+cancelled_before() { awk -v t="TEXT $1" '/^CANCEL SELF$/{c=1} /^TEXT /{if ($0==t) {found=c} c=0} END{exit !found}' "$FAKE/answered.txt"; }
+e2e_keys C-F9
+e2e_check "fake daemon: a bookmark confirmation goes at MESSAGE" sent_at "bookmark 1 set at entry 1" message
+e2e_keys m
+e2e_check "fake daemon: a prompt goes at TEXT" sent_at "Set book mark 1 to 4" text
+e2e_keys Escape
+e2e_check "fake daemon: cancelled goes at MESSAGE" sent_at "cancelled" message
+e2e_keys u 1
+e2e_check "fake daemon: a bookmark cleared goes at MESSAGE" sent_at "bookmark 1 cleared" message
+e2e_keys j
+e2e_check "fake daemon: the jump prompt goes at TEXT" sent_at "Jump to #:" text
+e2e_keys 4
+e2e_check "fake daemon: a typed key goes at TEXT" sent_at "4" text
+e2e_check "fake daemon: a typed key cancels what was being said" cancelled_before "4"
+e2e_keys Escape Escape
+e2e_keys '?'
+where="entry 1, FICTION Mysteries, no bookmarks set, no search term"
+e2e_check "fake daemon: where-am-I goes at MESSAGE" sent_at "$where" message
+e2e_check "fake daemon: ? cancels what was being said" cancelled_before "$where"
+# The second auto-search stop opens a new heading: the heading, spoken before the matching term,
+# goes at MESSAGE with it (a MESSAGE would cancel it at TEXT), and the entry after it at TEXT.
+e2e_keys a
+e2e_check "fake daemon: the first auto-search stop" e2e_wait_for "^RC 40102"
+e2e_keys a
+e2e_check "fake daemon: the second auto-search stop" e2e_wait_for "^RC 40110"
+e2e_check "fake daemon: the new heading goes at MESSAGE" \
+  sent_at "Talking Book Topics  FICTION Westerns" message
+# (The author's name comes again as a text of the entry, so the term is found by its block.)
+e2e_check "fake daemon: the matching term after it is in the same MESSAGE block" \
+  bash -c "awk '/^TEXT Talking Book Topics  FICTION Westerns\$/{h=1; next} h && /^TEXT /{exit \$0 != \"TEXT Desmond Vail\"} h && /^(BLOCK END|SET )/{exit 1}' '$FAKE/answered.txt'"
+e2e_check "fake daemon: the entry after them goes at TEXT" sent_at "RC 40110" text
+e2e_keys r
+e2e_check "fake daemon: back to the first entry" e2e_wait_for "^RC 40101"
+
 # It stops answering: keys go on at once, row 24 says so once, and nothing is lost for good.
 touch "$FAKE/silent"
 e2e_keys Enter
@@ -166,10 +229,16 @@ e2e_keys Enter
 e2e_check "silent daemon: the next key too" e2e_wait_for "^RC 40117"
 e2e_check "silent daemon: row 24 says it does not answer" \
   e2e_wait_for "speech: speech-dispatcher does not answer; going on with the screen alone"
+# It answers again before another key: the frame that showed the notice is heard, the notice
+# (no longer true) is not.
+rm -f "$FAKE/silent"
+e2e_check "the daemon answers again: the waiting screen is heard" answered "TEXT RC 40117"
+sleep 0.5
+e2e_check "the daemon answers again: the notice that it does not answer is never heard" \
+  bash -c "! grep -q 'does not answer' '$FAKE/answered.txt'"
 e2e_keys Enter
 e2e_check "silent daemon: the key after it is answered" e2e_wait_for "^RC 40140"
 e2e_check "silent daemon: said once" bash -c "! tmux -S '$E2E_SOCK' capture-pane -p -t qvl | grep -q 'does not answer'"
-rm -f "$FAKE/silent"
 e2e_keys Enter
 e2e_check "the daemon answers again: the next screen is heard" answered "TEXT RC 40133"
 
@@ -190,15 +259,22 @@ start_fake_daemon
 sleep 2.2  # longer than qvl waits between looks for a daemon
 e2e_keys Enter
 e2e_check "daemon back: the next screen is heard" answered "TEXT RC 40125"
-# The notice reaches the first frame drawn after the connection is made again: that key's own
-# (when the daemon was found before it was drawn) or the next one's.
 back_notice="speech: speech-dispatcher answers again"
+# Said on the key that found it, first among that key's texts, at MESSAGE; the entry at TEXT.
+e2e_check "daemon back: said on the key that found it, before its entry" \
+  bash -c "awk -v b='TEXT $back_notice' '\$0==b{seen=1} /^TEXT RC 40125\$/{exit !seen}' '$FAKE/answered.txt'"
+e2e_check "daemon back: said at MESSAGE" sent_at "$back_notice" message
+e2e_check "daemon back: the entry goes at TEXT" sent_at "RC 40125" text
+# Row 24 shows it when the entry screen is next drawn (this key's own frame, when the daemon was
+# found before it was drawn); it is not heard again.
 notice_now_or_next() {
   e2e_capture | grep -q -- "$back_notice" && return 0
   e2e_keys Enter
   e2e_wait_for "$back_notice"
 }
 e2e_check "daemon back: row 24 says so" notice_now_or_next
+sleep 0.5
+e2e_check "daemon back: heard once" test "$(grep -cx "TEXT $back_notice" "$FAKE/answered.txt")" = 1
 e2e_keys Escape
 e2e_check "fake daemon: qvl ends normally" e2e_wait_for "QVL-EXITED:0"
 e2e_stop

@@ -2,11 +2,12 @@
 // export template. Each word after the first that names a field (in any letter case) gives
 // exactly one line, in order, with its label when appending; other words give nothing. The
 // writer then appends those lines to a file that already holds text, while the file fails at a
-// chosen step: the old text is never changed, and the entry counts as written only when all of
-// it reached the file.
+// chosen step: the file is left exactly as it was (or, when cutting back fails as well, holds
+// the old text and part of the entry, and row 24 says so), and the entry counts as written only
+// when all of it reached the file.
 //
-// Input: one control byte (bits 0-2: the step that fails; the rest: after how many bytes a
-// failing write stops), then the template line.
+// Input: one control byte (bits 0-2: the step that fails, 6 a write whose cut back fails too;
+// the rest: after how many bytes a failing write stops), then the template line.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -40,6 +41,14 @@ class QuietTerminal final : public qvl::Terminal {
   void hang_up(std::string_view) override {}
 };
 
+// Keeps the last text spoken: row 24 shows only its first 80 columns.
+class LastSpoken final : public qvl::SpeechChannel {
+ public:
+  void speak(std::string_view utf8, qvl::SpeechKind) override { last = utf8; }
+  void beep() override {}
+  std::string last;
+};
+
 class FixedClock final : public qvl::Clock {
  public:
   qvl::LocalTime now() const override { return {2026, 3, 7, 9, 5, 4}; }
@@ -51,7 +60,7 @@ class NoProcesses final : public qvl::Processes {
   int run(const std::vector<std::string>&) override { return -1; }
 };
 
-enum class Failing { Nothing, Open, Write, Flush, Sync, Close };
+enum class Failing { Nothing, Open, Write, Flush, Sync, Close, WriteAndCutBack };
 
 // Files in memory, opened for appending only; one chosen step fails.
 class MemoryFileSystem final : public qvl::FileSystem {
@@ -112,14 +121,23 @@ class MemoryFileSystem final : public qvl::FileSystem {
   }
   class AppendFile final : public qvl::OutputFile {
    public:
-    AppendFile(MemoryFileSystem& owner, std::string& content) : owner_(owner), content_(content) {}
+    AppendFile(MemoryFileSystem& owner, std::string& content)
+        : owner_(owner), content_(content), length_at_open_(content.size()) {}
     bool write(std::string_view bytes, std::error_code& error) override {
-      if (owner_.failing != Failing::Write) {
+      if (owner_.failing != Failing::Write && owner_.failing != Failing::WriteAndCutBack) {
         content_ += bytes;
         return true;
       }
       content_ += bytes.substr(0, owner_.write_stops_after);
       return fail(error);
+    }
+    bool cut_back(std::error_code& error) override {
+      if (owner_.failing == Failing::WriteAndCutBack) {
+        error = std::make_error_code(std::errc::io_error);
+        return false;
+      }
+      content_.resize(length_at_open_);
+      return true;
     }
     bool flush(std::error_code& error) override {
       return owner_.failing != Failing::Flush || fail(error);
@@ -138,6 +156,7 @@ class MemoryFileSystem final : public qvl::FileSystem {
     }
     MemoryFileSystem& owner_;
     std::string& content_;
+    std::size_t length_at_open_;
   };
 };
 
@@ -244,7 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::erase(template_line, '\n');
 
   QuietTerminal terminal;
-  qvl::SilentSpeech speech;
+  LastSpoken speech;
   qvl::Console console(terminal, speech);
   MemoryFileSystem file_system;
   FixedClock clock;
@@ -263,7 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           template_line);
 
   const int step = control & 7;
-  file_system.failing = step <= 5 ? static_cast<Failing>(step) : Failing::Nothing;
+  file_system.failing = step <= 6 ? static_cast<Failing>(step) : Failing::Nothing;
   file_system.write_stops_after = control >> 3;
   file_system.files["out.txt"] = kOldText;
   file_system.files["export.txt"] = kOldText;
@@ -287,12 +306,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the book number is remembered");
     require(row_24(console) == "Exported", "row 24 tells the last write", row_24(console));
   } else {
-    require(out.size() <= kOldText.size() + appended.size(), "nothing but the entry is added", out);
+    const std::string& said = speech.last;
+    const bool part_left = out.size() > kOldText.size();
+    if (file_system.failing == Failing::WriteAndCutBack) {
+      require(out.size() <= kOldText.size() + appended.size(), "nothing but the entry is added", out);
+      require(!part_left || said.find("out.txt may now hold part of the entry") != std::string::npos,
+              "a part left behind is said", said);
+    } else {
+      require(out == kOldText, "a failed append leaves the file exactly as it was", out);
+    }
     require(session.output.appended_count == 0 && session.output.exported_count == 0,
             "a failed write is not counted");
     require(session.output.appended_numbers.empty(), "a failed write remembers no book number");
-    require(row_24(console).starts_with("Not appended: "), "row 24 says the entry was not appended",
-            row_24(console));
+    require(said.starts_with("Not appended: "), "row 24 says the entry was not appended", said);
     require(file_system.files["export.txt"] == kOldText,
             "after a failed append nothing is exported");
   }

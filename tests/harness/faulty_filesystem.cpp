@@ -5,15 +5,20 @@
 namespace qvl::testing {
 namespace {
 
-// Passes each step to the real file unless the file system says it fails. A failed close still
-// closes the real file, so no descriptor is left open.
+// Passes each step to the real file unless the file system says it fails. A failed write may
+// still put its first bytes in the file. A failed close leaves the real file open until this one
+// goes, as the real file keeps what a cut back needs after its own failed close.
 class FaultyOutputFile final : public OutputFile {
  public:
   FaultyOutputFile(FaultyFileSystem& owner, std::unique_ptr<OutputFile> real)
       : owner_(owner), real_(std::move(real)) {}
 
   bool write(std::string_view bytes, std::error_code& error) override {
-    return !owner_.strike(FaultStep::Write, error) && real_->write(bytes, error);
+    std::size_t kept = 0;
+    if (!owner_.strike(FaultStep::Write, error, &kept)) return real_->write(bytes, error);
+    std::error_code ignored;
+    if (kept > 0) real_->write(bytes.substr(0, std::min(kept, bytes.size())), ignored);
+    return false;
   }
   bool flush(std::error_code& error) override {
     return !owner_.strike(FaultStep::Flush, error) && real_->flush(error);
@@ -22,12 +27,10 @@ class FaultyOutputFile final : public OutputFile {
     return !owner_.strike(FaultStep::Sync, error) && real_->sync(error);
   }
   bool close(std::error_code& error) override {
-    if (owner_.strike(FaultStep::Close, error)) {
-      std::error_code ignored;
-      real_->close(ignored);
-      return false;
-    }
-    return real_->close(error);
+    return !owner_.strike(FaultStep::Close, error) && real_->close(error);
+  }
+  bool cut_back(std::error_code& error) override {
+    return !owner_.strike(FaultStep::CutBack, error) && real_->cut_back(error);
   }
 
  private:
@@ -78,6 +81,7 @@ const char* fault_step_name(FaultStep step) {
     case FaultStep::SyncDirectory: return "sync_directory";
     case FaultStep::Lock: return "lock";
     case FaultStep::LinkTarget: return "link_target";
+    case FaultStep::CutBack: return "cut_back";
   }
   return "?";
 }
@@ -94,12 +98,20 @@ void FaultyFileSystem::fail(FaultStep step, int nth, std::error_code error) {
   faults_.push_back({step, nth < 1 ? 1 : nth, error});
 }
 
-bool FaultyFileSystem::strike(FaultStep step, std::error_code& error) const {
+void FaultyFileSystem::fail_write_after(std::size_t bytes_kept, int nth, int error_number) {
+  faults_.push_back({FaultStep::Write, nth < 1 ? 1 : nth,
+                     std::error_code(error_number, std::generic_category()), bytes_kept});
+}
+
+bool FaultyFileSystem::strike(FaultStep step, std::error_code& error, std::size_t* bytes_kept) const {
   ++calls_[index(step)];
   bool struck = false;
   for (Fault& fault : faults_) {
     if (fault.step != step || --fault.remaining != 0) continue;
-    if (!struck) error = fault.error;
+    if (!struck) {
+      error = fault.error;
+      if (bytes_kept != nullptr) *bytes_kept = fault.bytes_kept;
+    }
     struck = true;
   }
   std::erase_if(faults_, [](const Fault& fault) { return fault.remaining <= 0; });

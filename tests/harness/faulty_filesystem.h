@@ -28,8 +28,9 @@ enum class FaultStep {
   SyncDirectory,
   Lock,
   LinkTarget,
+  CutBack,
 };
-inline constexpr std::size_t kFaultStepCount = 13;
+inline constexpr std::size_t kFaultStepCount = 14;
 const char* fault_step_name(FaultStep step);
 // Every step, for tests that go through all of them.
 std::vector<FaultStep> all_fault_steps();
@@ -43,6 +44,9 @@ class FaultyFileSystem final : public FileSystem {
     fail(step, nth, std::error_code(error_number, std::generic_category()));
   }
   void fail(FaultStep step, int nth, std::error_code error);
+  // The `nth` write from now on puts only its first `bytes_kept` bytes in the file, then fails
+  // with `error_number`: a disk that fills up in the middle of a write.
+  void fail_write_after(std::size_t bytes_kept, int nth, int error_number);
   void clear_faults() { faults_.clear(); }
   // Calls of `step` so far (failed ones included).
   int calls(FaultStep step) const { return calls_[index(step)]; }
@@ -87,15 +91,17 @@ class FaultyFileSystem final : public FileSystem {
   }
   bool sync_directory(const std::string& directory, std::error_code& error) override;
 
-  // Counts a call of `step`; true (with `error` set) when an armed fault hits it. Public for the
+  // Counts a call of `step`; true (with `error` set) when an armed fault hits it, and then
+  // `bytes_kept` (when asked for) says how much of a failing write still goes in. Public for the
   // output files this file system hands out.
-  bool strike(FaultStep step, std::error_code& error) const;
+  bool strike(FaultStep step, std::error_code& error, std::size_t* bytes_kept = nullptr) const;
 
  private:
   struct Fault {
     FaultStep step;
     int remaining;
     std::error_code error;
+    std::size_t bytes_kept = 0;
   };
   static std::size_t index(FaultStep step) { return static_cast<std::size_t>(step); }
   std::unique_ptr<OutputFile> wrap(std::unique_ptr<OutputFile> file);

@@ -175,6 +175,7 @@ SessionResult run_session(const SessionSetup& setup) {
   result.sent = std::move(terminal.sent);
   result.heard = std::move(speech.heard);
   result.results = std::move(speech.results);
+  result.kinds = std::move(speech.kinds);
   result.hang_up_message = terminal.hang_up_message;
   result.bells = terminal.bells;
   result.runs = std::move(recording.runs);

@@ -59,10 +59,15 @@ class RecordingSpeech final : public SpeechChannel {
  public:
   void speak(std::string_view utf8, SpeechKind kind) override {
     heard.push_back({false, std::string(utf8)});
+    kinds.push_back(kind);
     if (kind == SpeechKind::Result) results.emplace_back(utf8);
   }
-  void beep() override { heard.push_back({true, {}}); }
+  void beep() override {
+    heard.push_back({true, {}});
+    kinds.push_back(SpeechKind::Result);
+  }
   std::vector<Heard> heard;
+  std::vector<SpeechKind> kinds;     // what each of `heard` is (a beep ranks as a result)
   std::vector<std::string> results;  // the texts spoken as results or errors, in order
 };
 
@@ -170,6 +175,7 @@ struct SessionResult {
   std::vector<std::vector<SentText>> sent;  // per shown frame, when recording frames
   std::vector<Heard> heard;
   std::vector<std::string> results;  // the spoken texts that were results or errors
+  std::vector<SpeechKind> kinds;     // what each of `heard` is
   std::string hang_up_message;
   int bells = 0;
   std::vector<std::vector<std::string>> runs;  // commands run through the default processes

@@ -184,6 +184,39 @@ TEST_F(FirstRun, ADirectoryThatCannotBeMadeIsNamedBeforeTheRefusal) {
   EXPECT_EQ(result.spoken()[1], kNotFound);
 }
 
+// XDG_CONFIG_HOME naming a symbolic link that leads nowhere: said where the directory is looked
+// for, with or without installed defaults to make it from, and nothing is made through it.
+TEST_F(FirstRun, AConfigurationHomeThatIsADanglingLinkIsNamedBeforeTheRefusal) {
+  const std::string xdg = root_.path() + "xdg";
+  fs::create_symlink(root_.path() + "gone", xdg);
+  fs::create_symlink("loop-b", root_.path() + "loop-a");
+  fs::create_symlink("loop-a", root_.path() + "loop-b");
+  struct Case {
+    std::string xdg;
+    std::string said;
+    bool defaults;
+  };
+  const std::string dangling = "XDG_CONFIG_HOME: " + xdg + " is a symbolic link to " + root_.path() +
+                               "gone, which does not exist";
+  const std::vector<Case> cases = {
+      {xdg, dangling, true},
+      {xdg, dangling, false},  // no defaults to make it from: looked in all the same
+      {xdg + "/deeper", dangling, true},
+      {root_.path() + "loop-a",
+       "XDG_CONFIG_HOME: " + root_.path() + "loop-a: Too many levels of symbolic links", true},
+  };
+  for (const Case& c : cases) {
+    if (!c.defaults) fs::remove(defaults() + "qvl.cfg");
+    const auto result = run({{"XDG_CONFIG_HOME", c.xdg}});
+    EXPECT_EQ(result.exit_status, 1) << c.xdg;
+    ASSERT_GE(result.spoken().size(), 2u) << c.xdg;
+    EXPECT_EQ(result.spoken()[0], c.said);
+    EXPECT_EQ(result.spoken()[1], kNotFound);
+    EXPECT_FALSE(fs::exists(root_.path() + "gone")) << "nothing is made through the link";
+    if (!c.defaults) fs::copy_file(QVL_SOURCE_DIR "/examples/qvl.cfg", defaults() + "qvl.cfg");
+  }
+}
+
 TEST(FullScreenRefusal, ATerminalThatCannotMoveTheCursorIsToldWhyAndEndsWithStatus1) {
   TempDir dir;
   write_file(dir.file("qvl.cfg"), "[config] 00000000010000000\r\n");

@@ -229,8 +229,10 @@ TEST_F(InfoSession, HelpOfThirtyLinesShowsTwoPages) {
   EXPECT_EQ(first_page.cell(25, 13).bg, 0);
   EXPECT_EQ(spoken_from(first_page, "help line 1"), help_texts(1, 25))
       << "every line is spoken and the viewer waits after the 25th";
-  EXPECT_EQ(first_page.screen.row(), 25);
-  EXPECT_EQ(first_page.screen.col(), 13);
+  // The page waits with the cursor at its start, where a braille display shows the page, not
+  // its last row.
+  EXPECT_EQ(first_page.screen.row(), 1);
+  EXPECT_EQ(first_page.screen.col(), 1);
 
   const auto both = run("<F1>x", true);
   std::vector<std::string> expected = help_texts(1, 30);

@@ -52,7 +52,13 @@ int error_for(FaultStep step) {
 }
 
 // Row 24 shows a long message up to column 80.
-std::string row_24_of(const std::string& message) { return message.substr(0, 80); }
+// A row-24 message as the screen shows it: one longer than the row begins as many rows higher as
+// it needs to end on row 24, broken between words; joined here with a space at each break.
+std::string message_rows(const SessionResult& r, const std::string& message) {
+  std::string shown = r.row(24);
+  for (int row = 23; row >= 1 && shown.size() < message.size(); --row) shown = r.row(row) + " " + shown;
+  return shown;
+}
 
 // Calls of each step that one run makes.
 std::map<FaultStep, int> count_calls(const FaultyFileSystem& fs) {
@@ -129,9 +135,14 @@ class SaveFaults : public ::testing::Test {
                    : "could not save " + path + ": " + reason;
       EXPECT_EQ(read_file(path), replaced ? new_content : old_content);
       EXPECT_EQ(temporary_files(dir_.path()), std::vector<std::string>{});
-      EXPECT_EQ(r.row(24), row_24_of(message));
+      EXPECT_EQ(message_rows(r, message), message) << "shown whole";
+      // The sample configuration has option 18 on: a configuration save's failure is heard with
+      // its result first.
+      const std::string heard = name == "qvl.cfg" && !replaced
+                                    ? "not saved: " + path + ": " + reason
+                                    : message;
       const std::vector<std::string> spoken = r.spoken();
-      EXPECT_EQ(spoken.empty() ? std::string() : spoken.back(), message) << "heard whole";
+      EXPECT_EQ(spoken.empty() ? std::string() : spoken.back(), heard) << "heard whole";
       EXPECT_FALSE(r.ended) << "qvl goes on after a failed save";
     }
     return static_cast<int>(points.size());
@@ -164,8 +175,9 @@ TEST_F(SaveFaults, TheFirstBookmarkSaveFailingAtAnyStepLeavesNoFile) {
     const SessionResult r = run(failing, "<C-F9>b");
     EXPECT_FALSE(file_exists(dir_.file("qvl.mrk")));
     EXPECT_EQ(temporary_files(dir_.path()), std::vector<std::string>{});
-    EXPECT_EQ(r.row(24), row_24_of("could not save " + dir_.file("qvl.mrk") + ": " +
-                                   std::strerror(error_for(step))));
+    const std::string message =
+        "could not save " + dir_.file("qvl.mrk") + ": " + std::strerror(error_for(step));
+    EXPECT_EQ(message_rows(r, message), message);
   }
 }
 
@@ -183,8 +195,8 @@ TEST_F(SaveFaults, AnAutoSaveOfANewTermFailingAtAnyStepKeepsQvlCfg) {
   std::printf("[ info ] auto-search save: %d failure points\n", points);
 }
 
-// The writer only appends: whatever step fails, what the file held stays, the user hears why,
-// and the entry is neither counted nor marked.
+// The writer only appends: whatever step fails, the file is left byte for byte as it was, the
+// user hears why, and the entry is neither counted nor marked.
 TEST_F(SaveFaults, AnAppendFailingAtAnyStepChangesNothingAlreadyInTheFile) {
   const std::string old_content = "an entry appended last week\r\n";
   write_file(dir_.file("out.txt"), old_content);
@@ -199,7 +211,7 @@ TEST_F(SaveFaults, AnAppendFailingAtAnyStepChangesNothingAlreadyInTheFile) {
     failing.fail(point.step, point.nth, error_for(point.step));
     const SessionResult r = run(failing, "w/");
     const std::string after = read_file(dir_.file("out.txt"));
-    EXPECT_TRUE(after == old_content || after == old_content + entry) << after;
+    EXPECT_EQ(after, old_content);
     const std::vector<std::string> spoken = r.spoken();
     const bool told = std::any_of(spoken.begin(), spoken.end(), [&](const std::string& text) {
       return text.starts_with("Not appended: ") &&

@@ -172,6 +172,46 @@ TEST_F(Saving, AFailedConfigurationSaveIsShownAndSpokenAndKeepsTheOldFile) {
   }
 }
 
+// With option 18 a save the user asks for says its result; one option 16 makes on its own is
+// heard only when it fails, so that leaving a screen does not say the save again. Option 7 is
+// off here: a failure is heard all the same.
+TEST_F(Saving, WithOption18ASaveSaysItsResultAndAnAutoSaveOnlyItsFailure) {
+  struct Case {
+    bool automatic;
+    bool fails;
+    Texts heard;
+  };
+  const std::string failed_heard = "not saved: " + config_path() + ": Permission denied";
+  for (const Case& c : {Case{false, false, {"saved"}}, Case{false, true, {failed_heard}},
+                        Case{true, false, {}}, Case{true, true, {failed_heard}}}) {
+    SCOPED_TRACE(std::string(c.automatic ? "auto-save" : "s") + (c.fails ? ", failing" : ""));
+    use_config(kConfig);
+    set_speak_info(false);
+    session.config.options[option::kSpeakPromptsAndConfirmations] = 1;
+    session.config.options[option::kAutoSave] = 1;
+    speech.heard.clear();
+    if (c.fails) fs.fail(FaultStep::CreateTemp, 1, EACCES);
+    const bool saved = c.automatic ? auto_save_config_section(session, section::kHeadings)
+                                   : save_config_section(session, section::kHeadings);
+    EXPECT_EQ(saved, !c.fails);
+    EXPECT_EQ(speech.heard, c.heard);
+    EXPECT_TRUE(row_24_was_shown("saving Configuration..."));
+    // Row 24 shows the failure as it always did; the result words are heard.
+    const std::string shown = c.fails ? "could not save " + config_path() + ": Permission denied"
+                                      : (c.automatic ? "" : "saved");
+    EXPECT_EQ(row_24(), shown);
+  }
+}
+
+TEST_F(Saving, AnAutoSaveWithOption16OffWritesNothing) {
+  use_config(kConfig);
+  session.config.headings = {"CHANGED"};
+  EXPECT_TRUE(auto_save_config_section(session, section::kHeadings));
+  EXPECT_EQ(read_file(config_path()), kConfig);
+  EXPECT_EQ(fs.calls(FaultStep::OpenRead), 0);
+  EXPECT_TRUE(speech.heard.empty());
+}
+
 TEST_F(Saving, AMissingConfigurationFileIsReportedAndNotCreated) {
   EXPECT_FALSE(save_config_section(session, section::kHeadings));
   const std::string message = "could not save " + config_path() + ": No such file or directory";

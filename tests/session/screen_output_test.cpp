@@ -1,7 +1,9 @@
 // What each frame sends to the terminal, for a screen reader that reads the output stream: the
-// texts spoken since the last frame, each whole and in the order spoken, then the cells that
-// changed; an unchanged status line is not sent again. Also a terminal too small to show the
-// first screen, which holds its speech back until it is large enough.
+// texts spoken since the last frame, each whole and in the order spoken, and the cells that
+// changed; an unchanged status line is not sent again. A screen drawn anew sends its spoken
+// texts first; a change in place (a menu move, a prompt) ends with what is spoken, where the
+// cursor rests. Also a terminal too small to show the first screen, which holds its speech back
+// until it is large enough.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +29,12 @@ class ScreenOutput : public ::testing::Test {
   void SetUp() override {
     fs::copy_file(kFixtures / "five.txt", dir_.file("five.txt"));
     fs::copy_file(kFixtures / "qvl.cfg", dir_.file("qvl.cfg"));  // options 1 to 10 on
+  }
+  // Option 18 on as well as options 1 to 10.
+  void hear_prompts() {
+    std::string config = read_file(kFixtures / "qvl.cfg");
+    config.replace(config.find("[config] ") + 9, 17, "111111111100000001");
+    write_file(dir_.file("qvl.cfg"), config);
   }
   SessionResult run(std::string keys, bool too_small = false) {
     return run_session({.dir = dir_.path(),
@@ -72,6 +80,120 @@ TEST_F(ScreenOutput, AnEnterWithinAHeadingSendsItsSpokenTextsWholeInOrderAndNotT
   const auto first_unspoken =
       std::find_if(frame.begin(), frame.end(), [](const SentText& t) { return !t.spoken; });
   EXPECT_TRUE(std::all_of(first_unspoken, frame.end(), [](const SentText& t) { return !t.spoken; }));
+}
+
+// The last run of a frame that shows anything: blanks say nothing to a screen reader.
+const SentText* last_text(const std::vector<SentText>& frame) {
+  for (auto it = frame.rbegin(); it != frame.rend(); ++it) {
+    if (it->text.find_first_not_of(' ') != std::string::npos) return &*it;
+  }
+  return nullptr;
+}
+
+TEST_F(ScreenOutput, AMenuMoveSendsTheHighlightedItemLastWithTheCursorOnIt) {
+  struct MenuMove {
+    const char* keys;
+    int left_row;  // the row the highlight left
+    int new_row;
+    const char* last;  // the last text sent: the highlighted item (its value, where it has one)
+  };
+  const MenuMove moves[] = {
+      {"<F2><Down>", 4, 5, "[subtitles]"},                          // configuration editor
+      {"<F2><Enter><Down>", 4, 5, "ON"},                            // speech options: TITLE, ON
+      {"<F2><Down><Down><Enter><Down>", 4, 5, "NONFICTION"},        // the headings list
+      {"<F2><Down><Down><Down><Down><Enter><Down>", 4, 5, "NUMBER"},  // the append template
+  };
+  for (const MenuMove& move : moves) {
+    SCOPED_TRACE(move.keys);
+    const auto r = run(move.keys);
+    ASSERT_FALSE(r.sent.empty());
+    const std::vector<SentText>& frame = r.sent.back();
+    const SentText* last = last_text(frame);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->row, move.new_row);
+    EXPECT_EQ(last->text, move.last);
+    EXPECT_TRUE(last->spoken);
+    // The item the highlight left goes out before the highlighted one.
+    const auto left = std::find_if(frame.rbegin(), frame.rend(),
+                                   [&](const SentText& t) { return t.row == move.left_row; });
+    const auto first_new = std::find_if(frame.begin(), frame.end(),
+                                        [&](const SentText& t) { return t.row == move.new_row; });
+    ASSERT_NE(left, frame.rend()) << "the row the highlight left is sent";
+    EXPECT_LT(std::distance(frame.begin(), left.base()) - 1, std::distance(frame.begin(), first_new));
+    EXPECT_EQ(r.screen.row(), move.new_row);
+    EXPECT_EQ(r.screen.col(), 1);
+  }
+}
+
+TEST_F(ScreenOutput, APromptAndTheKeysTypedAtItEndTheirFramesWithTheCursorAfterThem) {
+  struct PromptCase {
+    const char* keys;
+    const char* last;  // the last text sent, on row 24; null: only blanks (an erased key)
+    int row;           // where the cursor waits for the next key
+    int col;
+  };
+  const PromptCase prompts[] = {
+      {"j", "Jump to #:", 24, 12},
+      {"j4", "4", 24, 13},
+      {"j42<BS>", nullptr, 24, 13},
+      // The number is typed over row 5, where it will stand.
+      {"<F7>", "PREQUEL-SEQUEL ENTRY FIELD", 5, 1},
+  };
+  for (const bool heard : {false, true}) {
+    if (heard) hear_prompts();
+    for (const PromptCase& prompt : prompts) {
+      SCOPED_TRACE(std::string(prompt.keys) + (heard ? " with option 18" : ""));
+      const auto r = run(prompt.keys);
+      ASSERT_FALSE(r.sent.empty());
+      const SentText* last = last_text(r.sent.back());
+      if (prompt.last == nullptr) {
+        EXPECT_EQ(last, nullptr);
+      } else {
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->text, prompt.last);
+        EXPECT_EQ(last->row, 24);
+      }
+      EXPECT_EQ(r.screen.row(), prompt.row);
+      EXPECT_EQ(r.screen.col(), prompt.col);
+    }
+  }
+}
+
+// Texts with their runs of spaces made one space, as a listener hears them.
+std::string squeezed(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+TEST_F(ScreenOutput, ASpokenTextLongerThanRowTwentyFourReachesTheTerminalWhole) {
+  hear_prompts();
+  const auto r = run("<C-F9><Enter><C-F10><C-F11><C-F12>?");
+  const std::string answer = r.spoken().back();
+  ASSERT_GT(answer.size(), 80u) << answer;
+  std::string sent;
+  for (const SentText& t : spoken_texts(r.sent.back())) sent += t.text;
+  EXPECT_EQ(squeezed(sent), answer);
+  EXPECT_EQ(squeezed(r.row(23) + " " + r.row(24)), answer) << "shown whole, ending on row 24";
+  EXPECT_EQ(r.row(1), "RC 1002") << "nothing scrolled";
+}
+
+TEST_F(ScreenOutput, TheFileInformationScreenSendsItsBookmarksInTheOrderOfTheirNumbers) {
+  // Rows 12 and 13 show bookmarks 1 and 3, 2 and 4; with option 18 they are heard, and sent as
+  // they are heard, 1, 2, 3, 4, each as the screen shows it.
+  hear_prompts();
+  const auto r = run("<C-F11>/");
+  std::vector<SentText> marks;
+  for (const SentText& t : spoken_texts(r.sent.back())) {
+    if (t.row == 12 || t.row == 13) marks.push_back(t);
+  }
+  EXPECT_EQ(marks, (std::vector<SentText>{{12, 1, "BOOK MARK 1   0 ", true},
+                                          {13, 1, "BOOK MARK 2   0 ", true},
+                                          {12, 30, "BOOK MARK 3   1 ", true},
+                                          {13, 30, "BOOK MARK 4   0 ", true}}));
 }
 
 TEST_F(ScreenOutput, OneFramePerKey) {

@@ -1,7 +1,13 @@
 // Start-up: the usage text, the refusals, and the search for qvl.cfg.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include "harness/headless.h"
 #include "harness/temp_dir.h"
@@ -74,6 +80,46 @@ TEST(StartUp, MissingCatalogueIsNamedAsTyped) {
     EXPECT_EQ(result.exit_status, 1) << c.source;
     EXPECT_EQ(result.spoken(), std::vector<std::string>{c.source + " not found"}) << c.source;
     EXPECT_EQ(result.row(1), c.source + " not found");
+  }
+}
+
+// A catalogue that is no regular file is refused with what it is, at once: a FIFO nobody writes
+// must not keep start-up waiting, nor a device feed it without end.
+TEST(StartUp, ACatalogueThatIsNoRegularFileIsRefusedWithWhatItIs) {
+  struct Case {
+    std::string source;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"speech.fifo", "speech.fifo is not a regular file"},
+      {"/dev/zero", "/dev/zero is not a regular file"},
+      {"/dev/urandom", "/dev/urandom is not a regular file"},
+      {"zero-link.txt", "zero-link.txt is not a regular file"},
+      {"loop.txt", "loop.txt can't be read: Too many levels of symbolic links"},
+      {"dangling.txt", "dangling.txt not found"},  // the file it names is missing
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir.file("qvl.cfg"), "[config] 1\r\n");
+    ASSERT_EQ(::mkfifo(dir.file("speech.fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir.file("zero-link.txt"));
+    fs::create_symlink("loop-b.txt", dir.file("loop.txt"));
+    fs::create_symlink("loop.txt", dir.file("loop-b.txt"));
+    fs::create_symlink("gone.txt", dir.file("dangling.txt"));
+    auto run = std::async(std::launch::async, [&] {
+      return run_session({.dir = dir.path(), .args = {c.source, "out.txt"}});
+    });
+    if (run.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      ADD_FAILURE() << c.source << ": start-up waits on it";
+      const int writer = ::open(dir.file("speech.fifo").c_str(), O_WRONLY | O_NONBLOCK);  // sets it free
+      run.wait();
+      if (writer >= 0) ::close(writer);
+      continue;
+    }
+    const auto result = run.get();
+    EXPECT_EQ(result.exit_status, 1) << c.source;
+    EXPECT_EQ(result.spoken(), std::vector<std::string>{c.said}) << c.source;
+    EXPECT_EQ(result.row(1), c.said);
   }
 }
 

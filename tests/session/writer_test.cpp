@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "harness/faulty_filesystem.h"
 #include "output/writer.h"
@@ -162,32 +163,25 @@ TEST_F(Writer, APathThroughAMissingDirectoryIsReportedAndQvlGoesOn) {
   EXPECT_FALSE(after.ended);
 }
 
-TEST_F(Writer, EveryFailingStepLeavesTheOldContentAndSaysWhy) {
+TEST_F(Writer, EveryFailingStepLeavesTheFileExactlyAsItWasAndSaysWhy) {
   struct Case {
     FaultStep step;
     int error_number;
     std::string key;
     std::string file;
     std::string message;
-    bool entry_may_be_in_file;
   };
   const std::vector<Case> cases = {
       {FaultStep::OpenAppend, EACCES, "w", "out.txt",
-       "Not appended: could not open out.txt: Permission denied", false},
+       "Not appended: could not open out.txt: Permission denied"},
       {FaultStep::OpenAppend, EROFS, "i", "exp.txt",
-       "Not exported: could not open exp.txt: Read-only file system", false},
+       "Not exported: could not open exp.txt: Read-only file system"},
       {FaultStep::Write, ENOSPC, "w", "out.txt",
-       "Not appended: could not write out.txt: No space left on device (the end of the file may "
-       "hold part of the entry)",
-       false},
+       "Not appended: could not write out.txt: No space left on device"},
       {FaultStep::Sync, EIO, "i", "exp.txt",
-       "Not exported: could not finish writing exp.txt: Input/output error (the entry may be "
-       "incomplete in the file)",
-       true},
+       "Not exported: could not finish writing exp.txt: Input/output error"},
       {FaultStep::Close, EIO, "w", "out.txt",
-       "Not appended: could not finish writing out.txt: Input/output error (the entry may be "
-       "incomplete in the file)",
-       true},
+       "Not appended: could not finish writing out.txt: Input/output error"},
   };
   configure(kWriterOptions, "[append] NUMBER TITLE", "[export] NUMBER TITLE");
   for (const Case& c : cases) {
@@ -195,28 +189,96 @@ TEST_F(Writer, EveryFailingStepLeavesTheOldContentAndSaysWhy) {
     FaultyFileSystem faulty(dir_.path());
     faulty.fail(c.step, 1, c.error_number);
     const auto r = write_with(c.key + "<Enter><PgUp>", kThreeNames, &faulty);
-    const std::string after = file(c.file);
-    if (c.entry_may_be_in_file) {
-      EXPECT_EQ(after, kOldContent + "RC 1201\r\nWar and Peace\r\n") << c.message;
-    } else {
-      EXPECT_EQ(after, kOldContent) << c.message;
-    }
+    EXPECT_EQ(file(c.file), kOldContent) << c.message;
     EXPECT_EQ(r.spoken().front(), c.message);
     EXPECT_EQ(r.row(1), "RC 1201") << c.message << ": not marked";
   }
 }
 
-TEST_F(Writer, TheFailureMessageStandsOnRow24) {
-  write_file(dir_.file("out.txt"), kOldContent);
-  FaultyFileSystem faulty(dir_.path());
-  faulty.fail(FaultStep::Write, 1, ENOSPC);
-  const auto r = write_with("w", kTwoNames, &faulty);
+// A disk that fills up at any byte of the entry, or fails it at the sync or the close: the file
+// is cut back to what it held, byte for byte; the entry is neither counted nor marked; and the
+// next entry written lands right after the old content, not behind a fragment.
+TEST_F(Writer, AWriteThatFailsAtAnyPointLeavesTheFileByteForByte) {
+  configure(kWriterOptions, "[append] NUMBER TITLE AUTHOR", "[export] NUMBER TITLE AUTHOR");
+  struct Writing {
+    std::string key;
+    std::string file;
+    std::string prefix;
+    std::string done;
+    std::string none_counted;
+  };
+  for (const Writing& w :
+       {Writing{"w", "out.txt", "Not appended", "appended", "BOOKS APPENDED IN THIS SESSION: 0"},
+        Writing{"i", "exp.txt", "Not exported", "Exported", "BOOKS EXPORTED IN THIS SESSION: 0"}}) {
+    write_file(dir_.file(w.file), kOldContent);
+    write_with(w.key, kThreeNames);
+    const std::string entry = file(w.file).substr(kOldContent.size());
+    ASSERT_GT(entry.size(), 20u);
+
+    auto check = [&](FaultyFileSystem& faulty, const std::string& trace, const std::string& message) {
+      SCOPED_TRACE(w.key + " " + trace);
+      write_file(dir_.file(w.file), kOldContent);
+      const auto failed = write_with(w.key + "/", kThreeNames, &faulty);
+      EXPECT_EQ(file(w.file), kOldContent);
+      EXPECT_EQ(failed.spoken().front(), message);
+      EXPECT_NE(failed.dump().find(w.none_counted), std::string::npos) << failed.dump();
+    };
+    for (std::size_t kept = 0; kept < entry.size(); ++kept) {
+      for (const int error_number : {ENOSPC, EIO}) {
+        FaultyFileSystem faulty(dir_.path());
+        faulty.fail_write_after(kept, 1, error_number);
+        check(faulty, std::to_string(kept) + " bytes written",
+              w.prefix + ": could not write " + w.file + ": " + std::strerror(error_number));
+      }
+    }
+    for (const FaultStep step : {FaultStep::Sync, FaultStep::Close}) {
+      for (const int error_number : {ENOSPC, EIO}) {
+        FaultyFileSystem faulty(dir_.path());
+        faulty.fail(step, 1, error_number);
+        check(faulty, fault_step_name(step),
+              w.prefix + ": could not finish writing " + w.file + ": " + std::strerror(error_number));
+      }
+    }
+
+    // The next try, once the disk has room, writes the entry whole after the old content.
+    write_file(dir_.file(w.file), kOldContent);
+    FaultyFileSystem faulty(dir_.path());
+    faulty.fail_write_after(entry.size() / 2, 1, ENOSPC);
+    const auto r = write_with(w.key + w.key + "<Enter><PgUp>", kThreeNames, &faulty);
+    EXPECT_EQ(file(w.file), kOldContent + entry) << w.key;
+    ASSERT_GE(r.spoken().size(), 2u);
+    EXPECT_EQ(r.spoken()[1], w.done);
+    EXPECT_EQ(r.row(1), "*RC 1201") << "marked once it was written";
+  }
+}
+
+TEST_F(Writer, ACutBackThatFailsTooIsSaidWithTheFileName) {
+  configure(kWriterOptions, "[append] NUMBER TITLE", "[export] NUMBER TITLE");
   const std::string message =
-      "Not appended: could not write out.txt: No space left on device (the end of the file may "
-      "hold part of the entry)";
-  EXPECT_EQ(r.row(24), message.substr(0, 80));
-  EXPECT_EQ(r.spoken().back(), message) << "heard whole";
-  EXPECT_EQ(r.row(23), "") << "the message does not spill upwards or scroll";
+      "Not appended: could not write out.txt: No space left on device; out.txt may now hold part "
+      "of the entry";
+  for (const std::string keys : {"w<Enter><PgUp>", "w", "w/"}) {
+    write_file(dir_.file("out.txt"), kOldContent);
+    FaultyFileSystem faulty(dir_.path());
+    faulty.fail_write_after(10, 1, ENOSPC);
+    faulty.fail(FaultStep::CutBack, 1, EIO);
+    const auto r = write_with(keys, kTwoNames, &faulty);
+    EXPECT_EQ(file("out.txt"), kOldContent + "RC 1201\r\nW");
+    EXPECT_EQ(r.spoken().front(), message) << "heard whole";
+    if (keys == "w<Enter><PgUp>") {
+      EXPECT_EQ(r.row(1), "RC 1201") << "not marked";
+    }
+    if (keys == "w") {
+      // Longer than the row, it begins on row 23 so that it ends on row 24, broken between
+      // words: shown whole, and row 25 is not written (it would scroll).
+      EXPECT_EQ(r.row(23), "Not appended: could not write out.txt: No space left on device; out.txt may now");
+      EXPECT_EQ(r.row(24), "hold part of the entry");
+      EXPECT_EQ(r.row(1), "RC 1201") << "the screen did not scroll";
+    }
+    if (keys == "w/") {
+      EXPECT_NE(r.dump().find("BOOKS APPENDED IN THIS SESSION: 0"), std::string::npos) << r.dump();
+    }
+  }
 }
 
 TEST_F(Writer, AFailedAppendEndsLAndAFailedExportIsTheLastWord) {
@@ -272,6 +334,29 @@ TEST_F(Writer, AFifoOrADeviceIsWrittenWithoutWaitingAndCountedWhenWritten) {
   EXPECT_EQ(r.spoken()[0], "appended");
   EXPECT_EQ(r.spoken()[1], "appended");
   EXPECT_NE(r.dump().find("BOOKS APPENDED IN THIS SESSION: 2"), std::string::npos) << r.dump();
+}
+
+// Nothing sent on to a FIFO or a device can be taken back: the message says when part of the
+// entry went out, and is as plain as for a file when nothing did.
+TEST_F(Writer, AFifoOrADeviceThatFailsSaysWhetherPartOfTheEntryWentOut) {
+  configure(kWriterOptions, "[append] NUMBER TITLE", "[export] NUMBER TITLE");
+  auto r = write_with("w<Enter><PgUp>", {"search.txt", "/dev/full"});
+  EXPECT_EQ(r.spoken().front(), "Not appended: could not write /dev/full: No space left on device");
+  EXPECT_EQ(r.row(1), "RC 1201") << "not marked as written";
+
+  ASSERT_EQ(::mkfifo(dir_.file("out.txt").c_str(), 0600), 0);
+  const int reader = ::open(dir_.file("out.txt").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  FaultyFileSystem faulty(dir_.path());
+  faulty.fail_write_after(10, 1, EPIPE);
+  r = write_with("w<Enter><PgUp>", kTwoNames, &faulty);
+  std::string got(100, '\0');
+  got.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(reader, got.data(), got.size()))));
+  ::close(reader);
+  EXPECT_EQ(got, "RC 1201\r\nW");
+  EXPECT_EQ(r.spoken().front(),
+            "Not appended: could not write out.txt: Broken pipe; out.txt may have got part of the entry");
+  EXPECT_EQ(r.row(1), "RC 1201") << "not marked as written";
 }
 
 TEST_F(Writer, NoReaderIsSaidAndATryAfterwardsWritesTheEntryOnce) {

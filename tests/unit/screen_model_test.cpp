@@ -131,6 +131,19 @@ TEST_F(Plan, SpokenTextsComeFirstInSpeechOrderThenChangedCellsByRow) {
             (std::vector<SentRun>{{25, 1, 6, true}, {1, 5, 6, true}, {1, 1, 3, false}, {25, 8, 4, false}}));
 }
 
+TEST_F(Plan, OnAScreenChangedInPlaceTheChangedCellsLeadAndTheSpokenTextsEndTheFrame) {
+  // A menu move: row 1 loses the highlight (a changed cell run), row 25 takes it and is spoken.
+  const ScreenModel shown = screen_;
+  screen_.move(1, 1);
+  screen_.set_colors(7, 1);
+  screen_.write("Ann Author");
+  const std::vector<SpokenPlace> spoken{place(25, 1, 6)};
+  EXPECT_EQ(plan_frame(Frame{screen_, spoken, true}, &shown),
+            (std::vector<SentRun>{{1, 1, 10, false}, {25, 1, 6, true}}));
+  EXPECT_EQ(plan_frame(Frame{screen_, spoken, false}, &shown),
+            (std::vector<SentRun>{{25, 1, 6, true}, {1, 1, 10, false}}));
+}
+
 TEST_F(Plan, ShortUnchangedGapsAreBridgedLongOnesMovedOver) {
   const ScreenModel shown = screen_;
   screen_.move(1, 1);
