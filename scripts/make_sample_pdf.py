@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Makes the large-print PDF edition of the sample web issue from its saved text.
 
-Usage: make_sample_pdf.py SAVED_TEXT QVL_CFG OUTPUT_PDF
+Usage: make_sample_pdf.py [--unchecked] SAVED_TEXT QVL_CFG OUTPUT_PDF
 
 The issue runs from its title line (the first line that begins "Talking Book Topics,") to its
 last paragraph that holds a book number; the site's lines around it are left out, as a printed
@@ -14,7 +14,8 @@ issue's words.
 A PDF keeps no line ends: a reader tells the issue's own line breaks from the ones the layout
 made by whether the next word would have fitted. So every line break of the text that is not a
 wrap at 72 columns (a title line, an author line) must leave room for the next word in a
-column too; the script fails, naming the line, when one does not.
+column too; the script fails, naming the line, when one does not (--unchecked: it goes on, for
+the benchmarks' generated issues, whose PDF is timed and not compared).
 
 Needs Debian's python3-reportlab and python3-pyphen (scripts/setup.sh test installs them).
 """
@@ -156,12 +157,16 @@ def story_of(paragraphs, headings):
 
 
 def main():
-    if len(sys.argv) != 4:
-        sys.exit('usage: make_sample_pdf.py SAVED_TEXT QVL_CFG OUTPUT_PDF')
-    saved_text, cfg, output = sys.argv[1:]
+    arguments = sys.argv[1:]
+    checked = not (arguments and arguments[0] == '--unchecked')
+    if not checked:
+        arguments = arguments[1:]
+    if len(arguments) != 3:
+        sys.exit('usage: make_sample_pdf.py [--unchecked] SAVED_TEXT QVL_CFG OUTPUT_PDF')
+    saved_text, cfg, output = arguments
     paragraphs = issue_paragraphs(read_lines(saved_text))
     story = story_of(paragraphs, headings_of(cfg))
-    if PROBLEMS:
+    if PROBLEMS and checked:
         sys.exit('make_sample_pdf: change the sample:\n  ' + '\n  '.join(PROBLEMS))
     doc = BaseDocTemplate(output, pagesize=letter, invariant=1, title='Talking Book Topics',
                           author='Northfield Talking Book Library')

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <span>
+#include <tuple>
 #include <utility>
 
 namespace qvl {
@@ -40,9 +42,10 @@ bool ends_in_hyphen(std::string_view line) {
   return size >= 2 && line.back() == '-' && (is_letter_byte(line[size - 2]) || is_ascii_digit(line[size - 2]));
 }
 
+constexpr std::string_view kSoftHyphen = "\xC2\xAD";
+
 // A word that ends in a soft hyphen broke there: it is a hyphen at the line's end.
 std::string visible_word(const std::string& text) {
-  constexpr std::string_view kSoftHyphen = "\xC2\xAD";
   if (text.ends_with(kSoftHyphen)) return text.substr(0, text.size() - kSoftHyphen.size()) + "-";
   return text;
 }
@@ -99,19 +102,6 @@ std::string without_digits(std::string_view text) {
   return folded(kept);
 }
 
-// Whether two running heads are one: the same, or sharing a start or an end long enough that
-// the part that differs is a page's own (a section's name, a page number in words).
-bool same_furniture(std::string_view a, std::string_view b) {
-  if (a == b) return true;
-  const std::size_t shorter = std::min(a.size(), b.size());
-  if (shorter < kSharedFurniture) return false;
-  std::size_t start = 0;
-  while (start < shorter && a[start] == b[start]) ++start;
-  std::size_t end = 0;
-  while (end < shorter && a[a.size() - 1 - end] == b[b.size() - 1 - end]) ++end;
-  return start >= kSharedFurniture || end >= kSharedFurniture;
-}
-
 enum class Side { Top, Bottom };
 
 // A page's top or bottom row: the lines beside its topmost or lowest one.
@@ -146,36 +136,62 @@ Row row_at(const std::vector<PdfLine>& lines, Side side) {
   return row;
 }
 
+// What a running head is known by on the pages at one height: the whole of it, and its first and
+// its last kSharedFurniture characters (a head that goes on with a section's name or ends with
+// one of its own is the same head). Two heads are one when they share any.
+std::vector<std::string> furniture_keys(std::string_view key) {
+  const auto tagged = [](char tag, std::string_view text) {
+    std::string out(1, tag);
+    out.append(text);
+    return out;
+  };
+  std::vector<std::string> keys{tagged('=', key)};
+  if (key.size() >= kSharedFurniture) {
+    keys.push_back(tagged('<', key.substr(0, kSharedFurniture)));
+    keys.push_back(tagged('>', key.substr(key.size() - kSharedFurniture)));
+  }
+  return keys;
+}
+
 void drop_furniture(std::vector<PdfPageLines>& pages) {
   std::vector<std::array<Row, 2>> rows(pages.size());
+  // How many pages have a row known by a key at a height (rounded to kSameHeight), per side.
+  std::map<std::tuple<std::size_t, long, std::string>, int> seen;
+  const auto height_step = [](double height) { return std::lround(height / kSameHeight); };
   for (std::size_t p = 0; p < pages.size(); ++p) {
     if (pages[p].lines.empty()) continue;
     rows[p] = {row_at(pages[p].lines, Side::Top), row_at(pages[p].lines, Side::Bottom)};
+    for (std::size_t side = 0; side < 2; ++side) {
+      const Row& row = rows[p][side];
+      if (row.key.empty()) continue;
+      for (const std::string& key : furniture_keys(row.key)) ++seen[{side, height_step(row.height), key}];
+    }
   }
-  const auto repeated = [&](std::size_t p, std::size_t side) {
-    const Row& row = rows[p][side];
+  // On another page too: at this height or the next step up or down (the same within about
+  // kSameHeight), counting this page's own row once.
+  const auto repeated = [&](const Row& row, std::size_t side) {
     if (row.key.empty()) return false;
-    for (std::size_t other = 0; other < pages.size(); ++other) {
-      if (other == p || pages[other].lines.empty()) continue;
-      const Row& there = rows[other][side];
-      if (std::abs(there.height - row.height) <= kSameHeight && same_furniture(there.key, row.key)) return true;
+    for (const std::string& key : furniture_keys(row.key)) {
+      int pages_with_it = 0;
+      for (long step = height_step(row.height) - 1; step <= height_step(row.height) + 1; ++step) {
+        const auto found = seen.find({side, step, key});
+        if (found != seen.end()) pages_with_it += found->second;
+      }
+      if (pages_with_it > 1) return true;
     }
     return false;
   };
-  // Decided for every page before any line goes, so each page is judged against the others whole.
-  std::vector<std::vector<bool>> furniture(pages.size());
   for (std::size_t p = 0; p < pages.size(); ++p) {
-    furniture[p].assign(pages[p].lines.size(), false);
     if (pages[p].lines.empty()) continue;
+    std::vector<bool> furniture(pages[p].lines.size(), false);
     for (std::size_t side = 0; side < 2; ++side) {
-      if (!rows[p][side].page_number && !repeated(p, side)) continue;
-      for (const std::size_t line : rows[p][side].lines) furniture[p][line] = true;
+      const Row& row = rows[p][side];
+      if (!row.page_number && !repeated(row, side)) continue;
+      for (const std::size_t line : row.lines) furniture[line] = true;
     }
-  }
-  for (std::size_t p = 0; p < pages.size(); ++p) {
     std::vector<PdfLine> kept;
     for (std::size_t i = 0; i < pages[p].lines.size(); ++i) {
-      if (!furniture[p][i]) kept.push_back(std::move(pages[p].lines[i]));
+      if (!furniture[i]) kept.push_back(std::move(pages[p].lines[i]));
     }
     pages[p].lines = std::move(kept);
   }
@@ -281,16 +297,25 @@ void place_page(std::vector<PdfLine> lines, std::size_t page, std::vector<Placed
     if (line.column < 0) band_tops.push_back(line.line.top);
   }
   std::sort(band_tops.begin(), band_tops.end());
-  const auto band_of = [&band_tops](const PlacedLine& line) {
-    return static_cast<long>(std::upper_bound(band_tops.begin(), band_tops.end(), line.line.top) - band_tops.begin());
+  // Each line's band, told once, then the lines in order of band, column and height.
+  struct Place {
+    long band;
+    int column;
+    double top;
+    std::size_t line;
   };
-  std::stable_sort(on_page.begin(), on_page.end(), [&](const PlacedLine& a, const PlacedLine& b) {
-    const long band_a = band_of(a), band_b = band_of(b);
-    if (band_a != band_b) return band_a < band_b;
-    if (a.column != b.column) return a.column < b.column;  // the spanning line opens its band
-    return a.line.top < b.line.top;
+  std::vector<Place> places;
+  places.reserve(on_page.size());
+  for (std::size_t i = 0; i < on_page.size(); ++i) {
+    const PlacedLine& line = on_page[i];
+    const auto band = std::upper_bound(band_tops.begin(), band_tops.end(), line.line.top) - band_tops.begin();
+    places.push_back({static_cast<long>(band), line.column, line.line.top, i});
+  }
+  // The spanning line (column -1) opens its band.
+  std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+    return std::tie(a.band, a.column, a.top, a.line) < std::tie(b.band, b.column, b.top, b.line);
   });
-  for (PlacedLine& line : on_page) placed.push_back(std::move(line));
+  for (const Place& place : places) placed.push_back(std::move(on_page[place.line]));
 }
 
 // ---- Paragraphs --------------------------------------------------------------------------------
@@ -496,9 +521,10 @@ std::vector<TextParagraph> Layout::paragraphs() {
       continue;
     }
     if (!book_open) {
-      std::vector<std::string> so_far = issue_lines;
-      so_far.push_back(line);
-      book_open = rules_.opens_book(so_far);
+      issue_lines.push_back(std::move(line));
+      book_open = rules_.opens_book(issue_lines);
+      line = std::move(issue_lines.back());
+      issue_lines.pop_back();
     }
     const Between what = between(lines_[i - 1], lines_[i], line, book_open);
     if (what == Between::NewParagraph) book_open = false;
@@ -524,28 +550,36 @@ std::vector<TextParagraph> Layout::paragraphs() {
 
 PdfPageLines lines_of_page(const std::vector<PdfWord>& words) {
   std::vector<const PdfWord*> order;
+  order.reserve(words.size());
   for (const PdfWord& word : words) {
-    if (lies_on_a_page(word) && !folded(visible_word(word.text)).empty()) order.push_back(&word);
+    // A word of white space alone is none (one of control characters alone leaves its line
+    // empty, and an empty line is dropped).
+    if (lies_on_a_page(word) && word.text.find_first_not_of(" \t\r\n") != std::string::npos) {
+      order.push_back(&word);
+    }
   }
-  // Rows from the top: a word joins the row whose middle lies within half its height.
-  std::stable_sort(order.begin(), order.end(), [](const PdfWord* a, const PdfWord* b) {
+  // Rows from the top: a word joins the row whose middle lies within half its height. The rows
+  // are runs of `order`, each then put in order from the left.
+  std::sort(order.begin(), order.end(), [](const PdfWord* a, const PdfWord* b) {
     return middle(a->top, a->bottom) < middle(b->top, b->bottom);
   });
-  std::vector<std::vector<const PdfWord*>> rows;
+  std::vector<std::size_t> row_starts;
   double row_middle = 0, row_height = 0;
-  for (const PdfWord* word : order) {
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const PdfWord* word = order[i];
     const double height = std::max(word->bottom - word->top, 0.1);
     const double taller = std::max(height, row_height);
-    if (rows.empty() || std::abs(middle(word->top, word->bottom) - row_middle) >= kSameRowShare * taller) {
-      rows.emplace_back();
+    if (row_starts.empty() || std::abs(middle(word->top, word->bottom) - row_middle) >= kSameRowShare * taller) {
+      row_starts.push_back(i);
       row_middle = middle(word->top, word->bottom);
       row_height = height;
     }
-    rows.back().push_back(word);
   }
+  row_starts.push_back(order.size());
   PdfPageLines page;
-  for (std::vector<const PdfWord*>& row : rows) {
-    std::stable_sort(row.begin(), row.end(), [](const PdfWord* a, const PdfWord* b) { return a->left < b->left; });
+  for (std::size_t r = 0; r + 1 < row_starts.size(); ++r) {
+    const auto row = std::span(order).subspan(row_starts[r], row_starts[r + 1] - row_starts[r]);
+    std::sort(row.begin(), row.end(), [](const PdfWord* a, const PdfWord* b) { return a->left < b->left; });
     PdfLine line;
     LineBuilder text;
     const PdfWord* previous = nullptr;
@@ -574,7 +608,11 @@ PdfPageLines lines_of_page(const std::vector<PdfWord>& words) {
         line.right = std::max(line.right, word->right);
         line.bottom = std::max(line.bottom, word->bottom);
       }
-      text.add(visible_word(word->text));
+      if (word->text.ends_with(kSoftHyphen)) {
+        text.add(visible_word(word->text));
+      } else {
+        text.add(word->text);
+      }
       previous = word;
     }
     end_line();

@@ -45,20 +45,22 @@ namespace qvl {
 struct PdfWord {
   std::string text;  // UTF-8
   double left = 0, top = 0, right = 0, bottom = 0;
-  double font_size = 0;
+  double font_size = 0;  // the type size; 0 when not known, and the word's height stands for it
   bool space_after = false;  // a space follows it on its line
 };
 
 struct PdfLine {
   std::string text;
   double left = 0, top = 0, right = 0, bottom = 0;
-  double font_size = 0;         // of its first word
+  double font_size = 0;         // of its first word (its height when the size is not known)
   double first_word_width = 0;  // of its first word, with any hyphen
   double space_width = 0;       // the narrowest gap between two of its words, 0 for one word
+  friend bool operator==(const PdfLine&, const PdfLine&) = default;
 };
 
 struct PdfPageLines {
   std::vector<PdfLine> lines;
+  friend bool operator==(const PdfPageLines&, const PdfPageLines&) = default;
 };
 
 // A page's words as its lines, row by row from the top, each row from the left.

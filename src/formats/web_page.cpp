@@ -82,9 +82,10 @@ Role role_of(const GumboElement& element, int sectioning_open) {
   }
 }
 
-// One block of the page: its lines as laid out, before they are wrapped.
+// One block of the page: its lines as the text form has them (wrapped, a heading's as one line).
 struct PageBlock {
   std::vector<std::string> lines;
+  std::size_t last_line_at = 0;  // where the block's last line, as the page has it, begins
   bool heading = false;
   bool preformatted = false;
   bool after_empty_line = false;  // two breaks in a row, or an empty line of <pre>, part it from the block before
@@ -98,6 +99,30 @@ struct PageElement {
   int end_block = 0;
   bool row = false;
 };
+
+// A block's lines as the text form has them: wrapped, a heading's as one line first, those of
+// <pre> as they are. `last_line_at` is set to where the last of the given lines begins.
+std::vector<std::string> laid_out(std::vector<std::string> lines, bool heading, bool preformatted,
+                                  std::size_t& last_line_at) {
+  last_line_at = lines.size() - 1;
+  if (preformatted) return lines;
+  if (heading) {
+    std::string joined = std::move(lines.front());
+    for (std::size_t i = 1; i < lines.size(); ++i) joined += " " + lines[i];
+    last_line_at = 0;
+    return wrap_line(joined);
+  }
+  if (lines.size() == 1 && lines.front().size() <= kCatalogTextWidth) {
+    last_line_at = 0;
+    return lines;  // most blocks: one short line, nothing to wrap
+  }
+  std::vector<std::string> wrapped;
+  for (const std::string& line : lines) {
+    last_line_at = wrapped.size();
+    for (std::string& piece : wrap_line(line)) wrapped.push_back(std::move(piece));
+  }
+  return wrapped;
+}
 
 // Walks the parsed page without recursion (a page may nest deeply), laying its text out as
 // blocks and recording which block elements hold which blocks.
@@ -266,7 +291,9 @@ void PageWalker::end_block() {
   if (std::string line = line_.take(); !line.empty()) lines_.push_back(std::move(line));
   if (!preformatted_line_.empty()) preformatted_line_break();
   if (lines_.empty()) return;
-  blocks.push_back({std::move(lines_), headings_open_ > 0, preformatted_open_ > 0, empty_line_, element_});
+  PageBlock block{{}, 0, headings_open_ > 0, preformatted_open_ > 0, empty_line_, element_};
+  block.lines = laid_out(std::move(lines_), block.heading, block.preformatted, block.last_line_at);
+  blocks.push_back(std::move(block));
   lines_.clear();
   empty_line_ = false;
 }
@@ -281,25 +308,11 @@ void PageWalker::close_element() {
   element_ = elements[static_cast<std::size_t>(element_)].parent;
 }
 
-// The block's lines as the text form has them: wrapped, a heading's as one line first.
-std::vector<std::string> laid_out_lines(const PageBlock& block) {
-  if (block.preformatted) return block.lines;
-  std::vector<std::string> lines;
-  if (block.heading) {
-    std::string joined;
-    for (const std::string& line : block.lines) joined += (joined.empty() ? "" : " ") + line;
-    return wrap_line(joined);
-  }
-  for (const std::string& line : block.lines) {
-    for (std::string& wrapped : wrap_line(line)) lines.push_back(std::move(wrapped));
-  }
-  return lines;
-}
-
 // Puts the blocks together into paragraphs: a book's blocks into one.
 class BookGrouping {
  public:
-  BookGrouping(const PageWalker& page, const BookRules& rules);
+  // Takes the page's lines over.
+  BookGrouping(PageWalker& page, const BookRules& rules);
   std::vector<TextParagraph> paragraphs();
 
  private:
@@ -320,7 +333,7 @@ class BookGrouping {
   }
   // The table row whose first block is `i` and that holds no book nor heading, or -1.
   int plain_row_at(int i) const;
-  TextParagraph joined(int first, int end, bool one_line) const;
+  TextParagraph joined(int first, int end, bool one_line);
 
   const std::vector<PageElement>& elements_;
   std::vector<std::vector<std::string>> lines_;
@@ -336,17 +349,17 @@ class BookGrouping {
   std::vector<int> headings_before_;
 };
 
-BookGrouping::BookGrouping(const PageWalker& page, const BookRules& rules) : elements_(page.elements) {
+BookGrouping::BookGrouping(PageWalker& page, const BookRules& rules) : elements_(page.elements) {
   const std::size_t n = page.blocks.size();
   opens_before_.assign(n + 1, 0);
   headings_before_.assign(n + 1, 0);
   for (std::size_t i = 0; i < n; ++i) {
-    const PageBlock& block = page.blocks[i];
-    lines_.push_back(laid_out_lines(block));
+    PageBlock& block = page.blocks[i];
+    lines_.push_back(std::move(block.lines));
     heading_.push_back(block.heading);
     parted_.push_back(block.after_empty_line);
     opens_.push_back(!block.heading && rules.opens_book(lines_.back()));
-    closes_.push_back(!block.heading && rules.begins_with_book_number(block.lines.back()));
+    closes_.push_back(!block.heading && rules.begins_with_book_number(lines_.back()[block.last_line_at]));
     elements_of_.push_back(block.element);
     opens_before_[i + 1] = opens_before_[i] + (opens_.back() ? 1 : 0);
     headings_before_[i + 1] = headings_before_[i] + (block.heading ? 1 : 0);
@@ -394,16 +407,16 @@ int BookGrouping::plain_row_at(int i) const {
   return -1;
 }
 
-TextParagraph BookGrouping::joined(int first, int end, bool one_line) const {
+TextParagraph BookGrouping::joined(int first, int end, bool one_line) {
   TextParagraph paragraph;
   paragraph.heading = heading_[static_cast<std::size_t>(first)];
   std::string line;
   for (int i = first; i < end; ++i) {
-    for (const std::string& text : lines_[static_cast<std::size_t>(i)]) {
+    for (std::string& text : lines_[static_cast<std::size_t>(i)]) {
       if (one_line) {
         line += (line.empty() ? "" : " ") + text;
       } else {
-        paragraph.lines.push_back(text);
+        paragraph.lines.push_back(std::move(text));
       }
     }
   }
@@ -447,7 +460,7 @@ std::vector<TextParagraph> web_page_paragraphs(std::string_view html, const Book
   }
   GumboOptions options = kGumboDefaultOptions;
   options.max_errors = 0;  // the parser's error list is not read: recording it costs time and memory
-  const std::unique_ptr<GumboOutput, GumboOutputDeleter> output(
+  std::unique_ptr<GumboOutput, GumboOutputDeleter> output(
       gumbo_parse_with_options(&options, html.data(), html.size()));
   if (!output) {
     problem = "the HTML parser could not read it";
@@ -455,6 +468,7 @@ std::vector<TextParagraph> web_page_paragraphs(std::string_view html, const Book
   }
   PageWalker page;
   page.walk(*output->document);
+  output.reset();  // the tree is the largest thing held: gone before the text is put together
   std::vector<TextParagraph> paragraphs = BookGrouping(page, rules).paragraphs();
   if (paragraphs.empty()) problem = "the page holds no text";
   return paragraphs;

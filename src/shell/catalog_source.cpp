@@ -15,8 +15,11 @@ namespace qvl {
 namespace {
 
 bool starts_with_lower(std::string_view line, std::string_view lower_prefix) {
-  return line.size() >= lower_prefix.size() &&
-         text::to_lower(line.substr(0, lower_prefix.size())) == lower_prefix;
+  if (line.size() < lower_prefix.size()) return false;
+  for (std::size_t i = 0; i < lower_prefix.size(); ++i) {
+    if (text::lower_char(line[i]) != lower_prefix[i]) return false;
+  }
+  return true;
 }
 
 // The parser's own rules, as the web page and PDF readers ask them. Books of the web issues and

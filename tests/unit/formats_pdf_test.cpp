@@ -55,6 +55,23 @@ TEST(PdfFile, RunningHeadsAndPageNumbersAreDropped) {
             "Book 2 DB1002\nby Ann Lee\n\nBook 3 DB1003\nby Ann Lee\n\n");
 }
 
+TEST(PdfFile, PagesReadByFourThreadsAreThePagesReadByOne) {
+  std::vector<PdfPage> pages;
+  for (int number = 1; number <= 101; ++number) {
+    pages.push_back(joined(column_page(72, 100, 12, 15, {"Book " + std::to_string(number) + " DB" + std::to_string(1000 + number),
+                                                           "by Author " + std::to_string(number), "A tale."}),
+                           column_page(320, 100, 12, 15, {"More " + std::to_string(number)})));
+  }
+  const std::string pdf = make_pdf(pages);
+  std::string problem;
+  const std::vector<PdfPageLines> by_one = pdf_page_lines(pdf, problem, 1);
+  ASSERT_EQ(problem, "");
+  ASSERT_EQ(by_one.size(), 101u);
+  EXPECT_EQ(by_one[100].lines.front().text, "Book 101 DB1101");
+  EXPECT_EQ(pdf_page_lines(pdf, problem, 4), by_one);
+  EXPECT_EQ(pdf_page_lines(pdf, problem), by_one);
+}
+
 TEST(PdfFile, FilesThatCannotBeReadSayWhy) {
   struct Case {
     const char* name;
