@@ -246,7 +246,7 @@ Next edit_reference(Session& s, int field_number) {
 Next toggle_reference(Session& s, int field_number) {
   const Entry& entry = s.catalog.entry;
   const int start = entry.reference_position == 0 ? 1 : entry.reference_position;
-  const std::string found = extract_reference(entry, start);
+  const std::string found = extract_reference(entry, start, s.catalog.entry_rules);
   std::string& value = s.catalog.entry.field(field_number);
   if (value.empty()) {
     value = found;

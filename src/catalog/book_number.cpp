@@ -24,7 +24,50 @@ std::size_t kind_length_ignoring_case(std::string_view text) {
   return 0;
 }
 
+// The length of the separator at the start of `text` that parts a reading time from the number
+// before it: a space, comma, semicolon, colon or hyphen, or an en or em dash in UTF-8; 0 for none.
+std::size_t separator_length(std::string_view text) {
+  if (text.empty()) return 0;
+  if (text.starts_with("\xE2\x80\x93") || text.starts_with("\xE2\x80\x94")) return 3;
+  const char c = text.front();
+  return c == ' ' || c == ',' || c == ';' || c == ':' || c == '-' ? 1 : 0;
+}
+
+bool starts_with_lower(std::string_view text, std::string_view lower_prefix) {
+  return text.size() >= lower_prefix.size() &&
+         text::to_lower(text.substr(0, lower_prefix.size())) == lower_prefix;
+}
+
 }  // namespace
+
+std::optional<std::string_view> reading_time_after(std::string_view after_number) {
+  std::size_t at = 0;
+  while (const std::size_t separator = separator_length(after_number.substr(at))) at += separator;
+  const std::size_t digits = at;
+  if (digits == after_number.size()) return std::string_view();
+  while (at < after_number.size() && is_digit(after_number[at])) ++at;
+  if (at == digits) return std::nullopt;
+  while (at < after_number.size() && after_number[at] == ' ') ++at;
+  const std::string_view unit = after_number.substr(at);
+  if (starts_with_lower(unit, "hour") || starts_with_lower(unit, "hr") || starts_with_lower(unit, "min")) {
+    return after_number.substr(digits);
+  }
+  return std::nullopt;
+}
+
+bool is_digital_kind(std::string_view text, const BookNumberPlace& place) {
+  return place.length >= 2 && text.substr(place.at, 2) == "DB";
+}
+
+bool holds_digital_number_line(std::string_view line) {
+  for (BookNumberPlace number = find_book_number(line); number.at != std::string_view::npos;
+       number = find_book_number(line, number.at + 1)) {
+    if (is_digital_kind(line, number) && reading_time_after(line.substr(number.at + number.length))) {
+      return true;
+    }
+  }
+  return false;
+}
 
 std::size_t book_number_length_at(std::string_view text, std::size_t at) {
   if (at >= text.size() || (at > 0 && text[at - 1] != ' ')) return 0;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,21 @@
 namespace qvl {
 
 enum class CatalogKind { Unrecognised, TopicsComma, TopicsPlain, Cassette, BrailleReview };
+
+// What makes a paragraph an entry, chosen at the catalogue start for the whole catalogue.
+//   RecordMarker: the record marker (" RC ", or "  BR" in Braille Book Review) within the first
+//     three lines, and nothing else, as in the catalogues of the cassette years; references are
+//     "(rc ...)" alone.
+//   DigitalNumbers: the issues of the digital years (a topic or cassette layout whose first
+//     1 MiB after the issue header holds a line that a DB or DBC number ends, or ends but for its
+//     reading time). Their entries' numbers end their lines: within the first three lines, the
+//     first book number (catalog/book_number.h) that ends its line or is followed only by a
+//     reading time, in a paragraph that does not open with a book number. So a number that prose
+//     only mentions ("written DB/ RC 12345, ...", "Order DB 5 today", "(DB 139201)") makes no
+//     entry. An RC number written with the marker's space is split as in the cassette years; the
+//     others get the digital fields. Lines that close an entry by repeating its number (wrapped
+//     or not) and "Download from BARD" lines at its end are left out of its annotation.
+enum class EntryRules { RecordMarker, DigitalNumbers };
 
 // Where a search's term could stand in the catalogue's raw bytes. A search hands one to
 // skim_next_entry, which extracts only the entries whose bytes hold a candidate.
@@ -79,6 +95,13 @@ struct CatalogState {
   CatalogKind kind = CatalogKind::Unrecognised;
   bool uses_topic_headings = false;   // set by the topic layouts, never cleared
   std::string record_marker = " RC ";
+  EntryRules entry_rules = EntryRules::RecordMarker;
+  // The file the entry rules were chosen for (the reader and its file's identity), so that a
+  // move back, which starts the catalogue again, need not look ahead again.
+  struct RulesChosenFor {
+    const LineReader* reader = nullptr;
+    std::optional<FileIdentity> file;
+  } rules_chosen_for;
   std::array<std::string, 4> issue_header;  // lines 1..3
   std::string current_heading;
   std::string current_category;
@@ -115,11 +138,25 @@ struct CatalogState {
 
 // The catalogue start up to the first entry: rewinds `catalog.reader` (which must be set) to
 // the first byte; resets entry_number, status_text, pending_status_text, the lines seen and the
-// kind; recognises the layout from the first non-blank line alone; reads the three issue header
-// lines; and sets the record marker ("  BR" for Braille Book Review) and uses_topic_headings.
+// kind; finds the issue title line and recognises the layout from it; reads the three issue
+// header lines; sets the record marker ("  BR" for Braille Book Review) and uses_topic_headings;
+// and chooses the entry rules (looking ahead at most 1 MiB past the header, once per file).
+//
+// The title line is the first non-blank line when that is of a known layout. Otherwise it is the
+// first later line that is (a page saved as text from the library's web site has the site's own
+// lines above it), among the first kTitleSearchLines non-blank lines that begin within the first
+// kTitleSearchBytes of the file; the lines above it are passed over, and counted as lines seen.
+// Every line read until the header is complete must end within kLongestDetectedLine bytes of
+// its start (its line end included): a longer one refuses the file at once, unread beyond that,
+// whatever the file's size.
+//
 // Returns false, with kind Unrecognised, for a file of no known layout. Throws CatalogEnd when
-// the file ends before the header is complete. Draws nothing and parses no entry: the caller
-// refuses the file, skips a cassette catalogue's front matter, or goes on to the first entry.
+// the file ends before its first non-blank line or inside the header. Draws nothing and parses
+// no entry: the caller refuses the file, skips a cassette catalogue's front matter, or goes on
+// to the first entry.
+inline constexpr int kTitleSearchLines = 200;
+inline constexpr std::uint64_t kTitleSearchBytes = std::uint64_t{1} << 20;
+inline constexpr std::uint64_t kLongestDetectedLine = LineReader::kMaxKeptLineBytes;
 bool begin_catalog(CatalogState& catalog);
 
 // Reads one paragraph into catalog.paragraph, classifies its first (or else last) line against
@@ -151,13 +188,9 @@ bool extract_fields_of(Entry& paragraph, CatalogState& catalog, const Config& co
 // Only the splitting: fills the fields of `paragraph` and returns whether it is an entry;
 // counts nothing.
 bool fill_fields(Entry& paragraph, const CatalogState& catalog, const Config& config);
-// Whether a paragraph is an entry, as extraction decides it, from its first three lines joined
-// (in `joined`, a buffer the caller keeps): the record marker stands in them; or, in the topic
-// and cassette layouts (marker " RC ") and only when the marker does not, a book number of the
-// digital years as catalog/book_number.h defines it ("DB 81234", "DB81234"), unless the paragraph
-// opens with it (then it is the line repeating an entry's number). Braille Book Review
-// ("  BR") knows its marker alone.
-bool is_entry(const ParagraphLines& paragraph, std::string_view marker, std::string& joined);
+// Whether a paragraph is an entry, as extraction decides it under the catalogue's entry rules,
+// from its first three lines joined (in `joined`, a buffer the caller keeps).
+bool is_entry(const ParagraphLines& paragraph, const CatalogState& catalog, std::string& joined);
 
 // Records where the read is (a line start between paragraphs, `offset`) as a checkpoint. The
 // forward steps call it when the checkpoints say one is due.
@@ -171,8 +204,9 @@ void record_checkpoint(CatalogState& catalog, const Config& config, std::uint64_
 bool leap_to_checkpoint(CatalogState& catalog, const Config& config, double target);
 
 // The reference in parentheses at or after 1-based `start` of entry.text, upper-cased: the first
-// "(rc " and whatever follows up to ")", or a digital number written "(db 81234)", "(dbc1203)",
-// "(tb ...)", "(tbc ...)", "(rc12345)" (lower case, as the search text is). "(br ...)" is none.
-std::string extract_reference(const Entry& entry, int start);
+// "(rc " and whatever follows up to ")"; under the digital rules also a number written
+// "(db 81234)", "(dbc1203)", "(tb ...)", "(tbc ...)", "(rc12345)" (lower case, as the search
+// text is). "(br ...)" is none.
+std::string extract_reference(const Entry& entry, int start, EntryRules rules);
 
 }  // namespace qvl

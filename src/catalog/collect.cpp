@@ -234,7 +234,7 @@ bool skim_next_entry(CatalogState& catalog, const Config& config, CandidateCurso
         hold.entry_passed_over = false;
         return true;
       }
-      if (!is_entry(lines, catalog.record_marker, hold.joined)) continue;
+      if (!is_entry(lines, catalog, hold.joined)) continue;
       ++catalog.entry_number;
       catalog.entry_parsed = 1;
       hold.entry_passed_over = true;

@@ -23,6 +23,13 @@ constexpr std::string_view kTopicIssueSuffix = " TBT ";
 constexpr std::string_view kPrequelWords = "prequel to";
 constexpr std::string_view kSequelWords = "sequel to";
 constexpr std::string_view kReferenceOpening = "(rc ";
+constexpr std::string_view kRcMarker = " RC ";
+// "Download from BARD" and "Download DB139182 from BARD": the web edition's download links.
+constexpr std::string_view kDownloadWord = "download";
+constexpr std::string_view kFromBard = "from bard";
+constexpr std::size_t kLongestDownloadLine = 40;
+// A line that repeats an entry's number and title may wrap over this many lines at most.
+constexpr int kMostClosingLines = 4;
 // The kinds a reference in the annotation may name besides "(rc ": lower case, as the search text
 // is with option 8 on. "(br ...)" is no reference, as before the digital books.
 constexpr std::array<std::string_view, 5> kReferenceKinds{"dbc", "tbc", "db", "tb", "rc"};
@@ -207,10 +214,6 @@ int find_number_line(LineAt line_at, std::string_view marker, std::string& joine
   return 0;
 }
 
-// Whether the layout's record marker leaves room for the digital book numbers: the topic and
-// cassette layouts (" RC ") do, Braille Book Review ("  BR") keeps its marker alone.
-bool admits_book_numbers(std::string_view marker) { return marker == " RC "; }
-
 // Where a paragraph's book number stands: its line (0 when the paragraph is no entry) and its
 // 0-based place in the joined lines. With the record marker, `at` is the marker's first byte, as
 // it always was; with a book number (`digital`), its first letter and `length` its length.
@@ -221,38 +224,65 @@ struct NumberPlace {
   bool digital = false;
 };
 
-// Joins lines 1 to 3 as find_number_line does until a book number shows up. A number that ends
-// in line k is one in the lines joined up to k, since the joining space ends its digits.
+// The digital rules: joins lines 1 to 3 as find_number_line does until a book number shows up
+// that ends its line, or is followed on it only by a reading time. A number that ends in line k
+// is one in the lines joined up to k, since the joining space ends its digits; one split over
+// two lines ("DB" at the end of one, the digits on the next) is found in the second. A paragraph
+// that opens with a book number is a line that repeats an entry's number, not an entry. An RC
+// number with the marker's space is reported as the marker, so that it splits as RC entries
+// always did.
 template <class LineAt>
-int find_book_number_line(LineAt line_at, std::string& joined, BookNumberPlace& number) {
+NumberPlace find_digital_number(LineAt line_at, std::string& joined) {
   constexpr std::size_t kLongestKind = 3;  // a number may begin this far before the joining space
+  NumberPlace place;
   joined.clear();
   for (int k = 1; k <= kMarkerSearchLines; ++k) {
-    const std::size_t size_before = joined.size();
+    const std::size_t line_start = joined.size() + 1;
     joined += ' ';
     joined += line_at(k);
-    number = find_book_number(joined, size_before > kLongestKind ? size_before - kLongestKind : 0);
-    if (number.at != std::string_view::npos) return k;
+    if (k == 1 && book_number_length_at(joined, 1) != 0) return place;
+    const std::size_t from = line_start > kLongestKind + 1 ? line_start - kLongestKind - 1 : 0;
+    for (BookNumberPlace number = find_book_number(joined, from); number.at != std::string_view::npos;
+         number = find_book_number(joined, number.at + 1)) {
+      const std::size_t end = number.at + number.length;
+      if (end < line_start) continue;  // within a line already looked at
+      if (!reading_time_after(std::string_view(joined).substr(end))) continue;
+      place.line = k;
+      if (joined.compare(number.at, kRcMarker.size() - 1, kRcMarker.substr(1)) == 0) {
+        place.at = number.at - 1;
+      } else {
+        place.at = number.at;
+        place.length = number.length;
+        place.digital = true;
+      }
+      return place;
+    }
   }
-  return 0;
+  return place;
 }
 
-// The number that makes a paragraph an entry. The record marker within three lines decides first,
-// exactly as in the catalogues of the cassette years; only without it does a book number count.
-// A paragraph that opens with a book number is the line that repeats an entry's number after it
-// (2015 and later), not an entry.
+// The number that makes a paragraph an entry, under the catalogue's rules.
 template <class LineAt>
-NumberPlace find_entry_number(LineAt line_at, std::string_view marker, std::string& joined) {
+NumberPlace find_entry_number(LineAt line_at, const CatalogState& catalog, std::string& joined) {
+  if (catalog.entry_rules == EntryRules::DigitalNumbers) return find_digital_number(line_at, joined);
   NumberPlace place;
-  place.line = find_number_line(line_at, marker, joined, place.at);
-  if (place.line != 0 || !admits_book_numbers(marker)) return place;
-  BookNumberPlace number;
-  place.line = find_book_number_line(line_at, joined, number);
-  if (place.line == 1 && number.at == 1) place.line = 0;
-  place.at = number.at;
-  place.length = number.length;
-  place.digital = place.line != 0;
+  place.line = find_number_line(line_at, catalog.record_marker, joined, place.at);
   return place;
+}
+
+// Whether `line` is one of the web edition's download links: "download" ... "from bard" in any
+// letter case, short, with or without a closing period.
+bool is_download_line(std::string_view line) {
+  if (line.size() > kLongestDownloadLine) return false;
+  if (line.ends_with('.')) line.remove_suffix(1);
+  if (line.size() < kFromBard.size() || !starts_with_ignoring_case(line, kDownloadWord)) return false;
+  return starts_with_ignoring_case(line.substr(line.size() - kFromBard.size()), kFromBard);
+}
+
+// The first line from `line` on that is no download link.
+int after_download_lines(const Entry& entry, int line) {
+  while (line <= entry.line_count && is_download_line(entry.lines[line])) ++line;
+  return line;
 }
 
 // A line after a digital entry's number line that holds the author's name without "by ": short,
@@ -276,12 +306,10 @@ bool looks_like_name(std::string_view line) {
          !starts_with_ignoring_case(line, kAuthorPrefix);
 }
 
-// The text after a digital number on its line, without the spaces and punctuation that part it
-// from the number: the reading time ("DB 81234 10 hours, 4 minutes"), or empty.
+// The reading time after a digital number on its line ("DB 81234 10 hours, 4 minutes"), or
+// empty. Only a number that a reading time or nothing follows makes an entry.
 std::string_view after_number(std::string_view joined, const NumberPlace& place) {
-  const std::string_view rest = joined.substr(place.at + place.length);
-  const std::size_t first = rest.find_first_not_of(" ,;:.");
-  return first == std::string_view::npos ? std::string_view() : rest.substr(first);
+  return reading_time_after(joined.substr(place.at + place.length)).value_or(std::string_view());
 }
 
 // The fields that a digital number changes: the number as printed, the title before it, a
@@ -296,7 +324,7 @@ std::string_view after_number(std::string_view joined, const NumberPlace& place)
   cassette_taken = !reading_time.empty();
   if (cassette_taken) entry.field(field::kCassette).assign(reading_time);
 
-  int next_line = place.line + 1;
+  int next_line = after_download_lines(entry, place.line + 1);
   const std::string_view author_line = line_at(entry, next_line);
   if (author_line.starts_with(kAuthorPrefix)) {
     entry.field(field::kAuthor).assign(author_line.substr(kAuthorPrefix.size()));
@@ -310,17 +338,39 @@ std::string_view after_number(std::string_view joined, const NumberPlace& place)
   return next_line;
 }
 
-// The last annotation line of a digital entry: the one before a closing line that repeats the
-// entry's book number ("DB81234 The Lantern Keeper's Daughter"), else the paragraph's last line.
+// The entry's own number without what follows it in its field (a reading time), or empty.
+std::string_view own_number(const Entry& entry) {
+  const std::string_view number = entry.field(field::kNumber);
+  return number.substr(0, book_number_length_at(number, 0));
+}
+
+// The last annotation line of an entry under the digital rules: the one before the lines that
+// close the entry. Those are, from its end: "Download from BARD" lines, and one line that opens
+// with the entry's own number ("DB81234 The Lantern Keeper's Daughter") among the last
+// kMostClosingLines, with the lines after it, which continue it where it wraps. None of them is
+// taken from the lines before `annotation_start`.
 int last_annotation_line(const Entry& entry) {
-  if (entry.line_count < entry.annotation_start) return entry.line_count;
-  const std::string_view last = entry.lines[entry.line_count];
-  const std::size_t length = book_number_length_at(last, 0);
-  if (length == 0 ||
-      book_number_key(last.substr(0, length)) != book_number_key(entry.field(field::kNumber))) {
-    return entry.line_count;
+  const std::string_view number = own_number(entry);
+  const std::string key = number.empty() ? std::string() : book_number_key(number);
+  int last = entry.line_count;
+  bool repeated_number_met = false;
+  while (last >= entry.annotation_start) {
+    if (is_download_line(entry.lines[last])) {
+      --last;
+      continue;
+    }
+    if (repeated_number_met || key.empty()) break;
+    repeated_number_met = true;
+    for (int k = last; k >= entry.annotation_start && k > last - kMostClosingLines; --k) {
+      const std::string_view line = entry.lines[k];
+      const std::size_t length = book_number_length_at(line, 0);
+      if (length != 0 && book_number_key(line.substr(0, length)) == key) {
+        last = k - 1;
+        break;
+      }
+    }
   }
-  return entry.line_count - 1;
+  return last;
 }
 
 // Whether `text` begins with "(" and a reference: "(rc " and anything, as in the cassette years,
@@ -337,16 +387,16 @@ bool opens_reference(std::string_view text) {
   return false;
 }
 
-void extract_references(Entry& entry) {
+void extract_references(Entry& entry, EntryRules rules) {
   entry.reference_position = 0;
   const std::string_view text = entry.text;
   if (const std::size_t at = find_by_anchor(text, kPrequelWords, kPrequelWords.find('q'));
       at != std::string::npos) {
-    entry.field(field::kPrequel) = extract_reference(entry, static_cast<int>(at) + 1);
+    entry.field(field::kPrequel) = extract_reference(entry, static_cast<int>(at) + 1, rules);
   }
   if (const std::size_t at = find_by_anchor(text, kSequelWords, kSequelWords.find('q'));
       at != std::string::npos) {
-    entry.field(field::kSequel) = extract_reference(entry, static_cast<int>(at) + 1);
+    entry.field(field::kSequel) = extract_reference(entry, static_cast<int>(at) + 1, rules);
     entry.reference_position = static_cast<int>(at) + 1;
   }
 }
@@ -366,14 +416,17 @@ bool extract_fields_of(Entry& entry, CatalogState& catalog, const Config& config
   return true;
 }
 
-bool is_entry(const ParagraphLines& paragraph, std::string_view marker, std::string& joined) {
+bool is_entry(const ParagraphLines& paragraph, const CatalogState& catalog, std::string& joined) {
   const auto line_at = [&paragraph](int i) {
     return i <= paragraph.line_count ? paragraph.lines[static_cast<std::size_t>(i)]
                                      : std::string_view();
   };
   // Usually the marker stands inside the first line: then nothing need be joined.
-  if (paragraph.line_count >= 1 && holds_marker(paragraph.lines[1], marker)) return true;
-  return find_entry_number(line_at, marker, joined).line != 0;
+  if (catalog.entry_rules == EntryRules::RecordMarker && paragraph.line_count >= 1 &&
+      holds_marker(paragraph.lines[1], catalog.record_marker)) {
+    return true;
+  }
+  return find_entry_number(line_at, catalog, joined).line != 0;
 }
 
 bool fill_fields(Entry& entry, const CatalogState& catalog, const Config& config) {
@@ -381,7 +434,7 @@ bool fill_fields(Entry& entry, const CatalogState& catalog, const Config& config
   entry.field(field::kSequel).clear();
 
   const auto lines = [&entry](int i) { return line_at(entry, i); };
-  const NumberPlace place = find_entry_number(lines, catalog.record_marker, entry.text);
+  const NumberPlace place = find_entry_number(lines, catalog, entry.text);
   if (place.line == 0) return false;
 
   int next_line = place.line + 1;
@@ -400,11 +453,17 @@ bool fill_fields(Entry& entry, const CatalogState& catalog, const Config& config
       entry.field(field::kAuthor).clear();
     }
   }
+  // A digital entry's fields pass over the web edition's download links.
+  const auto field_line = [&entry, &place](int line) {
+    return place.digital ? after_download_lines(entry, line) : line;
+  };
+  next_line = field_line(next_line);
   entry.field(field::kNarrator).assign(without_narrator_prefixes(line_at(entry, next_line)));
   ++next_line;
 
   std::string& cassette = entry.field(field::kCassette);
   if (!reading_time_taken) {
+    next_line = field_line(next_line);
     cassette.assign(line_at(entry, next_line));
     ++next_line;
   }
@@ -415,8 +474,9 @@ bool fill_fields(Entry& entry, const CatalogState& catalog, const Config& config
     cassette += ' ';
     cassette += catalog.issue_header[1];
   }
-  entry.annotation_start = next_line;
-  entry.annotation_end = place.digital ? last_annotation_line(entry) : entry.line_count;
+  entry.annotation_start = field_line(next_line);
+  entry.annotation_end = catalog.entry_rules == EntryRules::DigitalNumbers ? last_annotation_line(entry)
+                                                                           : entry.line_count;
 
   if (config.option_on(option::kParseReferences)) {
     entry.text.clear();
@@ -424,21 +484,25 @@ bool fill_fields(Entry& entry, const CatalogState& catalog, const Config& config
       append_lower(entry.text, entry.lines[i]);
       entry.text += ' ';
     }
-    extract_references(entry);
+    extract_references(entry, catalog.entry_rules);
   } else {
     entry.reference_position = static_cast<int>(place.at) + 1;
   }
   return true;
 }
 
-std::string extract_reference(const Entry& entry, int start) {
+std::string extract_reference(const Entry& entry, int start, EntryRules rules) {
   const std::string& text = entry.text;
   const std::size_t from = start > 1 ? static_cast<std::size_t>(start - 1) : 0;
   if (from >= text.size()) return {};
   std::size_t opening = from;
-  for (opening = text.find('(', opening); opening != std::string::npos;
-       opening = text.find('(', opening + 1)) {
-    if (opens_reference(std::string_view(text).substr(opening))) break;
+  if (rules == EntryRules::RecordMarker) {
+    opening = text.find(kReferenceOpening, from);
+  } else {
+    for (opening = text.find('(', opening); opening != std::string::npos;
+         opening = text.find('(', opening + 1)) {
+      if (opens_reference(std::string_view(text).substr(opening))) break;
+    }
   }
   if (opening == std::string::npos) return {};
   const std::size_t closing = text.find(')', opening);

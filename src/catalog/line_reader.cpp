@@ -124,6 +124,19 @@ const std::string& LineReader::next(bool skip_blank) {
   return line_;
 }
 
+std::optional<std::string_view> LineReader::next_view_ending_by(std::uint64_t end_offset) {
+  std::string_view line;
+  if (!read_lines_ending_by(end_offset, [&line](std::string_view taken) {
+        line = taken;
+        return false;
+      })) {
+    return std::nullopt;
+  }
+  // A line found within the block may still end past the offset.
+  if (block_offset_ + begin_ > end_offset) return std::nullopt;
+  return line;
+}
+
 void LineReader::rewind() {
   ++refills_;
   window_at_ = kNoWindow;
@@ -218,6 +231,11 @@ std::string_view LineReader::read_line() {
       }
     }
     begin_ = end_;
+    // Its line end lies past every byte read so far.
+    if (read_offset_ >= give_up_at_) {
+      line_given_up_ = true;
+      return {};
+    }
     // The bytes of an unfinished last line are dropped with the end of the file.
     if (!refill()) throw CatalogEnd{};
   }

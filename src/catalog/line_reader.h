@@ -47,6 +47,18 @@ class LineReader {
   // them, which is what makes a paragraph cheap to read.
   template <class Take>
   void read_lines(Take&& take);
+  // The next line, blank or not, when its line end (the byte after its LF) lies at or before
+  // file offset `end_offset`; nothing when it does not, found without reading the rest of a long
+  // line: the reader stops within a block of `end_offset`. After nothing, the reader must be
+  // rewound or seeked before it reads again. Throws CatalogEnd as next() does. Layout detection
+  // reads this way, so that no line makes it slow.
+  std::optional<std::string_view> next_view_ending_by(std::uint64_t end_offset);
+  // read_lines() that stops, without reading on, at the first line still unended where the
+  // file's next read would begin at or past `end_offset`: so it reads no further than the end of
+  // the block that holds byte end_offset - 1. Returns false when it stopped there, true when
+  // `take` did. Afterwards the reader must be rewound or seeked. Throws CatalogEnd as next() does.
+  template <class Take>
+  bool read_lines_ending_by(std::uint64_t end_offset, Take&& take);
   // Back to the first byte. A file that cannot be rewound reads as ended.
   void rewind();
   // On from byte `offset`, a line start this reader passed (see line_start_offset), with
@@ -114,6 +126,10 @@ class LineReader {
   bool spanning_ = false;
   bool spanning_cut_ = false;  // a CR was met: the rest of the spanning line is dropped
   std::string line_;
+  // While read_lines_ending_by() reads: a line still unended where the file's next read would
+  // begin at or past this offset is given up (`line_given_up_`) instead of read on.
+  std::uint64_t give_up_at_ = ~std::uint64_t{0};
+  bool line_given_up_ = false;
   long long lines_seen_ = 0;
   unsigned long long refills_ = 0;
   ViewKeeper* keeper_ = nullptr;
@@ -184,6 +200,18 @@ void LineReader::read_lines(Take&& take) {
     // A line that ends past the window's reach: the block's end, a bare CR, a long line.
     if (!take(read_line())) return;
   }
+}
+
+template <class Take>
+bool LineReader::read_lines_ending_by(std::uint64_t end_offset, Take&& take) {
+  give_up_at_ = end_offset;
+  line_given_up_ = false;
+  struct Restore {
+    std::uint64_t& give_up_at;
+    ~Restore() { give_up_at = ~std::uint64_t{0}; }
+  } restore{give_up_at_};
+  read_lines([this, &take](std::string_view line) { return !line_given_up_ && take(line); });
+  return !line_given_up_;
 }
 
 }  // namespace qvl

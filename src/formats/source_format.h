@@ -1,9 +1,9 @@
 // Which format a catalogue file is in, told from its first bytes (never from its name): a PDF
 // begins "%PDF-"; a web page begins with a doctype or an <html>, <head> or <body> tag, after
 // any byte order mark, blank space, comments ("<!-- saved from url=... -->") and an XML
-// declaration; a file with a NUL byte among its first bytes is binary data (no catalogue, web
-// page or PDF holds one, whatever its name says); everything else is read as text, as catalogues
-// always were.
+// declaration; a file whose first bytes hold a NUL byte and another control character no text
+// holds is binary data (a program, a picture, an archive, whatever its name says); everything
+// else is read as text, as catalogues always were.
 #pragma once
 
 #include <cstddef>

@@ -83,7 +83,8 @@ AutoSearchMatcher::AutoSearchMatcher(const std::vector<std::string>& terms) {
 }
 
 std::optional<std::size_t> AutoSearchMatcher::first_hit(const Entry& entry) {
-  for (int line = 1; line <= entry.line_count; ++line) {
+  // The lines after annotation_end only close the entry (its number repeated, download links).
+  for (int line = 1; line <= entry.annotation_end; ++line) {
     fold_into(folded_, entry.lines[line], kUpper);
     for (std::size_t k = 0; k < terms_.size(); ++k) {
       if (folded_.find(terms_[k]) != std::string::npos) return k;

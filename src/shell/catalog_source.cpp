@@ -22,11 +22,16 @@ bool starts_with_lower(std::string_view line, std::string_view lower_prefix) {
   return true;
 }
 
-// The parser's own rules, as the web page and PDF readers ask them. Books of the web issues and
-// the large-print PDFs are Talking Book Topics books: the record marker " RC " and the book
-// numbers of the digital years.
+// The parser's own rules, as the web page and PDF readers ask them. The web issues and the
+// large-print PDFs are issues of the digital years, so a block opens a book as an entry opens
+// in those: its book number ends its line (alone or before a reading time) within its first
+// three lines, and does not open it.
 class CatalogBookRules final : public BookRules {
  public:
+  CatalogBookRules() {
+    digital_issue_.record_marker = " RC ";
+    digital_issue_.entry_rules = EntryRules::DigitalNumbers;
+  }
   bool opens_book(const std::vector<std::string>& lines) const override {
     ParagraphLines paragraph;
     paragraph.start();
@@ -35,7 +40,7 @@ class CatalogBookRules final : public BookRules {
       paragraph.lines[static_cast<std::size_t>(i)] = lines[static_cast<std::size_t>(i - 1)];
     }
     std::string joined;
-    return is_entry(paragraph, kTopicsMarker, joined);
+    return is_entry(paragraph, digital_issue_, joined);
   }
   bool begins_with_book_number(std::string_view line) const override {
     return book_number_length_at(line, 0) != 0;
@@ -46,7 +51,7 @@ class CatalogBookRules final : public BookRules {
   }
 
  private:
-  static constexpr std::string_view kTopicsMarker = " RC ";
+  CatalogState digital_issue_;  // only its entry rules and record marker are read
 };
 
 // The first bytes of the file, and the file back at its start.

@@ -81,10 +81,12 @@ void check_lookups(const CatalogState& catalog, const UpperLists& lists, std::st
           "subtitle text lookup", line);
 }
 
-// An upper-cased reference: "RC " and anything, as in the cassette years, or a digital kind, at
-// most one space and a digit, and anything after them up to the closing parenthesis.
-bool is_reference(std::string_view reference) {
+// An upper-cased reference: "RC " and anything, as in the cassette years, or, under the digital
+// rules, a digital kind, at most one space and a digit, and anything after them up to the closing
+// parenthesis.
+bool is_reference(std::string_view reference, qvl::EntryRules rules) {
   if (reference.empty() || reference.starts_with("RC ")) return true;
+  if (rules == qvl::EntryRules::RecordMarker) return false;
   if (qvl::text::to_upper(reference) != reference) return false;
   for (const std::string_view kind : {"DBC", "TBC", "DB", "TB", "RC"}) {
     if (!reference.starts_with(kind)) continue;
@@ -95,9 +97,10 @@ bool is_reference(std::string_view reference) {
   return false;
 }
 
-void check_reference(const Entry& entry, int start) {
-  const std::string reference = qvl::extract_reference(entry, start);
-  require(is_reference(reference), "a reference opens with rc or a digital kind and a digit, upper-cased", reference);
+void check_reference(const Entry& entry, int start, qvl::EntryRules rules) {
+  const std::string reference = qvl::extract_reference(entry, start, rules);
+  require(is_reference(reference, rules), "a reference opens with rc or a digital kind and a digit, upper-cased",
+          reference);
 }
 
 void check_entry(const CatalogState& catalog, const Config& config, const UpperLists& lists) {
@@ -121,10 +124,18 @@ void check_entry(const CatalogState& catalog, const Config& config, const UpperL
   const bool digital = marker == "RC" && qvl::book_number_length_at(number, 0) == number.size();
   require(number.starts_with(marker) || digital,
           "the book number begins with the marker or is a digital book number alone", number);
-  require(entry.annotation_end == entry.line_count ||
-              (digital && entry.annotation_end == entry.line_count - 1 &&
-               entry.annotation_start <= entry.line_count),
-          "only a digital entry's repeated number line is left out of the annotation");
+  if (catalog.entry_rules == qvl::EntryRules::RecordMarker) {
+    require(entry.annotation_end == entry.line_count,
+            "under the record marker's rules the annotation runs to the last line");
+  } else if (entry.annotation_end != entry.line_count) {
+    // What is left out closes the entry: its number repeated (wrapped or not), download links.
+    require(entry.annotation_end >= entry.annotation_start - 1 && entry.annotation_end < entry.line_count,
+            "only lines of the annotation close an entry");
+    const std::string& closing = entry.lines[entry.annotation_end + 1];
+    require(qvl::book_number_length_at(closing, 0) != 0 ||
+                qvl::text::to_lower(closing).starts_with("download"),
+            "the first line left out repeats a number or is a download link", closing);
+  }
   if (!config.option_on(qvl::option::kParseReferences)) {
     require(entry.reference_position >= 1 &&
                 static_cast<std::size_t>(entry.reference_position) <= entry.text.size(),
@@ -132,11 +143,12 @@ void check_entry(const CatalogState& catalog, const Config& config, const UpperL
   }
   for (int field : {qvl::field::kPrequel, qvl::field::kSequel}) {
     const std::string& reference = entry.field(field);
-    require(is_reference(reference), "prequel and sequel are rc or digital numbers", reference);
+    require(is_reference(reference, catalog.entry_rules), "prequel and sequel are rc or digital numbers",
+            reference);
   }
   const int size = static_cast<int>(entry.text.size());
   for (int start : {-1, 0, 1, entry.reference_position, size / 2, size, size + 1}) {
-    check_reference(entry, start);
+    check_reference(entry, start, catalog.entry_rules);
   }
 }
 

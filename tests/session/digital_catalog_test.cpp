@@ -112,10 +112,13 @@ TEST_F(DigitalCatalogue, AReadingTimeOnTheNumberLineLeavesTheNextLineToTheAnnota
   EXPECT_EQ(r.row(10), "");
 }
 
-TEST_F(DigitalCatalogue, ARepeatedLineStaysInTheAnnotationOfAnRcEntry) {
+// An RC entry of an issue of the digital years is closed by its repeated number as the others are.
+TEST_F(DigitalCatalogue, AnRcEntrysRepeatedLineIsLeftOutOfTheAnnotationToo) {
   const auto r = run(keys_times("<Enter>", 6));
+  EXPECT_EQ(r.row(1), "RC 40101");
   EXPECT_EQ(r.row(9), "2 cassettes");
-  EXPECT_EQ(r.row(11), "RC 40101 A Cassette Kept On");
+  EXPECT_EQ(r.row(10), "Still lent on cassette.");
+  EXPECT_EQ(r.row(11), "");
 }
 
 TEST_F(DigitalCatalogue, PrequelAndSequelNumbersAreParsedAndToggled) {
@@ -201,3 +204,73 @@ TEST_F(DigitalCatalogue, AppendWritesTheFieldsAndMarksOnlyThatNumber) {
 }
 
 }  // namespace
+
+// A page of the web edition saved as text by a browser: the site's own lines above the issue
+// title, an "In Brief" item and a paragraph that only mention book numbers, then books in the
+// shapes of the web edition, closed by their numbers repeated (one wrapped over two lines) and a
+// download link.
+class SavedPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy_file(kFixtures / "saved-page.txt", dir_.file("page.txt"));
+    write_config("");
+  }
+  void write_config(const std::string& auto_search_terms) {
+    write_file(dir_.file("qvl.cfg"),
+               "[config] 11111111110000000\r\n\r\n[subtitles]\r\n\r\n[headings]\r\nBooks for Adults\r\n"
+               "b\r\nc\r\nd\r\ne\r\nMystery\r\n\r\n[auto-search]\r\n" +
+                   auto_search_terms + "\r\n[append] MARK NUMBER TITLE\r\n[export] NUMBER\r\n[auto-stat] \r\n");
+  }
+  SessionResult run(const std::string& keys) {
+    return run_session({.dir = dir_.path(), .args = {"page.txt", "out.txt"}, .keys = keys});
+  }
+  TempDir dir_;
+};
+
+// The first entry is the first book: entry numbers, "Books Parsed", jumps and MARK count books
+// only, and the lines above the title are counted as lines seen.
+TEST_F(SavedPage, OpensOnTheFirstBookAndCountsBooksOnly) {
+  auto r = run("");
+  EXPECT_EQ(r.row(1), "DB139182") << r.dump();
+  EXPECT_EQ(r.row(2), "The Lantern Keeper's Daughter");
+  EXPECT_EQ(r.row(3), "Wendell Faraday");
+  EXPECT_EQ(r.row(4), "Lorna Petch");
+  EXPECT_NE(r.row(25).find("Talking Book Topics"), std::string::npos) << r.row(25);
+  r = run("/");
+  EXPECT_EQ(r.row(1), "Talking Book Topics");
+  EXPECT_EQ(r.row(2), "January-February 2024");
+  EXPECT_EQ(r.row(20), "LINES SEEN: 34") << r.dump();  // through the first book's blank line
+  EXPECT_EQ(r.row(23), "Books Parsed: 1");
+  r = run("j3<Enter>");
+  EXPECT_EQ(r.row(1), "DB139195") << r.dump();
+  EXPECT_EQ(r.row(2), "The Bells of Ashby Cross");
+  EXPECT_EQ(run("j4<Enter>").row(24), kProcessComplete);
+  EXPECT_EQ(run("<Enter><Enter><Enter>").row(24), kEndOfFile);
+  run("w");
+  EXPECT_EQ(read_file(dir_.file("out.txt")), "MARK: 1\r\nDB139182\r\nThe Lantern Keeper's Daughter\r\n");
+}
+
+// The lines that close the second book, its number repeated over two lines and a download link,
+// are no part of the annotation shown, spoken, searched with option 8 or auto-searched.
+TEST_F(SavedPage, ClosingLinesAreNeitherShownNorSpokenNorSearched) {
+  auto r = run("<Enter>");
+  ASSERT_EQ(r.row(1), "DB139190") << r.dump();
+  EXPECT_EQ(r.row(2), "Coughs and Cures: A Country Doctor Fights TB in the Hill Towns");
+  EXPECT_EQ(r.row(4), "Celia Dunmore");
+  EXPECT_EQ(r.row(9), "A doctor rides the hill roads with two saddlebags. From publisher.");
+  EXPECT_EQ(r.row(10), "");
+  for (const std::string& text : r.spoken()) {
+    EXPECT_EQ(text.find("Download"), std::string::npos) << text;
+    EXPECT_EQ(text.find("DB139190 "), std::string::npos) << text;
+    EXPECT_NE(text, "Towns");
+  }
+  // Option 8 is on: the annotation category searches the annotation alone.
+  EXPECT_EQ(run(set_term(5, "saddlebags") + "<F4>").row(1), "DB139190");
+  EXPECT_EQ(run(set_term(5, "from bard") + "<F4>").row(24), kProcessComplete);
+  EXPECT_EQ(run(set_term(5, "db139190") + "<F4>").row(24), kProcessComplete);
+  // The auto-search reads the entry's own lines, not those that close it.
+  write_config("from BARD\r\n");
+  EXPECT_EQ(run("a").row(24), kProcessComplete);
+  write_config("saddlebags\r\n");
+  EXPECT_EQ(run("a").row(1), "DB139190");
+}

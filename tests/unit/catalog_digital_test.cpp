@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog/book_number.h"
@@ -12,6 +14,7 @@
 #include "catalog_support.h"
 #include "harness/temp_dir.h"
 #include "synthetic_catalog.h"
+#include "text/cp437.h"
 
 namespace qvl {
 namespace {
@@ -78,9 +81,49 @@ TEST(BookNumber, KeysCompareWithOrWithoutTheSpace) {
   EXPECT_EQ(spaced_book_number("dbx12"), "dbx12");
 }
 
+// What may follow an entry's number on its line, and the lines that tell an issue of the digital
+// years from one of the cassette years.
+TEST(BookNumber, OnlyAReadingTimeOrNothingFollowsAnEntrysNumber) {
+  struct Case {
+    std::string after;
+    std::optional<std::string> reading_time;  // nothing: prose
+  };
+  const std::vector<Case> cases{
+      {"", ""},
+      {"  ", ""},
+      {" 8 hours 39 minutes", "8 hours 39 minutes"},
+      {", 10 hours, 4 minutes", "10 hours, 4 minutes"},
+      {" - 45 minutes.", "45 minutes."},
+      {" \xE2\x80\x93 1 hour", "1 hour"},  // an en dash in UTF-8
+      {" 3 hrs", "3 hrs"},
+      {" 2 Hours", "2 Hours"},
+      {" today", std::nullopt},
+      {".", std::nullopt},
+      {", where DB is the", std::nullopt},
+      {" 12 volumes", std::nullopt},
+      {" hours", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string_view> found = reading_time_after(c.after);
+    EXPECT_EQ(found.has_value(), c.reading_time.has_value()) << "[" << c.after << "]";
+    if (found && c.reading_time) {
+      EXPECT_EQ(*found, *c.reading_time) << "[" << c.after << "]";
+    }
+  }
+  for (const std::string line : {"The Lantern DB 81234", "The Lantern DBC4410 8 hours", "DB 5"}) {
+    EXPECT_TRUE(holds_digital_number_line(line)) << line;
+  }
+  for (const std::string line : {"Order DB 5 today", "Also in braille as BR 1234.", "Old TB 3017",
+                                 "A Title RC 12345", "(DB 139201)", "DB139182 The Lantern"}) {
+    EXPECT_FALSE(holds_digital_number_line(line)) << line;
+  }
+}
+
+// A topic catalogue of the digital years, as the catalogue start leaves it.
 CatalogState topic_state() {
   CatalogState catalog;
   catalog.uses_topic_headings = true;
+  catalog.entry_rules = EntryRules::DigitalNumbers;
   catalog.issue_header = {"", "Talking Book Topics", "March-April 2014", "Vol 80"};
   return catalog;
 }
@@ -170,21 +213,65 @@ INSTANTIATE_TEST_SUITE_P(
                     {"DB 1", "T", "A", "R", "C" + kSuffix, 5, 5}},
         DigitalCase{"ALongerNumberIsNoRepeatedLine", {"T DB 12", "by A", "R", "C", "DB123 x"},
                     {"DB 12", "T", "A", "R", "C" + kSuffix, 5, 5}},
-        // With the record marker in the first three lines, nothing of the digital rules applies.
-        DigitalCase{"RcMarkerFirst",
-                    {"Title DB 81234", "RC 40101 on cassette", "Harriet Whitcombe", "R", "C",
-                     "RC 40101 Title"},
-                    {"RC 40101 on cassette", "Title DB 81234", "", "Harriet Whitcombe",
-                     "R" + kSuffix, 5, 6}}),
-    testing::CaseName());
+        // An RC number written with the marker's space splits as in the cassette years (no bare
+        // author), but its repeated line closes it as in any issue of the digital years.
+        DigitalCase{"AnRcEntry",
+                    {"A Cassette Kept On RC 40101", "Harriet Whitcombe", "Read by X", "2 cassettes",
+                     "Still lent.", "RC 40101 A Cassette Kept On"},
+                    {"RC 40101", "A Cassette Kept On", "", "Harriet Whitcombe", "Read by X" + kSuffix, 4,
+                     5}},
+        // A number that more words follow is prose; the first one that ends its line counts.
+        DigitalCase{"AnRcNumberWithMoreWordsIsProse",
+                    {"Title DB 81234", "RC 40101 on cassette", "Harriet Whitcombe", "R"},
+                    {"DB 81234", "Title", "", "RC 40101 on cassette", "Harriet Whitcombe" + kSuffix, 4,
+                     4}},
+        // The shapes of the web edition saved as text.
+        DigitalCase{"ANumberLinkWithItsReadingTime",
+                    {"The Lantern Keeper's Daughter DB139182 8 hours 39 minutes", "Wendell Faraday",
+                     "Read by Lorna Petch", "Some violence. Commercial audiobook. Bestseller. 2021.",
+                     "From publisher.", "DB139182 The Lantern Keeper's Daughter"},
+                    {"DB139182", "The Lantern Keeper's Daughter", "Wendell Faraday", "Lorna Petch",
+                     "8 hours 39 minutes" + kSuffix, 4, 5}},
+        DigitalCase{"TheNumberOnTheLineAfterTheTitle",
+                    {"The Lantern Keeper's Daughter", "DB139182", "by Wendell Faraday",
+                     "Narrated by Lorna Petch", "8 hours", "A story."},
+                    {"DB139182", "The Lantern Keeper's Daughter", "Wendell Faraday", "Lorna Petch",
+                     "8 hours" + kSuffix, 6, 6}},
+        DigitalCase{"AClosingLineWrappedOverTwoLines",
+                    {"Coughs and Cures: A Country Doctor Fights TB in the Hill Towns DB 81350",
+                     "by Oren Blackwood", "Narrated by Celia Dunmore", "11 hours", "A doctor rides.",
+                     "DB81350 Coughs and Cures: A Country Doctor Fights TB in the Hill", "Towns"},
+                    {"DB 81350", "Coughs and Cures: A Country Doctor Fights TB in the Hill Towns",
+                     "Oren Blackwood", "Celia Dunmore", "11 hours" + kSuffix, 5, 5}},
+        DigitalCase{"AClosingLineWrappedOverThreeLines",
+                    {"T DB 7", "by A", "R", "C", "A story.", "DB7 A Very Long", "Title Saved At",
+                     "72 Columns"},
+                    {"DB 7", "T", "A", "R", "C" + kSuffix, 5, 5}},
+        DigitalCase{"DownloadLinksAreNoFieldsNorAnnotation",
+                    {"T DB139182", "Download from BARD", "by A", "Read by R", "5 hours", "A story.",
+                     "Download DB139182 from BARD.", "DB139182 T", "download from bard"},
+                    {"DB139182", "T", "A", "R", "5 hours" + kSuffix, 6, 6}},
+        DigitalCase{"AnAnnotationLineOpeningWithTheNumberFarFromTheEndStays",
+                    {"T DB 7", "by A", "R", "C", "DB 7 is read by its author.", "One.", "Two.",
+                     "Three.", "Four."},
+                    {"DB 7", "T", "A", "R", "C" + kSuffix, 5, 9}}),    testing::CaseName());
 
+// Paragraphs of an issue of the digital years that are no entries: numbers its prose mentions
+// (the front matter that explains the numbers, a news item), the repeated number line on its own.
 TEST(DigitalEntries, ParagraphsThatAreNoEntries) {
   const std::vector<Lines> cases{
       {"DB81234 The Lantern Keeper's", "Daughter"},    // a repeated number line of its own
       {"DB 81234", "The Lantern Keeper's Daughter"},
+      {"RC 40101 A Cassette Kept On", "x"},
       {"Call 1-888-555-0134", "to order books", "in DB format"},
       {"One", "Two", "Three", "Four DB 81234"},          // the number only on line 4
       {"Title db 81234", "by A"},
+      {"Book numbers in this issue are written DB/ RC 12345, where DB is a",
+       "digital book and RC the same book on cassette."},
+      {"In Brief", "The winner of this year's prize (DB 139201) is", "now on BARD."},
+      {"Order DB 5 today", "by phone or by mail."},
+      {"News", "The Lantern Keeper's Daughter is now DB 139182.", "Ask for it."},
+      {"Also available", "in braille as BR 1234.", "Ask your library."},
   };
   for (const Lines& lines : cases) {
     CatalogState catalog = topic_state();
@@ -194,14 +281,15 @@ TEST(DigitalEntries, ParagraphsThatAreNoEntries) {
   }
 }
 
+// Its record marker alone, whatever numbers the issue holds.
 TEST(DigitalEntries, BrailleBookReviewKeepsItsMarkerAlone) {
-  CatalogState catalog = topic_state();
-  catalog.record_marker = "  BR";
-  for (const Lines& lines : {Lines{"Title DB 81234", "by A"}, Lines{"Title BR 2345", "by A"}}) {
-    set_paragraph(catalog.entry, lines);
-    extract_fields(catalog, config_with({}));
-    EXPECT_EQ(catalog.entry_parsed, 0) << lines[0];
-  }
+  CatalogState catalog = testing::begun_catalog(
+      "Braille Book Review, x\nL1\nL2\nL3\nL4\n\nTitle DB 81234\nby A\n\nTitle BR 2345\nby A\n\n"
+      "Title  BR 2346\nby A\n\n");
+  EXPECT_EQ(catalog.entry_rules, EntryRules::RecordMarker);
+  parse_next_entry(catalog, config_with({}));
+  EXPECT_EQ(catalog.entry.field(field::kNumber), "BR 2346");
+  EXPECT_EQ(catalog.entry_number, 1);
 }
 
 // The paragraph's lines as the search step sees them, to ask is_entry.
@@ -222,16 +310,20 @@ TEST(DigitalEntries, IsEntryDecidesAsExtractionDoes) {
       {"A", "B", "C DBC 12"},      {"A", "B", "C", "D DB 1"}, {"Title RC 1", "x"},
       {"Title", "RC 12"},          {"T TB 1a", "x"},          {"x", "DB1 T"},
   };
-  for (const std::string marker : {" RC ", "  BR"}) {
-    for (const Lines& lines : cases) {
-      CatalogState catalog = topic_state();
-      catalog.record_marker = marker;
-      set_paragraph(catalog.entry, lines);
-      const ParagraphLines paragraph = as_paragraph(catalog.entry);
-      std::string joined;
-      const bool decided = is_entry(paragraph, marker, joined);
-      extract_fields(catalog, config_with({}));
-      EXPECT_EQ(decided, catalog.entry_parsed == 1) << marker << " / " << lines[0];
+  for (const EntryRules rules : {EntryRules::RecordMarker, EntryRules::DigitalNumbers}) {
+    for (const std::string marker : {" RC ", "  BR"}) {
+      for (const Lines& lines : cases) {
+        CatalogState catalog = topic_state();
+        catalog.entry_rules = rules;
+        catalog.record_marker = marker;
+        set_paragraph(catalog.entry, lines);
+        const ParagraphLines paragraph = as_paragraph(catalog.entry);
+        std::string joined;
+        const bool decided = is_entry(paragraph, catalog, joined);
+        extract_fields(catalog, config_with({}));
+        EXPECT_EQ(decided, catalog.entry_parsed == 1)
+            << static_cast<int>(rules) << " " << marker << " / " << lines[0];
+      }
     }
   }
 }
@@ -271,31 +363,127 @@ INSTANTIATE_TEST_SUITE_P(
         ReferenceCase{"NotFromTheRepeatedLine", {"A story.", "DB1 Title (DB 9)"}, "", ""}),
     testing::CaseName());
 
-// Every paragraph of the catalogues of the cassette years, the fixtures and generated ones of
-// every layout, is an entry exactly when the record marker stands within its first three lines.
-TEST(DigitalEntries, CataloguesOfTheCassetteYearsDecideEveryParagraphAsBefore) {
-  const auto check = [](std::string bytes, const Config& config, const std::string& name) {
-    CatalogState catalog = testing::begun_catalog(std::move(bytes));
-    long long paragraphs = 0;
-    try {
-      for (;;) {
-        catalog.entry_parsed = 0;
-        collect_entry(catalog, config);
-        const Entry& read = catalog.entry_parsed ? catalog.entry : catalog.paragraph;
-        if (read.line_count < 2) continue;
-        std::string joined;
-        bool marker = false;
-        for (int k = 1; k <= 3 && !marker; ++k) {
-          joined += ' ';
-          if (k <= read.line_count) joined += read.lines[k];
-          marker = joined.find(catalog.record_marker) != std::string::npos;
-        }
-        ++paragraphs;
-        ASSERT_EQ(catalog.entry_parsed == 1, marker) << name << ": " << read.lines[1];
-      }
-    } catch (const CatalogEnd&) {
+// An entry as the catalogues of the cassette years are read, step by step from the rules and
+// nothing else: the record marker within lines 1 to 3 joined after one space each; the number
+// and title around it; "by " and the narrator prefixes; the annotation after the line behind the
+// narrator; with option 8, prequel and sequel from the first "(rc " after their words.
+struct PlainReading {
+  bool entry = false;
+  std::string number, title, author, narrator, prequel, sequel;
+  int annotation_start = 0, annotation_end = 0;
+  friend bool operator==(const PlainReading&, const PlainReading&) = default;
+};
+
+void PrintTo(const PlainReading& r, std::ostream* out) {
+  *out << (r.entry ? "entry" : "no entry") << " [" << r.number << "] [" << r.title << "] [" << r.author
+       << "] [" << r.narrator << "] annotation " << r.annotation_start << ".." << r.annotation_end
+       << " prequel [" << r.prequel << "] sequel [" << r.sequel << "]";
+}
+
+std::string plain_reference(const std::string& text, std::string_view words) {
+  const std::size_t at = text.find(words);
+  if (at == std::string::npos) return {};
+  const std::size_t opening = text.find("(rc ", at);
+  if (opening == std::string::npos) return {};
+  const std::size_t closing = text.find(')', opening);
+  if (closing == std::string::npos) return {};
+  return text::to_upper(text.substr(opening + 1, closing - opening - 1));
+}
+
+PlainReading plain_reading(const Lines& lines, const std::string& marker, bool parse_references) {
+  const auto line = [&lines](int k) {
+    return k <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(k - 1)] : std::string();
+  };
+  const auto without_leading_spaces = [](const std::string& t) {
+    return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+  };
+  PlainReading read;
+  std::string text;
+  int number_line = 0;
+  std::size_t marker_at = std::string::npos;
+  for (int k = 1; k <= 3 && number_line == 0; ++k) {
+    text += ' ' + line(k);
+    marker_at = text.find(marker);
+    if (marker_at != std::string::npos) number_line = k;
+  }
+  if (number_line == 0) return read;
+  read.entry = true;
+  read.number = without_leading_spaces(text.substr(marker_at + 1));
+  read.title = without_leading_spaces(text.substr(0, marker_at));
+  int next = number_line + 1;
+  if (line(next).starts_with("by ")) read.author = line(next++).substr(3);
+  read.narrator = line(next++);
+  for (const std::string prefix : {"narrated by ", "narrated ", "read by "}) {
+    if (text::to_lower(read.narrator.substr(0, prefix.size())) == prefix) {
+      read.narrator = read.narrator.substr(prefix.size());
     }
-    EXPECT_GT(paragraphs, 0) << name;
+  }
+  read.annotation_start = next + 1;  // after the line behind the narrator
+  read.annotation_end = static_cast<int>(lines.size());
+  if (parse_references) {
+    std::string annotation;
+    for (int k = read.annotation_start; k <= read.annotation_end; ++k) annotation += text::to_lower(line(k)) + ' ';
+    read.prequel = plain_reference(annotation, "prequel to");
+    read.sequel = plain_reference(annotation, "sequel to");
+  }
+  return read;
+}
+
+PlainReading as_read(const CatalogState& catalog) {
+  PlainReading read;
+  if (catalog.entry_parsed != 1) return read;
+  const Entry& e = catalog.entry;
+  read.entry = true;
+  read.number = e.field(field::kNumber);
+  read.title = e.field(field::kTitle);
+  read.author = e.field(field::kAuthor);
+  read.narrator = e.field(field::kNarrator);
+  read.prequel = e.field(field::kPrequel);
+  read.sequel = e.field(field::kSequel);
+  read.annotation_start = e.annotation_start;
+  read.annotation_end = e.annotation_end;
+  return read;
+}
+
+// Paragraphs of the cassette years that mention numbers the digital years use, or that only look
+// like entries: none may change what is an entry or how one splits.
+const std::string kCassetteYearsBody =
+    "Braille editions\r\nMost of the books listed here are also lent in braille.\r\n"
+    "Also in braille as BR 1234.\r\nAsk for them by number.\r\n\r\n"
+    "Glued Title RC12345\r\nby Someone Else\r\nRead by Nobody\r\n1 cassette\r\nNo marker here.\r\n\r\n"
+    "Order DB 5 today\r\nfrom the new digital collection.\r\n\r\n"
+    "A Real Entry RC 40101\r\nby Ann Author\r\nRead by Ned Reader\r\n2 cassettes\r\n"
+    "Sequel to The First (rc12345). See also (rc 999).\r\nRC 40101 A Real Entry\r\n\r\n"
+    "The Second Entry DB 81234 RC 40102\r\nHarriet Whitcombe\r\nRead by Ned Reader\r\n"
+    "1 cassette\r\nPrequel to A Real Entry (RC 40101) and (DB 81234).\r\n\r\n"
+    "Old Disc TB 3017\r\nby Mabel Ferrars\r\nRead by Patrick Hollis\r\n\r\n";
+
+// Every paragraph of the catalogues of the cassette years (the fixtures, the samples, generated
+// ones of every layout, and the paragraphs above in the topic and cassette layouts) reads as
+// the plain reading does: an entry exactly when the record marker stands within its first three
+// lines, split the same way, with and without option 8.
+TEST(DigitalEntries, CataloguesOfTheCassetteYearsReadAsTheRecordMarkerAloneReadsThem) {
+  const auto check = [](std::string bytes, Config config, const std::string& name) {
+    for (const bool parse_references : {false, true}) {
+      config.options[option::kParseReferences] = parse_references ? 1 : 0;
+      CatalogState catalog = testing::begun_catalog(bytes);
+      EXPECT_EQ(catalog.entry_rules, EntryRules::RecordMarker) << name;
+      long long paragraphs = 0;
+      try {
+        for (;;) {
+          catalog.entry_parsed = 0;
+          collect_entry(catalog, config);
+          const Entry& read = catalog.entry_parsed ? catalog.entry : catalog.paragraph;
+          if (read.line_count < 2) continue;
+          ++paragraphs;
+          ASSERT_EQ(as_read(catalog), plain_reading(testing::entry_lines(read), catalog.record_marker,
+                                                     parse_references))
+              << name << ": " << read.lines[1];
+        }
+      } catch (const CatalogEnd&) {
+      }
+      EXPECT_GT(paragraphs, 0) << name;
+    }
   };
   const Config topics = config_with({"Fiction", "Nonfiction", "Biography", "Poetry", "Reference",
                                      "Mysteries", "Westerns"});
@@ -308,6 +496,8 @@ TEST(DigitalEntries, CataloguesOfTheCassetteYearsDecideEveryParagraphAsBefore) {
   for (const char* name : {"tbt-comma.txt", "tbt-plain.txt", "cassette.txt", "bbr.txt"}) {
     check(testing::fixture_bytes(std::string("../../../examples/") + name), topics, name);
   }
+  check(testing::kTopicHeader + kCassetteYearsBody, topics, "topic layout, numbers in prose");
+  check(testing::kCassetteHeader + kCassetteYearsBody, topics, "cassette layout, numbers in prose");
   testing::TempDir dir;
   for (const bench::Layout layout : {bench::Layout::TopicsComma, bench::Layout::TopicsPlain,
                                      bench::Layout::Cassette, bench::Layout::BrailleReview}) {

@@ -261,26 +261,33 @@ TEST(ExtractFields, AnnotationLowerCaseFollowsTheCodePage437Rule) {
 struct ReferenceAtCase {
   std::string text;
   int start;
-  std::string reference;
+  std::string reference;          // under the record marker's rules
+  std::string digital_reference;  // under the digital rules
 };
 
 TEST(ExtractReference, FromAPosition) {
   const std::vector<ReferenceAtCase> cases{
-      {"see (rc 12345) now", 1, "RC 12345"},
-      {"see (rc 12345) now", 5, "RC 12345"},
-      {"see (rc 12345) now", 6, ""},
-      {"(rc 1) and (rc 2)", 2, "RC 2"},
-      {"(rc \x81x)", 1, "RC \x9aX"},
-      {"(rc 5", 1, ""},
-      {"(rc)", 1, ""},
-      {"no reference", 1, ""},
-      {"(rc 7)", 0, "RC 7"},
-      {"(rc 7)", 99, ""},
+      {"see (rc 12345) now", 1, "RC 12345", "RC 12345"},
+      {"see (rc 12345) now", 5, "RC 12345", "RC 12345"},
+      {"see (rc 12345) now", 6, "", ""},
+      {"(rc 1) and (rc 2)", 2, "RC 2", "RC 2"},
+      {"(rc \x81x)", 1, "RC \x9aX", "RC \x9aX"},
+      {"(rc 5", 1, "", ""},
+      {"(rc)", 1, "", ""},
+      {"no reference", 1, "", ""},
+      {"(rc 7)", 0, "RC 7", "RC 7"},
+      {"(rc 7)", 99, "", ""},
+      // Only "(rc " opens a reference in the catalogues of the cassette years.
+      {"(rc12345). see also (rc 999)", 1, "RC 999", "RC12345"},
+      {"(db 81234) or (rc 5)", 1, "RC 5", "DB 81234"},
   };
   for (const ReferenceAtCase& c : cases) {
     Entry entry;
     entry.text = c.text;
-    EXPECT_EQ(extract_reference(entry, c.start), c.reference) << c.text << " from " << c.start;
+    EXPECT_EQ(extract_reference(entry, c.start, EntryRules::RecordMarker), c.reference)
+        << c.text << " from " << c.start;
+    EXPECT_EQ(extract_reference(entry, c.start, EntryRules::DigitalNumbers), c.digital_reference)
+        << c.text << " from " << c.start << " (digital)";
   }
 }
 

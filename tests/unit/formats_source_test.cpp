@@ -42,7 +42,10 @@ TEST(SourceFormat, IsToldFromTheFirstBytes) {
       {"", SourceFormat::Text},
       {std::string("\x00\x01\x02\xFF<html>", 8), SourceFormat::Binary},  // binary data named .html
       {std::string("PK\x03\x04\x14\x00\x06\x00", 8), SourceFormat::Binary},
-      {std::string("\xFF\xFET\0a\0l\0", 8), SourceFormat::Binary},  // UTF-16 text, which qvl cannot read either
+      {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0", 20), SourceFormat::Binary},
+      // Text cut short by NUL bytes, and UTF-16 text (refused as no catalogue), are text.
+      {std::string("Talking Book Topics, the first line\0\0\0\0", 39), SourceFormat::Text},
+      {std::string("\xFF\xFET\0a\0l\0", 8), SourceFormat::Text},
       {std::string("<!DOCTYPE html>\0", 16), SourceFormat::WebPage},
   };
   for (const Case& c : cases) EXPECT_EQ(format_of(c.head), c.format) << c.head;

@@ -17,6 +17,7 @@ Entry entry_of_lines(std::vector<std::string> lines) {
   Entry entry;
   entry.line_count = static_cast<int>(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) entry.lines[i + 1] = std::move(lines[i]);
+  entry.annotation_end = entry.line_count;  // as extraction leaves an entry without closing lines
   return entry;
 }
 
