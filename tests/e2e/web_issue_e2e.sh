@@ -14,14 +14,15 @@ cp "$pdf_sample" "$E2E_DIR/work/"
 
 for sample in tbt-web.html tbt-web.pdf; do
   e2e_start "$sample" out.txt
-  e2e_check "$sample: an entry is shown" e2e_wait_for "DB ?1392[0-9]{2}|RC 12345"
+  e2e_check "$sample: the first book is the first entry" e2e_wait_for "^DB139182$"
+  e2e_check "$sample: its title in UTF-8" e2e_wait_for "^The Lantern Keeper’s Daughter$"
   e2e_check "$sample: the status line shows the issue" e2e_wait_for "^Talking Book Topics .*M1 M2 M3 M4"
   e2e_keys /
   e2e_check "$sample: the information screen names the file as given" e2e_wait_for "^SOURCE FILE {18}$sample$"
   e2e_check "$sample: the issue's months in UTF-8" e2e_wait_for "^January–February 2026$"
   e2e_keys x
   e2e_keys Enter
-  e2e_check "$sample: the next entry" e2e_wait_for "^Author: (Wendell Faraday|Harriet Whitcombe)$"
+  e2e_check "$sample: the next entry" e2e_wait_for "^Author: Harriet Whitcombe$"
   e2e_keys Escape
   e2e_check "$sample: Esc ends qvl" e2e_wait_for "QVL-EXITED:0"
   e2e_stop

@@ -79,6 +79,9 @@ TEST_F(PublishedIssue, TheWebPageReadsAsACatalogue) {
   ASSERT_FALSE(r.ended) << r.dump();
   // The first screen: the first entry after the title, header and front matter.
   EXPECT_EQ(r.frames.front().row_text(25).substr(0, 19), "Talking Book Topics");
+  // The first entry is the first book: the front matter's numbers ("written DB/ RC 12345",
+  // "(DB 139201)") open none.
+  EXPECT_EQ(r.frames.front().row_text(1), "DB139182");
   const std::vector<std::string> spoken = r.spoken();
   EXPECT_NE(std::find(spoken.begin(), spoken.end(), "END OF FILE: c=continue  r=restart  e=end"), spoken.end());
   // Two entries appended, each with its number and the issue's months.
@@ -106,13 +109,9 @@ TEST_F(PublishedIssue, TheSavedTextFromItsTitleOnReadsAsTheWebPage) {
   expect_read_alike(read_through(dir.file("issue.txt"), "tbt-web.txt"), web_page(), "the saved text from its title on");
 }
 
+// The saved text as the browser saved it, the site's lines above the title and all.
 TEST_F(PublishedIssue, TheSavedTextReadsAsTheWebPage) {
-  const Reading saved = read_through(kExamples + "tbt-web.txt", "tbt-web.txt");
-  if (saved.session.ended && !saved.session.spoken().empty() &&
-      saved.session.spoken().front().starts_with("Sorry:")) {
-    GTEST_SKIP() << "the site's lines above the issue's title are not passed over yet";
-  }
-  expect_read_alike(saved, web_page(), "the saved text");
+  expect_read_alike(read_through(kExamples + "tbt-web.txt", "tbt-web.txt"), web_page(), "the saved text");
 }
 
 TEST(WebIssue, IsKnownByItsOwnFileName) {
