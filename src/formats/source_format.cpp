@@ -9,23 +9,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
-// Binary data: a NUL byte and another control character that no text holds (neither tab, line
-// end, form feed nor Ctrl-Z), as every program, picture and archive has among its first bytes. A
-// text whose first line is only cut short by NUL bytes (a file grown with zeros) stays text.
-bool is_binary(std::string_view head) {
-  bool nul = false;
-  bool other_control = false;
-  for (const char c : head) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == 0) {
-      nul = true;
-    } else if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\f' && byte != '\r' && byte != 0x1A) {
-      other_control = true;
-    }
-  }
-  return nul && other_control;
-}
-
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool starts_with_ignoring_case(std::string_view text, std::string_view lower_prefix) {
@@ -59,9 +42,7 @@ bool opens_page(std::string_view text) {
 }  // namespace
 
 SourceFormat format_of(std::string_view head) {
-  head = head.substr(0, kFormatSniffBytes);
-  const bool binary = is_binary(head);
-  head = without_lead(head);
+  head = without_lead(head.substr(0, kFormatSniffBytes));
   if (head.starts_with("%PDF-")) return SourceFormat::Pdf;
   // Comments and an XML declaration may stand before the page's first tag.
   for (;;) {
@@ -74,11 +55,10 @@ SourceFormat format_of(std::string_view head) {
       break;
     }
     const std::size_t end = head.find(closing);
-    if (end == std::string_view::npos) return binary ? SourceFormat::Binary : SourceFormat::Text;
+    if (end == std::string_view::npos) return SourceFormat::Text;
     head = without_lead(head.substr(end + closing.size()));
   }
-  if (opens_page(head)) return SourceFormat::WebPage;
-  return binary ? SourceFormat::Binary : SourceFormat::Text;
+  return opens_page(head) ? SourceFormat::WebPage : SourceFormat::Text;
 }
 
 }  // namespace qvl

@@ -1,9 +1,8 @@
 // Which format a catalogue file is in, told from its first bytes (never from its name): a PDF
 // begins "%PDF-"; a web page begins with a doctype or an <html>, <head> or <body> tag, after
 // any byte order mark, blank space, comments ("<!-- saved from url=... -->") and an XML
-// declaration; a file whose first bytes hold a NUL byte and another control character no text
-// holds is binary data (a program, a picture, an archive, whatever its name says); everything
-// else is read as text, as catalogues always were.
+// declaration; everything else is read as text, as catalogues always were (binary data, whatever
+// its name says, is then refused as no catalogue).
 #pragma once
 
 #include <cstddef>
@@ -11,7 +10,7 @@
 
 namespace qvl {
 
-enum class SourceFormat { Text, WebPage, Pdf, Binary };
+enum class SourceFormat { Text, WebPage, Pdf };
 
 // How much of the file's start format_of looks at.
 inline constexpr std::size_t kFormatSniffBytes = 1024;

@@ -90,10 +90,6 @@ CatalogSource open_catalog_source(FileSystem& fs, const std::string& path) {
     return source;
   }
   source.format = format_of(head);
-  if (source.format == SourceFormat::Binary) {
-    source.problem = "it is no text file, web page or PDF";
-    return source;
-  }
   if (source.format == SourceFormat::Text) {
     source.file = std::move(file);
     return source;

@@ -182,7 +182,6 @@ TEST(WebIssue, FilesThatCannotBeReadAreRefusedWithOneSentence) {
       {"cut.pdf", text_layer.substr(0, 40), "cut.pdf can't be read: it is a damaged PDF file, or none at all"},
       {"empty.html", "<!DOCTYPE html><html><head><title>Talking Book Topics</title></head><body> </body></html>",
        "empty.html can't be read: the page holds no text"},
-      {"binary.html", binary_data(), "binary.html can't be read: it is no text file, web page or PDF"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -220,6 +219,7 @@ TEST(WebIssue, PagesThatAreNoIssueGetTheUsualRefusal) {
   const std::vector<Case> cases{
       {"recipes.html", "<!DOCTYPE html><html><body><h1>Soup</h1><p>Boil water.</p><p>Add DB 1234 stones.</p>"},
       {"malformed.html", "<html><body><p>Some <b>text <i>never <table><td>closed &bogus; <p"},
+      {"binary.html", binary_data()},
   };
   for (const Case& c : cases) {
     TempDir dir;
