@@ -35,8 +35,8 @@ BookNumberPlace find_book_number(std::string_view text, std::size_t from = 0);
 // issues of the digital years print it: nothing (an empty text), or a reading time ("8 hours 39
 // minutes", ", 10 hours, 4 minutes", "- 45 minutes": digits, then a word beginning with "hour",
 // "hr" or "min" in any letter case, after spaces, commas, semicolons, colons or dashes), which
-// is returned from its digits on. Anything else ("DB 5 today", "DB 139201.") makes it a number
-// that prose mentions: nothing is returned.
+// is returned from its digits on. Anything else ("DB 5 today", "DB 139201.", a comma or colon
+// that ends the line, "RC 12345,") makes it a number that prose mentions: nothing is returned.
 std::optional<std::string_view> reading_time_after(std::string_view after_number);
 
 // Whether the book number at `place` of `text` is of a kind only the digital years have: DB or

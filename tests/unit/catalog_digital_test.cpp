@@ -145,6 +145,10 @@ TEST(DigitalEntries, ParagraphsThatAreNoEntries) {
       {"Title db 81234", "by A"},
       {"Book numbers in this issue are written DB/ RC 12345, where DB is a",
        "digital book and RC the same book on cassette."},
+      // The same prose wrapped so that the number and its comma end the line.
+      {"Every book has a number. Digital talking books are written DB/ RC 12345,",
+       "and the letters DB stand for digital book."},
+      {"Ask for it by its number, DB 139182:", "the Lantern Keeper's Daughter."},
       {"In Brief", "The winner of this year's prize (DB 139201) is", "now on BARD."},
       {"Order DB 5 today", "by phone or by mail."},
       {"News", "The Lantern Keeper's Daughter is now DB 139182.", "Ask for it."},
