@@ -18,7 +18,11 @@ constexpr std::array<MonthName, 17> kNames{{
     {"december", 12}, {"winter", 1}, {"spring", 4}, {"summer", 7}, {"fall", 10}, {"autumn", 10},
 }};
 
-constexpr std::size_t kMonths = 12;  // the names before the seasons
+constexpr std::size_t kMonths = 12;
+// Dashes a web page or PDF issue prints between its months ("January\u2013February 2026"), in
+// UTF-8, as their text forms hold them.
+constexpr std::string_view kEnDash = "\xE2\x80\x93";
+constexpr std::string_view kEmDash = "\xE2\x80\x94";  // the names before the seasons
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -84,6 +88,8 @@ std::optional<IssueDate> months_then_year(std::string_view text, std::size_t at,
     std::size_t joined = next;
     if (joined < text.size() && (text[joined] == '-' || text[joined] == '/' || text[joined] == '&')) {
       ++joined;
+    } else if (const std::string_view rest = text.substr(joined); rest.starts_with(kEnDash) || rest.starts_with(kEmDash)) {
+      joined += kEnDash.size();
     } else if (const std::string word = word_at(text, joined); word == "and" || word == "to") {
       joined += word.size();
     } else {

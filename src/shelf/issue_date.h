@@ -24,7 +24,7 @@ struct IssueDate {
 
 // The first date in `text`: a month or season name (in any letter case, whole, or its first
 // three letters with or without a period), then optionally further names joined by "-", "/",
-// "&", "and" or "to", then a year of four digits; or, when no name comes before a year, the
+// "&", "and", "to" or a dash (UTF-8), then a year of four digits; or, when no name comes before a year, the
 // first year alone. A year is four digits standing as a word of their own.
 std::optional<IssueDate> date_in(std::string_view text);
 

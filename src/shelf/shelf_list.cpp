@@ -89,19 +89,26 @@ void read_header(ShelfIssue& issue, IssueSource source) {
   issue.heading = catalogue_heading(catalog, issue.date, source.text_form);
 }
 
+// The file by its header; a web page or PDF whose head (the head of the page, its first pages)
+// shows no catalogue is read whole before it is taken for none.
 void list_file(ShelfIssue& issue, const IssueOpener& open) {
-  IssueSource source = open(issue.path, IssueReading::Header);
-  if (!source.regular) {
-    issue.state = ShelfIssue::State::NotCatalogue;
-    return;
+  for (const IssueReading reading : {IssueReading::Header, IssueReading::Whole}) {
+    IssueSource source = open(issue.path, reading);
+    if (!source.regular) {
+      issue.state = ShelfIssue::State::NotCatalogue;
+      return;
+    }
+    if (!source.file && reading == IssueReading::Header && source.text_form) continue;  // a head that is no text
+    if (!source.file) {
+      issue.state = source.missing ? ShelfIssue::State::NotCatalogue : ShelfIssue::State::Unreadable;
+      issue.heading = issue.file_name + (source.missing ? " not found" : " can't be read: " + source.problem);
+      issue.date.reset();
+      return;
+    }
+    const bool text_form = source.text_form;
+    read_header(issue, std::move(source));
+    if (issue.state == ShelfIssue::State::Catalogue || !text_form) return;
   }
-  if (!source.file) {
-    issue.state = source.missing ? ShelfIssue::State::NotCatalogue : ShelfIssue::State::Unreadable;
-    issue.heading = issue.file_name + (source.missing ? " not found" : " can't be read: " + source.problem);
-    issue.date.reset();
-    return;
-  }
-  read_header(issue, std::move(source));
 }
 
 // A row that reads like another's names its file too, so that two issues with one header (the

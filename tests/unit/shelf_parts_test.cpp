@@ -33,6 +33,8 @@ TEST(IssueDate, IsReadAsTheHeaderPrintsIt) {
       {"Nov. and Dec. 2023, large print", 2023, 11, "Nov. and Dec. 2023"},
       {"SEPT - OCT 2019", 2019, 9, "SEPT - OCT 2019"},
       {"Jul & Aug 2001", 2001, 7, "Jul & Aug 2001"},
+      {"January\u2013February 2026", 2026, 1, "January\u2013February 2026"},  // an en dash
+      {"Home > Talking Book Topics > May \u2014 June 2025", 2025, 5, "May \u2014 June 2025"},
       {"Winter 2013", 2013, 1, "Winter 2013"},
       {"fall, 2012", 2012, 10, "fall, 2012"},
       {"CASSETTE BOOKS 1998", 1998, 0, "1998"},
