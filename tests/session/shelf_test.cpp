@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harness/headless.h"
+#include "harness/session_fixture.h"
 #include "harness/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +50,8 @@ const std::string kMarchApril2014 = down_to(3);
 const std::string kBraille = down_to(4);
 const std::string kTopicsComma = down_to(6);
 
-class Shelf : public ::testing::Test {
+// The samples' shelf: the folder "issues" named as the catalogue, the sample qvl.cfg beside it.
+class Shelf : public SessionFixture {
  protected:
   Shelf() {
     fs::create_directory(dir_.file("issues"));
@@ -58,33 +60,25 @@ class Shelf : public ::testing::Test {
       fs::copy_file(kExamples / name, issue(name));
     }
     fs::copy_file(kShelfFixtures / "tbt-may-june-2014.txt", issue("tbt-may-june-2014.txt"));
+    copy_config(kExamples / "qvl.cfg");
     set_options(kQuiet);
+    catalogue_ = "issues";
   }
 
   std::string issue(std::string_view name) const { return dir_.file("issues/") + std::string(name); }
 
-  // The sample qvl.cfg with `digits` for its options.
-  void set_options(std::string_view digits) {
-    std::string config = read_file((kExamples / "qvl.cfg").string());
-    const std::size_t first = config.find("[config] ") + 9;
-    config.replace(first, config.find_first_not_of("0123456789", first) - first, digits);
-    write_file(dir_.file("qvl.cfg"), config);
-  }
-
   SessionResult run(std::string keys, std::string folder = "issues") const {
-    return run_session({.dir = dir_.path(), .args = {std::move(folder), "out.txt"}, .keys = std::move(keys)});
+    SessionSetup s = setup(std::move(keys));
+    s.args[0] = std::move(folder);
+    return run_session(s);
   }
-  SessionResult run_alone(std::string catalogue, std::string keys) const {
-    return run_session({.dir = dir_.path(), .args = {std::move(catalogue), "out.txt"}, .keys = std::move(keys)});
-  }
+  SessionResult run_alone(std::string catalogue, std::string keys) const { return run(std::move(keys), std::move(catalogue)); }
 
   std::vector<std::string> rows(const SessionResult& r, int first, int count) const {
     std::vector<std::string> texts;
     for (int row = first; row < first + count; ++row) texts.push_back(r.row(row));
     return texts;
   }
-
-  TempDir dir_;
 };
 
 // Whether the highlight (bright white on black) is on `row` and the cursor at its start.
@@ -116,8 +110,9 @@ TEST_F(Shelf, ListsTheCataloguesNewestFirstWithTheirMonthsAndCountsTheOtherFiles
 
 TEST_F(Shelf, UnderOption18TheTitleIsHeardAndTheHighlightedRowReachesTheTerminalLast) {
   set_options(kHeard);
-  SessionSetup setup{.dir = dir_.path(), .args = {"issues", "out.txt"}, .keys = "<Down>", .record_frames = true};
-  const SessionResult r = run_session(setup);
+  SessionSetup recorded = setup("<Down>");
+  recorded.record_frames = true;
+  const SessionResult r = run_session(recorded);
   EXPECT_EQ(r.spoken(), (std::vector<std::string>{"Shelf: 8 issues", kShelfRows[0], kShelfRows[1]}));
   // On opening and after a move alike, the last text sent is the highlighted row.
   ASSERT_GE(r.sent.size(), 2u);
@@ -367,10 +362,9 @@ TEST_F(Shelf, AFileThatChangedIsReadAgainWhenOpened) {
     write_file(issue("tbt-digital.txt"), changed);
     return 0;
   };
-  SessionSetup setup{.dir = dir_.path(), .args = {"issues", "out.txt"}};
-  setup.processes = &processes;
-  setup.keys = kBraille + "<Enter><A-e><Esc><Up><Enter>";
-  const SessionResult r = run_session(setup);
+  SessionSetup shelled = setup(kBraille + "<Enter><A-e><Esc><Up><Enter>");
+  shelled.processes = &processes;
+  const SessionResult r = run_session(shelled);
   ASSERT_EQ(processes.runs.size(), 1u);
   EXPECT_EQ(r.row(2), "The Lamp Keeper's Daughter") << r.dump();
   // A file that is no catalogue any more is refused on the shelf, which says so on its row.
@@ -378,7 +372,7 @@ TEST_F(Shelf, AFileThatChangedIsReadAgainWhenOpened) {
     write_file(issue("tbt-digital.txt"), "Only notes now\r\n");
     return 0;
   };
-  const SessionResult refused = run_session(setup);
+  const SessionResult refused = run_session(shelled);
   EXPECT_EQ(refused.row(24), "tbt-digital.txt is not a catalogue");
   EXPECT_EQ(refused.row(6), "tbt-digital.txt is not a catalogue");
   EXPECT_EQ(refused.beeps(), 1);
