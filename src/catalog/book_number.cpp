@@ -74,6 +74,17 @@ bool holds_digital_number_line(std::string_view line) {
   return false;
 }
 
+bool ends_with_braille_number(std::string_view line) {
+  for (BookNumberPlace number = find_book_number(line); number.at != std::string_view::npos;
+       number = find_book_number(line, number.at + 1)) {
+    if (line.substr(number.at).starts_with("BR") &&
+        line.find_first_not_of(' ', number.at + number.length) == std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::size_t book_number_length_at(std::string_view text, std::size_t at) {
   if (at >= text.size() || (at > 0 && text[at - 1] != ' ')) return 0;
   const std::string_view rest = text.substr(at);

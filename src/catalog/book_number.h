@@ -47,6 +47,9 @@ bool is_digital_kind(std::string_view text, const BookNumberPlace& place);
 // ends the line or is followed only by its reading time. The catalogue start looks for such a
 // line to know an issue of the digital years.
 bool holds_digital_number_line(std::string_view line);
+// Whether a BR number ends `line` (nothing but spaces after it), as an entry's number line of a
+// Braille Book Review from the library's web page ends.
+bool ends_with_braille_number(std::string_view line);
 
 // How a book number compares when F5 and F6 look for it: in lower case, with the one space
 // between the kind and the digits taken out, so that "DB 81234" and "db81234" are the same

@@ -114,6 +114,32 @@ TEST_F(PublishedIssue, TheSavedTextReadsAsTheWebPage) {
   expect_read_alike(read_through(kExamples + "tbt-web.txt", "tbt-web.txt"), web_page(), "the saved text");
 }
 
+// Braille Book Review as the library publishes it now: the page folds the two spaces of its
+// printed "  BR" marker into one, and its books are still found by their numbers.
+TEST(WebIssue, ABrailleBookReviewPageReadsItsBooks) {
+  TempDir dir;
+  fs::copy_file(kExamples + "qvl.cfg", dir.file("qvl.cfg"));
+  write_file(dir.file("bbr.html"),
+             "<!DOCTYPE html><html><head><title>Braille Book Review</title></head><body>"
+             "<nav><a href=\"/\">Home</a></nav><main>"
+             "<h1>Braille Book Review, March-April 2026</h1>"
+             "<p>Braille Book Review<br>March-April 2026<br>Volume 95, Number 2</p>"
+             "<p>Order each book by its number, for example BR 1234.</p>"
+             "<h2>Adult Fiction</h2>"
+             "<p><strong>The Glass Harbor</strong> <a href=\"/b/BR23456\">BR 23456</a><br>by Harriet Whitcombe"
+             "<br>3 volumes<br>A town of glassblowers hides a drowned bell. 2024.</p>"
+             "<p><strong>Winter Orchard</strong> <a href=\"/b/BR23460\">BR23460</a><br>by Imogen Castellane"
+             "<br>2 volumes<br>An orchard keeper and a frost that comes too early. 2023.</p>"
+             "</main></body></html>");
+  const SessionResult r =
+      run_session({.dir = dir.path(), .args = {"bbr.html", "chosen.txt"}, .keys = "<Enter>w"});
+  ASSERT_FALSE(r.ended) << r.dump();
+  EXPECT_EQ(r.screen.row_text(1), "BR23460");
+  EXPECT_EQ(r.screen.row_text(2), "Winter Orchard");
+  const std::string appended = read_file(dir.file("chosen.txt"));
+  EXPECT_NE(appended.find("BR23460"), std::string::npos) << appended;
+}
+
 TEST(WebIssue, IsKnownByItsOwnFileName) {
   TempDir dir;
   fs::copy_file(kExamples + "qvl.cfg", dir.file("qvl.cfg"));
