@@ -57,7 +57,10 @@ class CommandLoop {
                   if (std::exchange(bookmark_jump_pending_, false)) {
                     if (const long long mark = start_bookmark(s_); mark != 0) {
                       running_ = Drive::Jump;
-                      return jump_to_entry(s_, static_cast<double>(mark));
+                      jump_to_entry(s_, static_cast<double>(mark));
+                      // The first screen is drawn also when the skip past a cassette
+                      // catalogue's front matter has already reached the bookmark.
+                      return Next::Redraw;
                     }
                   }
                   return next_entry(s_);
