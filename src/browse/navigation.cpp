@@ -21,13 +21,6 @@ namespace {
 constexpr std::string_view kEndOfFile = "END OF FILE: c=continue  r=restart  e=end";
 constexpr std::string_view kProcessComplete = "Process complete: End of file c=continue  e=end  r=restart";
 
-[[noreturn]] void refuse_catalog(Session& s) {
-  s.console.speak("Sorry:  I can't figure out what type of file this is!");
-  s.console.speak("I can normally parse braille book review, talking book topics and cassette");
-  s.console.speak("catalog files.");
-  throw ProgramExit{1};
-}
-
 int row_of_reference(int field_number) { return field_number == field::kPrequel ? 5 : 6; }
 
 // A jump that takes longer than this is a long move: Esc stops it, and keys typed meanwhile are
@@ -50,6 +43,13 @@ void rewind_before(Session& s, double target) {
 }
 
 }  // namespace
+
+void refuse_catalog(Session& s) {
+  s.console.speak("Sorry:  I can't figure out what type of file this is!");
+  s.console.speak("I can normally parse braille book review, talking book topics and cassette");
+  s.console.speak("catalog files.");
+  throw ProgramExit{1};
+}
 
 void start_before_first_entry(Session& s) { begin_and_skip_front_matter(s); }
 
@@ -86,12 +86,15 @@ void next_category(Session& s) {
 
 using ChoiceStep = BasicStep<EndOfFileChoice>;
 
-constexpr std::array<KeyRow<Session, EndOfFileChoice>, 3> kEndOfFileKeys{{
+// Esc does nothing here; Ctrl-C, the key of a reader who wants out, ends qvl as e does.
+constexpr std::array<KeyRow<Session, EndOfFileChoice>, 4> kEndOfFileKeys{{
     {Key::plain('c'), "c", "continue: back to where the last search began, or the first entry",
      [](Session&) { return ChoiceStep::close(EndOfFileChoice::Continue); }},
     {Key::plain('r'), "r", "restart from the first entry",
      [](Session&) { return ChoiceStep::close(EndOfFileChoice::Restart); }},
     {Key::plain('e'), "e", "end qvl", [](Session&) { return ChoiceStep::close(EndOfFileChoice::End); }},
+    {Key::plain(keys::kCtrlC), "Ctrl-C", "end qvl",
+     [](Session&) { return ChoiceStep::close(EndOfFileChoice::End); }},
 }};
 
 EndOfFileChoice end_of_file_prompt(Session& s, EndOfFileText text) {

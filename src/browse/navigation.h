@@ -13,6 +13,11 @@
 
 namespace qvl {
 
+// Refuses a file of no layout qvl knows: speaks why, in three texts, and ends the run with
+// status 1 (ProgramExit). Start-up asks before the full-screen view starts; the catalogue start
+// asks again, for a file that changed since.
+[[noreturn]] void refuse_catalog(Session& session);
+
 // The catalogue start up to its first entry: layout, issue header and, in a cassette catalogue,
 // the skip past the front matter. An unrecognised file is refused and ends the program.
 void start_before_first_entry(Session& session);

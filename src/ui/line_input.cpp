@@ -21,7 +21,8 @@ std::optional<std::string> LineInput::read() {
   }
 }
 
-LineInput::Taken LineInput::take(Key key) {
+LineInput::Taken LineInput::take(Key typed) {
+  const Key key = interrupt_as_escape(typed);  // Ctrl-C backs out of a prompt as Esc does
   if (key.extended) return Taken::Typing;
   if (key.code == keys::kEnter) return Taken::Ended;
   if (key.code == keys::kBackspace || key.code == 127) {

@@ -1,11 +1,11 @@
 // The one line input of qvl's prompts (jump, search term, prequel and sequel numbers, list items):
 // typed characters echo at the cursor, Backspace erases the last one, Esc erases everything typed
-// so far, Enter ends the line. Esc on an empty line backs out of the prompt: read() then returns
-// no line, and the caller leaves what the prompt was for exactly as it was (Enter on an empty
-// line is an empty line, which a prompt may give a meaning of its own). Extended keys do
-// nothing. With keys heard (the mode option 18 asks for, which the caller passes with the words
-// to hear) each typed character is also spoken, Backspace speaks the character it erased (or
-// that there was nothing to erase), and Esc that clears the line says so.
+// so far, Enter ends the line; Ctrl-C does what Esc does. Esc on an empty line backs out of the
+// prompt: read() then returns no line, and the caller leaves what the prompt was for exactly as
+// it was (Enter on an empty line is an empty line, which a prompt may give a meaning of its
+// own). Extended keys do nothing. With keys heard (the mode option 18 asks for, which the caller
+// passes with the words to hear) each typed character is also spoken, Backspace speaks the
+// character it erased (or that there was nothing to erase), and Esc that clears the line says so.
 #pragma once
 
 #include <optional>

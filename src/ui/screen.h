@@ -113,12 +113,18 @@ const BasicScreenKey<Result>* find_key(const std::vector<BasicScreenKey<Result>>
 }
 
 // Opens `screen` and runs it until a handler closes it; returns what that handler asked for.
+// Ctrl-C is taken as Esc on a screen whose table does not hold it.
 template <class Result>
 Result run_screen(Console& console, const BasicScreen<Result>& screen) {
   if (screen.draw) screen.draw();
   for (;;) {
-    const Key pressed = console.wait_key();
+    Key pressed = console.wait_key();
     const BasicScreenKey<Result>* entry = find_key(screen.keys, pressed);
+    if (entry == nullptr) {
+      // A screen that gives Ctrl-C no meaning of its own takes it as Esc.
+      pressed = interrupt_as_escape(pressed);
+      entry = find_key(screen.keys, pressed);
+    }
     BasicStep<Result> step = BasicStep<Result>::stay();
     if (entry != nullptr) {
       step = entry->handler();

@@ -348,14 +348,18 @@ TEST_F(ScreenOutput, AToggledOptionsValueIsSentOnce) {
 }
 
 TEST_F(ScreenOutput, TooSmallATerminalHearsNothingOfTheScreenUntilItIsLargeEnough) {
+  const std::string size_said = "the terminal is 60 by 20; qvl needs 80 by 25. Esc leaves.";
   const auto normal = run("");
   const auto small = run("", true);
-  EXPECT_TRUE(small.spoken().empty());
+  EXPECT_EQ(small.spoken(), std::vector<std::string>{size_said});
   EXPECT_TRUE(small.sent.empty());
   // A key pressed while too small is dropped; once large enough the first screen is shown and
   // heard as a normal start shows it.
   const auto grown = run("<Enter><Resize>", true);
-  EXPECT_EQ(grown.spoken(), normal.spoken());
+  std::vector<std::string> heard_when_grown{size_said};
+  const std::vector<std::string> heard_normally = normal.spoken();
+  heard_when_grown.insert(heard_when_grown.end(), heard_normally.begin(), heard_normally.end());
+  EXPECT_EQ(grown.spoken(), heard_when_grown);
   EXPECT_EQ(grown.dump(), normal.dump());
   ASSERT_EQ(grown.sent.size(), 1u);
   EXPECT_EQ(spoken_texts(grown.sent[0]), spoken_texts(normal.sent.back()));
