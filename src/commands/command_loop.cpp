@@ -141,6 +141,7 @@ class CommandLoop {
   Step answer_unbound(Key key) {
     std::string name;
     if (!key.extended && key.code >= 0x80 && s_.console.utf8_text()) {
+      if ((key.code & 0xC0) != 0x80) partial_character_.clear();  // a character begins anew
       partial_character_.push_back(static_cast<char>(key.code));
       if (!character_complete(partial_character_)) return Step::stay();
       name = std::exchange(partial_character_, {});

@@ -48,6 +48,8 @@ TEST_F(UnboundKeys, AreNamedOnceAsTheKeyboardLabelsThem) {
       {kCp437, "<chr:130>", "\xC3\xA9"},                       // é in code page 437: one byte
       {kUtf8, "<chr:195><chr:169>", "\xC3\xA9"},               // é in UTF-8: two bytes, one answer
       {kUtf8, "<chr:226><chr:130><chr:172>", "\xE2\x82\xAC"},  // €: three bytes
+      // A lead byte whose character never came does not spoil the next character.
+      {kUtf8, "<chr:195><chr:195><chr:169>", "\xC3\xA9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
