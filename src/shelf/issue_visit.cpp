@@ -5,6 +5,7 @@
 #include "session/saving.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
+#include "ui/key_names.h"
 
 namespace qvl {
 namespace {
@@ -53,6 +54,11 @@ void tell_result(Session& s, std::string_view text) {
   } else {
     announce(s, std::string(text));
   }
+}
+
+void answer_unbound_key(Session& s, Key key) {
+  if (!key.extended && key.code >= 0x80) return;
+  heard::confirm(s, heard::no_action(key_name(key)));
 }
 
 bool visit_issue(Session& s, Shelf& shelf, std::size_t index, const IssueOpener& open, const IssueStart& start) {

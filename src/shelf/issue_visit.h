@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "seams/keys.h"
 #include "session/session.h"
 #include "shelf/shelf_list.h"
 
@@ -43,5 +44,9 @@ void tell_failure(Session& session, std::string text);
 
 // What a search came to: row 24, heard under option 18 as a result (else as option 7 says).
 void tell_result(Session& session, std::string_view text);
+
+// A key the shelf's screens bind to nothing, answered under option 18 as the entry screen
+// answers it ("z: no action, F1 for help"); the bytes of a UTF-8 character are let pass.
+void answer_unbound_key(Session& session, Key key);
 
 }  // namespace qvl

@@ -114,7 +114,11 @@ bool search_shelf(Session& s, Shelf& shelf, const IssueOpener& open, ShelfSearch
   results.draw();
   results.search();
   if (!results.any_hit()) return false;
-  run_screen(s.console, Screen{"shelf search results", nullptr, bind_keys<ResultsScreen>(results, kKeys), nullptr});
+  run_screen(s.console, Screen{"shelf search results", nullptr, bind_keys<ResultsScreen>(results, kKeys),
+                               [&s](Key key) {
+                                 answer_unbound_key(s, key);
+                                 return Step::stay();
+                               }});
   return true;
 }
 

@@ -144,7 +144,11 @@ void shelf_layout::open_list_screen(Session& s, std::string_view title, std::str
 int run_shelf(Session& s, Shelf shelf, const IssueOpener& open) {
   use_text_encoding(s, true);
   ShelfScreen view(s, std::move(shelf), open);
-  run_screen(s.console, Screen{"shelf", [&view] { view.draw(); }, bind_keys<ShelfScreen>(view, kKeys), nullptr});
+  run_screen(s.console, Screen{"shelf", [&view] { view.draw(); }, bind_keys<ShelfScreen>(view, kKeys),
+                               [&s](Key key) {
+                                 answer_unbound_key(s, key);
+                                 return Step::stay();
+                               }});
   show_exit_screen(s);
   return s.exit_status;
 }

@@ -24,13 +24,15 @@ std::optional<Key> named_key(std::string_view name) {
         {"Space", Key::plain(keys::kSpace)},   {"BS", Key::plain(keys::kBackspace)},
         {"Up", Key::scan(scan::kUp)},          {"Down", Key::scan(scan::kDown)},
         {"PgUp", Key::scan(scan::kPgUp)},      {"PgDn", Key::scan(scan::kPgDn)},
-        {"Home", Key::scan(scan::kHome)},      {"End", Key::scan(scan::kEnd)},
         {"S-F9", Key::scan(scan::kShiftF9)},   {"S-F10", Key::scan(scan::kShiftF10)},
         {"S-F11", Key::scan(scan::kShiftF11)}, {"S-F12", Key::scan(scan::kShiftF12)},
         {"C-F9", Key::scan(scan::kCtrlF9)},    {"C-F10", Key::scan(scan::kCtrlF10)},
         {"C-F11", Key::scan(scan::kCtrlF11)},  {"C-F12", Key::scan(scan::kCtrlF12)},
         {"A-e", Key::scan(scan::kAltE)},       {"C-a", Key::plain(keys::kCtrlA)},
         {"C-n", Key::plain(keys::kCtrlN)},     {"lt", Key::plain('<')},
+        {"Home", Key::scan(scan::kHome)},      {"End", Key::scan(scan::kEnd)},
+        {"Left", Key::scan(scan::kLeft)},      {"Right", Key::scan(scan::kRight)},
+        {"Tab", Key::plain('\t')},            {"Del", Key::scan(scan::kDelete)},
         {"Ctrl-C", Key::plain(keys::kCtrlC)},
     };
     for (int n = 1; n <= 12; ++n) names.emplace(numbered("F", n), Key::scan(scan::function_key(n)));

@@ -124,6 +124,18 @@ TEST_F(Shelf, UnderOption18TheTitleIsHeardAndTheHighlightedRowReachesTheTerminal
   }
 }
 
+TEST_F(Shelf, UnderOption18AKeyThatDoesNothingThereIsAnswered) {
+  set_options(kHeard);
+  for (const std::string& screen : {std::string(), std::string("<F3><Down><Enter>lantern<Enter><Esc><F4>")}) {
+    const SessionResult r = run(screen + "z<Left>");
+    EXPECT_EQ(r.spoken().back(), "Left: no action, F1 for help") << screen;
+    EXPECT_EQ(r.spoken()[r.spoken().size() - 2], "z: no action, F1 for help") << screen;
+    expect_highlight_on(r, 3);
+  }
+  set_options(kQuiet);
+  EXPECT_EQ(run("z").spoken(), std::vector<std::string>{kShelfRows[0]});
+}
+
 TEST_F(Shelf, UpDownHomeEndAndThePagesMoveTheHighlight) {
   struct Case {
     std::string keys;
