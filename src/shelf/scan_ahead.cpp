@@ -90,6 +90,7 @@ void ScanAhead::work() {
     try {
       scanned.source = open_(paths_[wanted_[position]], IssueReading::Whole);
       if (scanned.source.file) scanned.may_hold = may_hold_candidate(*scanned.source.file, finders_);
+      if (!scanned.may_hold) scanned.source.file.reset();  // a web page's text form let go at once
     } catch (const std::exception& failure) {
       scanned = ScannedIssue{};
       scanned.source.problem = failure.what();

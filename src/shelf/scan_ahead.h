@@ -8,8 +8,9 @@
 // in pieces cut at line ends; an issue the look cannot tell about (a line longer than a piece, a
 // failed read) counts as one that may hold a hit.
 //
-// The search takes the issues in order, each once; the workers run at most a few issues ahead of
-// it, so at most that many files are held open. Destroying the look-ahead stops the workers and
+// The search takes the issues in order, each once; the workers run at most kMostAhead issues
+// ahead of it, so at most that many files (a web page's or PDF's text form in memory) are held
+// open, and only those that may hold a hit. Destroying the look-ahead stops the workers and
 // waits for them (an issue being converted is finished first).
 #pragma once
 
