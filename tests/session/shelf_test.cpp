@@ -132,6 +132,10 @@ TEST_F(Shelf, UnderOption18AKeyThatDoesNothingThereIsAnswered) {
     EXPECT_EQ(r.spoken()[r.spoken().size() - 2], "z: no action, F1 for help") << screen;
     expect_highlight_on(r, 3);
   }
+  // Enter on the row that counts the files passed over names them, after a beep.
+  const SessionResult named = run("<End><Enter>");
+  EXPECT_EQ(named.beeps(), 1);
+  EXPECT_EQ(named.spoken().back(), "not catalogues: README.md, qvl.hlp");
   set_options(kQuiet);
   EXPECT_EQ(run("z").spoken(), std::vector<std::string>{kShelfRows[0]});
 }
@@ -151,6 +155,47 @@ TEST_F(Shelf, UpDownHomeEndAndThePagesMoveTheHighlight) {
     const SessionResult r = run(c.keys);
     expect_highlight_on(r, c.row);
     EXPECT_EQ(r.spoken().back(), r.row(c.row)) << c.keys;
+  }
+}
+
+TEST_F(Shelf, AShelfOfManyPagesTurnsItsPagesWithTheHighlight) {
+  // 45 copies of one issue: one header, so each row names its file, in the order of the numbers.
+  fs::create_directory(dir_.file("many"));
+  for (int k = 1; k <= 45; ++k) {
+    fs::copy_file(kExamples / "tbt-comma.txt", dir_.file("many/issue" + std::to_string(k) + ".txt"));
+  }
+  const auto row_of = [](int k) {
+    return "Talking Book Topics, January-February 1998 (issue" + std::to_string(k) + ".txt)";
+  };
+  struct Case {
+    std::string keys;
+    int issue;   // highlighted
+    int row;     // of the screen
+    int first;   // the issue on the page's first row
+  };
+  const std::vector<Case> cases = {
+      {"", 1, 3, 1},
+      {"<PgDn>", 21, 3, 21},
+      {"<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>"
+                                                   "<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>",
+       21, 3, 21},  // Down from the page's last row turns the page
+      {"<PgDn><PgDn><PgDn>", 45, 7, 41},  // stops at the last
+      {"<End><Up><Up><Up><Up><Up>", 40, 22, 21},
+      {"<Up>", 45, 7, 41},  // wraps
+      {"<End><Down>", 1, 3, 1},
+      {"<End><PgUp>", 25, 7, 21},
+  };
+  for (const Case& c : cases) {
+    const SessionResult r = run(c.keys, "many");
+    EXPECT_EQ(r.row(1), "Shelf: 45 issues");
+    EXPECT_EQ(r.row(3), row_of(c.first)) << c.keys;
+    EXPECT_EQ(r.row(c.row), row_of(c.issue)) << c.keys;
+    expect_highlight_on(r, c.row);
+    EXPECT_EQ(r.spoken().back(), row_of(c.issue)) << c.keys;
+    // Rows past the last issue are blank on the last page.
+    if (c.first == 41) {
+      EXPECT_EQ(r.row(8), "") << c.keys;
+    }
   }
 }
 
