@@ -67,8 +67,8 @@ std::string catalogue_heading(const CatalogState& catalog, const std::optional<I
   return utf8_text ? heading : text::utf8_or_cp437(heading);
 }
 
-// What the file's header says of it. Nothing (for no catalogue) also when the file ends before
-// its header does: it holds no entry.
+// What the file's header says of it. No catalogue also when the file ends before its header
+// does: it holds no entry. A file whose reads fail on the way cannot be read.
 void read_header(ShelfIssue& issue, IssueSource source) {
   CatalogState catalog;
   catalog.reader = std::make_unique<LineReader>(std::move(source.file));
@@ -76,6 +76,13 @@ void read_header(ShelfIssue& issue, IssueSource source) {
   try {
     catalogue = begin_catalog_header(catalog);
   } catch (const CatalogEnd&) {
+    if (catalog.reader->read_failed()) {
+      // Not a file that ends early: one whose reads fail cannot be told to be no catalogue.
+      issue.state = ShelfIssue::State::Unreadable;
+      issue.heading = issue.file_name + " can't be read: a read of it failed";
+      issue.date.reset();
+      return;
+    }
   }
   if (!catalogue) {
     issue.state = ShelfIssue::State::NotCatalogue;

@@ -3,14 +3,18 @@
 // page 437.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "catalog/term_candidates.h"
 #include "harness/memory_file.h"
+#include "harness/temp_dir.h"
+#include "platform/posix_filesystem.h"
 #include "shelf/issue_date.h"
 #include "shelf/issue_source.h"
 #include "shelf/scan_ahead.h"
+#include "shelf/shelf_list.h"
 #include "text/cp437.h"
 #include "text/utf8.h"
 
@@ -153,6 +157,59 @@ TEST(ScanAhead, AnIssueIsPassedOverOnlyWhenNoLineHoldsACandidate) {
   MemoryFile failing(long_text);
   failing.fail_at(1000);
   EXPECT_TRUE(may_hold_candidate(failing, finders));
+}
+
+// Listing, with an opener that hands out the files a test chooses: the order, the rows, and
+// what becomes of files that end early, fail to be read or are no catalogue.
+TEST(ShelfList, ListsNewestFirstAndTellsWhatCannotBeRead) {
+  testing::TempDir dir;
+  const auto issue = [](std::string_view months, std::string_view title) {
+    return "Talking Book Topics, " + std::string(months) + "\r\n\r\nTalking Book Topics\r\n" +
+           std::string(months) + "\r\nVolume 1\r\n\r\n" + std::string(title) + " RC 1\r\nby A\r\n\r\n";
+  };
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"b-older.txt", issue("May-June 2013", "Old")},
+      {"a-newer.txt", issue("March 2014", "New")},
+      {"undated2.txt", "CASSETTE BOOKS\r\n\r\nx\r\ny\r\n\r\nz\r\nw\r\n"},
+      {"undated10.txt", "CASSETTE BOOKS\r\n\r\nx\r\ny\r\n\r\nz\r\nw\r\n"},
+      {"notes.txt", "Just notes\r\n"},
+      {"short.txt", "Talking Book Topics, May 2014\r\n\r\n"},  // ends inside its header
+      {"failing.txt", issue("July 2015", "Failing")},
+      {".hidden.txt", issue("July 2016", "Hidden")},
+  };
+  for (const auto& [name, text] : files) testing::write_file(dir.file(name), text);
+  std::filesystem::create_directory(dir.file("sub"));
+  PosixFileSystem fs(dir.path());
+  const IssueOpener open = [&fs, &files](const std::string& path, IssueReading) {
+    IssueSource source;
+    std::error_code error;
+    if (path.ends_with("failing.txt")) {
+      auto failing = std::make_unique<MemoryFile>(files[6].second);
+      failing->fail_at(30);
+      source.file = std::move(failing);
+      return source;
+    }
+    source.file = fs.open_read(path, error);
+    return source;
+  };
+  std::string problem;
+  const std::optional<Shelf> shelf = read_shelf(fs, dir.path(), open, problem);
+  ASSERT_TRUE(shelf.has_value()) << problem;
+  std::vector<std::string> rows;
+  for (int row = 0; row < shelf->row_count(); ++row) rows.push_back(shelf->row(row));
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "Talking Book Topics, March 2014",
+                      "Talking Book Topics, May-June 2013",
+                      "CASSETTE BOOKS (undated2.txt)",
+                      "CASSETTE BOOKS (undated10.txt)",
+                      "failing.txt can't be read: a read of it failed",
+                      "2 files here are not catalogues",
+                  }));
+  EXPECT_EQ(shelf->catalogue_count(), 4);
+  EXPECT_EQ(shelf->passed_over, (std::vector<std::string>{"notes.txt", "short.txt"}));
+  EXPECT_EQ(shelf->issues[0].path, dir.path() + "a-newer.txt");
+  // A folder that cannot be listed is no shelf.
+  EXPECT_FALSE(read_shelf(fs, dir.file("missing"), open, problem).has_value());
 }
 
 }  // namespace
