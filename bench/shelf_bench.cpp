@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s can't be read: %s\n", folder.c_str(), problem.c_str());
     return 1;
   }
-  std::printf("listed %d issues (%zu rows) in %.2f ms\n", shelf->catalogue_count(), shelf->issues.size(), listing_ms);
+  std::printf("listed %d issues (%zu rows) in %.2f ms\n", shelf->catalogue_count(), shelf->issues.size(),
+              listing_ms);
 
   if (category != 0) {
     session.search.category = category;

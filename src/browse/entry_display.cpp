@@ -63,7 +63,8 @@ void draw_reference(Session& s, std::string_view label, std::string_view value, 
 std::string other_spelling(std::string_view number) {
   if (book_number_length_at(number, 0) == 0) return {};
   const std::size_t digits = number.find_first_of("0123456789");
-  if (number[digits - 1] == ' ') return std::string(number.substr(0, digits - 1)) + std::string(number.substr(digits));
+  if (number[digits - 1] == ' ')
+    return std::string(number.substr(0, digits - 1)) + std::string(number.substr(digits));
   return std::string(number.substr(0, digits)) + " " + std::string(number.substr(digits));
 }
 

@@ -48,7 +48,8 @@ Next leave_or_ask(Session& s, int) {
                         {},
                         [&s](Key key) {
                           if (key.is_plain(keys::kEsc)) return Step::close(Next::Leave);
-                          if (key.is_plain('b')) return Step::close(save_marks_now(s) ? Next::Leave : Next::Wait);
+                          if (key.is_plain('b'))
+                            return Step::close(save_marks_now(s) ? Next::Leave : Next::Wait);
                           s.console.clear_row(24);
                           heard::confirm(s, heard::kStaying);
                           return Step::close(Next::Wait);

@@ -44,7 +44,8 @@ MoveEnd run_long_move(Session& s, const LongMove& move) {
   announce_move(s, move);
   // Esc stops the move (its start included) where it is; the watch drops what else was typed.
   std::optional<EscapeWatch> own_watch;
-  EscapeWatch& escape = move.escape != nullptr ? *move.escape : own_watch.emplace(s.console, s.clock, move.patience);
+  EscapeWatch& escape =
+      move.escape != nullptr ? *move.escape : own_watch.emplace(s.console, s.clock, move.patience);
   const NoCandidates nowhere;
   CandidateCursor candidates(move.candidates != nullptr ? *move.candidates : nowhere);
   bool extracted = true;

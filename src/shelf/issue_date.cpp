@@ -13,9 +13,23 @@ struct MonthName {
 };
 
 constexpr std::array<MonthName, 17> kNames{{
-    {"january", 1}, {"february", 2}, {"march", 3}, {"april", 4}, {"may", 5}, {"june", 6},
-    {"july", 7}, {"august", 8}, {"september", 9}, {"october", 10}, {"november", 11},
-    {"december", 12}, {"winter", 1}, {"spring", 4}, {"summer", 7}, {"fall", 10}, {"autumn", 10},
+    {"january", 1},
+    {"february", 2},
+    {"march", 3},
+    {"april", 4},
+    {"may", 5},
+    {"june", 6},
+    {"july", 7},
+    {"august", 8},
+    {"september", 9},
+    {"october", 10},
+    {"november", 11},
+    {"december", 12},
+    {"winter", 1},
+    {"spring", 4},
+    {"summer", 7},
+    {"fall", 10},
+    {"autumn", 10},
 }};
 
 constexpr std::size_t kMonths = 12;
@@ -49,8 +63,8 @@ NamedMonth month_at(std::string_view text, std::size_t at) {
     const MonthName& entry = kNames[k];
     const bool whole = word == entry.name;
     // "Jan", "Sept": the months (not the seasons) by their first three or four letters.
-    const bool abbreviated = k < kMonths && word.size() <= 4 && word.size() < entry.name.size() &&
-                             entry.name.starts_with(word);
+    const bool abbreviated =
+        k < kMonths && word.size() <= 4 && word.size() < entry.name.size() && entry.name.starts_with(word);
     if (!whole && !abbreviated) continue;
     std::size_t length = word.size();
     if (abbreviated && at + length < text.size() && text[at + length] == '.') ++length;
@@ -66,8 +80,8 @@ int year_at(std::string_view text, std::size_t at) {
     if (!is_digit(text[i])) return 0;
   }
   if (at + 4 < text.size() && (is_digit(text[at + 4]) || is_letter(text[at + 4]))) return 0;
-  const int year = (text[at] - '0') * 1000 + (text[at + 1] - '0') * 100 + (text[at + 2] - '0') * 10 +
-                   (text[at + 3] - '0');
+  const int year =
+      (text[at] - '0') * 1000 + (text[at + 1] - '0') * 100 + (text[at + 2] - '0') * 10 + (text[at + 3] - '0');
   return year >= 1900 && year <= 2099 ? year : 0;
 }
 
@@ -88,7 +102,8 @@ std::optional<IssueDate> months_then_year(std::string_view text, std::size_t at,
     std::size_t joined = next;
     if (joined < text.size() && (text[joined] == '-' || text[joined] == '/' || text[joined] == '&')) {
       ++joined;
-    } else if (const std::string_view rest = text.substr(joined); rest.starts_with(kEnDash) || rest.starts_with(kEmDash)) {
+    } else if (const std::string_view rest = text.substr(joined);
+               rest.starts_with(kEnDash) || rest.starts_with(kEmDash)) {
       joined += kEnDash.size();
     } else if (const std::string word = word_at(text, joined); word == "and" || word == "to") {
       joined += word.size();
@@ -119,7 +134,8 @@ std::optional<IssueDate> date_in(std::string_view text) {
       continue;
     }
     if (!year_alone) {
-      if (const int year = year_at(text, at); year != 0) year_alone = IssueDate{year, 0, std::string(text.substr(at, 4))};
+      if (const int year = year_at(text, at); year != 0)
+        year_alone = IssueDate{year, 0, std::string(text.substr(at, 4))};
     }
   }
   return year_alone;

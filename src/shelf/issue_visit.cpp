@@ -37,7 +37,8 @@ void leave_issue(Session& s) {
 
 void use_text_encoding(Session& s, bool utf8) {
   if (s.console.utf8_text() == utf8) return;
-  for (std::string& term : s.search.terms) term = utf8 ? text::cp437_to_utf8(term) : text::utf8_to_cp437(term);
+  for (std::string& term : s.search.terms)
+    term = utf8 ? text::cp437_to_utf8(term) : text::utf8_to_cp437(term);
   s.console.set_utf8_text(utf8);
   s.console.terminal().set_utf8_input(utf8);
 }
@@ -61,7 +62,8 @@ void answer_unbound_key(Session& s, Key key) {
   heard::confirm(s, heard::no_action(key_name(key)));
 }
 
-bool visit_issue(Session& s, Shelf& shelf, std::size_t index, const IssueOpener& open, const IssueStart& start) {
+bool visit_issue(Session& s, Shelf& shelf, std::size_t index, const IssueOpener& open,
+                 const IssueStart& start) {
   // Read again: the file may have changed, or become readable, since it was listed.
   read_issue_again(shelf, index, open);
   ShelfIssue& issue = shelf.issues[index];

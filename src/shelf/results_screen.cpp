@@ -20,7 +20,8 @@ class ResultsScreen {
         shelf_(shelf),
         open_(open),
         search_(s, shelf, open, kind),
-        list_(shelf_layout::kFirstListRow, shelf_layout::kRowsPerPage, [this](int hit) { return row_of(hit); }) {}
+        list_(shelf_layout::kFirstListRow, shelf_layout::kRowsPerPage,
+              [this](int hit) { return row_of(hit); }) {}
 
   // The whole screen anew: the title (heard under option 18) and the hits found so far.
   void draw() {
@@ -35,7 +36,8 @@ class ResultsScreen {
       if (list_.add_item(s_.console)) s_.console.present();
     });
     (void)ended;  // a stopped search has said so; either way the count follows
-    if (!search_.hits().empty()) tell_result(s_, heard::hits_in_issues(hit_count(), search_.issues_with_hits()));
+    if (!search_.hits().empty())
+      tell_result(s_, heard::hits_in_issues(hit_count(), search_.issues_with_hits()));
     list_.rest(s_.console);
   }
 
@@ -104,7 +106,8 @@ constexpr std::array<KeyRow<ResultsScreen>, 9> kKeys{{
      [](ResultsScreen& r) { return r.open_hit(); }},
     {Key::scan(scan::function_key(4)), "F4", "search on from where Esc stopped the search",
      [](ResultsScreen& r) { return r.search_on(); }},
-    {Key::plain(keys::kEsc), "Esc", "back to the shelf", [](ResultsScreen&) { return Step::close(Next::Redraw); }},
+    {Key::plain(keys::kEsc), "Esc", "back to the shelf",
+     [](ResultsScreen&) { return Step::close(Next::Redraw); }},
 }};
 
 }  // namespace
@@ -114,11 +117,11 @@ bool search_shelf(Session& s, Shelf& shelf, const IssueOpener& open, ShelfSearch
   results.draw();
   results.search();
   if (!results.any_hit()) return false;
-  run_screen(s.console, Screen{"shelf search results", nullptr, bind_keys<ResultsScreen>(results, kKeys),
-                               [&s](Key key) {
-                                 answer_unbound_key(s, key);
-                                 return Step::stay();
-                               }});
+  run_screen(s.console,
+             Screen{"shelf search results", nullptr, bind_keys<ResultsScreen>(results, kKeys), [&s](Key key) {
+                      answer_unbound_key(s, key);
+                      return Step::stay();
+                    }});
   return true;
 }
 

@@ -58,8 +58,8 @@ bool may_hold_candidate(InputFile& file, std::span<const CandidateFinder* const>
   return may_hold;
 }
 
-ScanAhead::ScanAhead(std::vector<std::string> paths, std::vector<std::size_t> wanted,
-                     const IssueOpener& open, std::vector<const CandidateFinder*> finders)
+ScanAhead::ScanAhead(std::vector<std::string> paths, std::vector<std::size_t> wanted, const IssueOpener& open,
+                     std::vector<const CandidateFinder*> finders)
     : paths_(std::move(paths)), wanted_(std::move(wanted)), open_(open), finders_(std::move(finders)) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const auto count = static_cast<unsigned>(std::min<std::size_t>({cores, kMostWorkers, wanted_.size()}));
@@ -80,9 +80,8 @@ void ScanAhead::work() {
     std::size_t position = 0;
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] {
-        return stopping_ || claimed_ == wanted_.size() || claimed_ < taken_ + kMostAhead;
-      });
+      changed_.wait(
+          lock, [this] { return stopping_ || claimed_ == wanted_.size() || claimed_ < taken_ + kMostAhead; });
       if (stopping_ || claimed_ == wanted_.size()) return;
       position = claimed_++;
     }

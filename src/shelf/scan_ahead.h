@@ -33,8 +33,8 @@ namespace qvl {
 bool may_hold_candidate(InputFile& file, std::span<const CandidateFinder* const> finders);
 
 struct ScannedIssue {
-  IssueSource source;      // the issue opened whole, at its first byte (null file: cannot be read)
-  bool may_hold = false;   // its bytes hold a candidate
+  IssueSource source;     // the issue opened whole, at its first byte (null file: cannot be read)
+  bool may_hold = false;  // its bytes hold a candidate
 };
 
 class ScanAhead {

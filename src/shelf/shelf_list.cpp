@@ -62,7 +62,8 @@ std::string catalogue_heading(const CatalogState& catalog, const std::optional<I
   const auto& header = catalog.issue_header;
   std::string heading = header[1].empty() ? header[2] : header[1];
   if (date) {
-    if (heading.find(date->printed) == std::string::npos) heading += (heading.empty() ? "" : ", ") + date->printed;
+    if (heading.find(date->printed) == std::string::npos)
+      heading += (heading.empty() ? "" : ", ") + date->printed;
   }
   return utf8_text ? heading : text::utf8_or_cp437(heading);
 }
@@ -105,7 +106,8 @@ void list_file(ShelfIssue& issue, const IssueOpener& open) {
       issue.state = ShelfIssue::State::NotCatalogue;
       return;
     }
-    if (!source.file && reading == IssueReading::Header && source.text_form) continue;  // a head that is no text
+    if (!source.file && reading == IssueReading::Header && source.text_form)
+      continue;  // a head that is no text
     if (!source.file) {
       issue.state = source.missing ? ShelfIssue::State::NotCatalogue : ShelfIssue::State::Unreadable;
       issue.heading = issue.file_name + (source.missing ? " not found" : " can't be read: " + source.problem);

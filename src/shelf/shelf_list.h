@@ -31,9 +31,7 @@ struct ShelfIssue {
   bool same_heading_as_another = false;  // its row names the file too
 
   // The row the shelf shows and speaks.
-  std::string row() const {
-    return same_heading_as_another ? heading + " (" + file_name + ")" : heading;
-  }
+  std::string row() const { return same_heading_as_another ? heading + " (" + file_name + ")" : heading; }
 };
 
 struct Shelf {

@@ -15,7 +15,8 @@
 namespace qvl {
 namespace {
 
-constexpr std::string_view kKeyLine = "[Enter] Open  [F3] Search menu  [F4] Search all  [a] Auto-search  [Esc] End";
+constexpr std::string_view kKeyLine =
+    "[Enter] Open  [F3] Search menu  [F4] Search all  [a] Auto-search  [Esc] End";
 
 class ShelfScreen {
  public:
@@ -109,7 +110,8 @@ constexpr std::array<KeyRow<ShelfScreen>, 13> kKeys{{
      [](ShelfScreen& v) { return v.move_by(shelf_layout::kRowsPerPage); }},
     {Key::scan(scan::kHome), "Home", "the first issue", [](ShelfScreen& v) { return v.move_to(0); }},
     {Key::scan(scan::kEnd), "End", "the last row", [](ShelfScreen& v) { return v.move_to(v.last()); }},
-    {Key::plain(keys::kEnter), "Enter", "open the highlighted issue", [](ShelfScreen& v) { return v.open_highlighted(); }},
+    {Key::plain(keys::kEnter), "Enter", "open the highlighted issue",
+     [](ShelfScreen& v) { return v.open_highlighted(); }},
     {Key::scan(scan::function_key(3)), "F3", "search menu: choose a field and type its search term",
      [](ShelfScreen& v) { return v.after(open_search_menu); }},
     {Key::scan(scan::function_key(4)), "F4", "search every issue for the chosen field's term",

@@ -18,7 +18,9 @@ struct ShelfSearch::Reading {
 
 namespace {
 
-std::string as_utf8(std::string_view text, bool utf8) { return utf8 ? std::string(text) : text::cp437_to_utf8(text); }
+std::string as_utf8(std::string_view text, bool utf8) {
+  return utf8 ? std::string(text) : text::cp437_to_utf8(text);
+}
 
 std::string without_final_period(std::string text) {
   if (!text.empty() && text.back() == '.') text.pop_back();
@@ -82,7 +84,8 @@ bool ShelfSearch::begin_issue(ScannedIssue scanned) {
   return true;
 }
 
-void ShelfSearch::record_hit(const std::function<void(const ShelfHit&)>& found, std::optional<std::size_t> term) {
+void ShelfSearch::record_hit(const std::function<void(const ShelfHit&)>& found,
+                             std::optional<std::size_t> term) {
   const Entry& entry = reading_->catalog.entry;
   const bool utf8 = reading_->utf8;
   if (hits_.empty() || hits_.back().issue != next_issue_) ++issues_with_hits_;
@@ -104,11 +107,12 @@ MoveEnd ShelfSearch::search_issue(const std::function<void(const ShelfHit&)>& fo
   Reading& reading = *reading_;
   CatalogState& catalog = reading.catalog;
   if (reading.stage == Reading::Stage::FrontMatter) {
-    const MoveEnd skipped = run_long_move(s_, LongMove{.catalog = &catalog,
-                                                       .unit = LongMove::Unit::Paragraph,
-                                                       .matches = [&catalog] { return catalog.heading_changed; },
-                                                       .search = true,
-                                                       .escape = &escape});
+    const MoveEnd skipped =
+        run_long_move(s_, LongMove{.catalog = &catalog,
+                                   .unit = LongMove::Unit::Paragraph,
+                                   .matches = [&catalog] { return catalog.heading_changed; },
+                                   .search = true,
+                                   .escape = &escape});
     if (skipped == MoveEnd::Stopped) return MoveEnd::Stopped;
     reading.stage = Reading::Stage::FirstEntry;
   }

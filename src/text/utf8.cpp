@@ -88,7 +88,8 @@ namespace {
 char32_t code_point_at(std::string_view text, std::size_t pos, std::size_t length) {
   const auto lead = static_cast<unsigned char>(text[pos]);
   char32_t cp = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) cp = (cp << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+  for (std::size_t i = 1; i < length; ++i)
+    cp = (cp << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
   return cp;
 }
 

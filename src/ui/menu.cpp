@@ -31,9 +31,7 @@ void rest_on(Console& console, int row) { console.move(row, 1); }
 PagedList::PagedList(int top_row, int rows_per_page, ItemText text)
     : top_row_(top_row), rows_per_page_(rows_per_page), text_(std::move(text)) {}
 
-void PagedList::set_highlight(int item) {
-  highlighted_ = count_ == 0 ? -1 : std::clamp(item, 0, count_ - 1);
-}
+void PagedList::set_highlight(int item) { highlighted_ = count_ == 0 ? -1 : std::clamp(item, 0, count_ - 1); }
 
 void PagedList::set_count(int count) {
   count_ = count;

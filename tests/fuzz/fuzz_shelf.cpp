@@ -29,7 +29,8 @@ void check_dates(const std::string& bytes) {
   const std::string_view line = std::string_view(bytes).substr(0, bytes.find('\n'));
   const std::optional<qvl::IssueDate> date = qvl::date_in(line);
   if (!date) return;
-  require(line.find(date->printed) != std::string_view::npos, "the date is printed in the text", date->printed);
+  require(line.find(date->printed) != std::string_view::npos, "the date is printed in the text",
+          date->printed);
   require(date->year >= 1900 && date->year <= 2099, "a year of four digits");
   require(date->month >= 0 && date->month <= 12, "a month or none");
 }
@@ -55,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qvl::Config config = qvl::parse_config(qvl::fuzz::kCatalogConfig);
   config.options[qvl::option::kParseReferences] = control & 1;
   qvl::CatalogState catalog;
-  catalog.reader = std::make_unique<qvl::LineReader>(std::make_unique<qvl::fuzz::MemoryInput>(bytes, read_size));
+  catalog.reader =
+      std::make_unique<qvl::LineReader>(std::make_unique<qvl::fuzz::MemoryInput>(bytes, read_size));
   std::vector<std::unique_ptr<qvl::FieldMatcher>> matchers;
   for (int category = 1; category <= qvl::kSearchCategoryCount; ++category) {
     matchers.push_back(std::make_unique<qvl::FieldMatcher>(category, term));

@@ -72,7 +72,9 @@ class Shelf : public SessionFixture {
     s.args[0] = std::move(folder);
     return run_session(s);
   }
-  SessionResult run_alone(std::string catalogue, std::string keys) const { return run(std::move(keys), std::move(catalogue)); }
+  SessionResult run_alone(std::string catalogue, std::string keys) const {
+    return run(std::move(keys), std::move(catalogue));
+  }
 
   std::vector<std::string> rows(const SessionResult& r, int first, int count) const {
     std::vector<std::string> texts;
@@ -148,7 +150,7 @@ TEST_F(Shelf, UpDownHomeEndAndThePagesMoveTheHighlight) {
   const int last = 2 + kRowCount;
   const std::vector<Case> cases = {
       {"<Down><Down>", 5}, {"<Up>", last},  // Up on the first row wraps to the last
-      {"<End><Down>", 3},  {"<End>", last}, {"<Down><Home>", 3},
+      {"<End><Down>", 3},  {"<End>", last},     {"<Down><Home>", 3},
       {"<PgDn>", last},    {"<PgDn><PgUp>", 3},  // a shelf of one page: to its ends
   };
   for (const Case& c : cases) {
@@ -169,16 +171,16 @@ TEST_F(Shelf, AShelfOfManyPagesTurnsItsPagesWithTheHighlight) {
   };
   struct Case {
     std::string keys;
-    int issue;   // highlighted
-    int row;     // of the screen
-    int first;   // the issue on the page's first row
+    int issue;  // highlighted
+    int row;    // of the screen
+    int first;  // the issue on the page's first row
   };
   const std::vector<Case> cases = {
       {"", 1, 3, 1},
       {"<PgDn>", 21, 3, 21},
       {"<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>"
-                                                   "<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>",
-       21, 3, 21},  // Down from the page's last row turns the page
+       "<Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>",
+       21, 3, 21},                        // Down from the page's last row turns the page
       {"<PgDn><PgDn><PgDn>", 45, 7, 41},  // stops at the last
       {"<End><Up><Up><Up><Up><Up>", 40, 22, 21},
       {"<Up>", 45, 7, 41},  // wraps
@@ -211,20 +213,25 @@ TEST_F(Shelf, SearchOpenAHitAppendComeBackAndSeeTheMarkInAnotherIssue) {
   const std::vector<std::string> hits = {
       web + " (tbt-web.html), entry 1: DB139182, The Lantern Keeper\u2019s Daughter, by Wendell Faraday",
       web + " (tbt-web.txt), entry 1: DB139182, The Lantern Keeper\u2019s Daughter, by Wendell Faraday",
-      "Talking Book Topics, May-June 2014, entry 2: DB81234, The Lantern Keeper's Daughter, by Wendell Faraday",
+      "Talking Book Topics, May-June 2014, entry 2: DB81234, The Lantern Keeper's Daughter, by Wendell "
+      "Faraday",
       "Talking Book Topics, March-April 2014, entry 1: DB 81234, The Lantern Keeper's Daughter, by Wendell "
       "Faraday",
-      "Talking Book Topics, March-April 2014, entry 2: DB 81302, The Lantern Keeper's Return, by Wendell Faraday",
-      "Braille Book Review, May-June 1998, entry 16: BR 11250, Bread and Lanterns: Town Life in 1850, by Lena "
+      "Talking Book Topics, March-April 2014, entry 2: DB 81302, The Lantern Keeper's Return, by Wendell "
+      "Faraday",
+      "Braille Book Review, May-June 1998, entry 16: BR 11250, Bread and Lanterns: Town Life in 1850, by "
+      "Lena "
       "Castellanos",
       "Talking Book Topics, January-February 1998, entry 10: RC 40121, The First Lantern, by Oren Blackwood",
       "Talking Book Topics, January-February 1998, entry 11: RC 40123, The Lantern Ships, by Oren Blackwood",
-      "Talking Book Topics, January-February 1998, entry 24: RC 40172, Bread and Lanterns: Town Life in 1850, by "
+      "Talking Book Topics, January-February 1998, entry 24: RC 40172, Bread and Lanterns: Town Life in "
+      "1850, by "
       "Lena Castellanos",
   };
   // Each row as the screen shows it, and as it is heard once highlighted.
   const SessionResult walked = run(search + "<Down><Down><Down><Down><Down><Down><Down><Down>");
-  EXPECT_EQ(heard_after(walked, "9 hits in 6 issues"), std::vector<std::string>(hits.begin() + 1, hits.end()));
+  EXPECT_EQ(heard_after(walked, "9 hits in 6 issues"),
+            std::vector<std::string>(hits.begin() + 1, hits.end()));
   EXPECT_EQ(found.row(6), hits[3].substr(0, 80)) << found.dump();
   EXPECT_EQ(found.row(12), "");
   EXPECT_EQ(found.row(24), "9 hits in 6 issues");
@@ -331,7 +338,8 @@ TEST_F(Shelf, ASearchWithoutAHitSaysSoOnTheShelf) {
   const SessionResult r = run("<F3><Down><Enter>zqxjv<Enter><Esc><F4>");
   EXPECT_EQ(r.row(1), "Shelf: 8 issues");
   EXPECT_EQ(r.row(24), "no hits");
-  EXPECT_EQ(heard_after(r, "Searching"), (std::vector<std::string>{"Shelf: 8 issues", kShelfRows[0], "no hits"}));
+  EXPECT_EQ(heard_after(r, "Searching"),
+            (std::vector<std::string>{"Shelf: 8 issues", kShelfRows[0], "no hits"}));
   // Without a term F4 beeps and says why.
   const SessionResult no_term = run("<F4>");
   EXPECT_EQ(no_term.beeps(), 1);
@@ -364,11 +372,12 @@ TEST_F(Shelf, ATermTypedOnTheShelfIsFoundInCodePage437AndUtf8Issues) {
   fs::copy_file(kShelfFixtures / "tbt-july-august-2014-utf8.txt", dir_.file("mixed/utf8.txt"));
   const std::string search = "<F3><Down><Down><Enter>M<chr:195><chr:188>ller<Enter><Esc><F4>";
   const SessionResult r = run(search + "<Down>", "mixed");
-  EXPECT_EQ(heard_after(r, "Searching"),
-            (std::vector<std::string>{
-                "Volume 7, Number 3, May-June 2026, entry 3: RC 4512, Mountain Days, by M\u00fcller, Hans",
-                "2 hits in 2 issues",
-                "Talking Book Topics, July-August 2014, entry 1: DB 81502, Alpine Letters, by M\u00fcller, Hans"}));
+  EXPECT_EQ(
+      heard_after(r, "Searching"),
+      (std::vector<std::string>{
+          "Volume 7, Number 3, May-June 2026, entry 3: RC 4512, Mountain Days, by M\u00fcller, Hans",
+          "2 hits in 2 issues",
+          "Talking Book Topics, July-August 2014, entry 1: DB 81502, Alpine Letters, by M\u00fcller, Hans"}));
   // Opened, each issue shows its own bytes in its own encoding.
   EXPECT_EQ(run(search + "<Enter>", "mixed").row(3), "M\u00fcller, Hans");
   EXPECT_EQ(run(search + "<Down><Enter>", "mixed").row(3), "M\u00fcller, Hans");
@@ -413,7 +422,8 @@ TEST_F(Shelf, AFileThatChangedIsReadAgainWhenOpened) {
   // While the Braille Book Review is open, the shell (Alt-E) rewrites the March-April 2014 issue:
   // opened afterwards, the shelf reads it as it is now.
   std::string changed = read_file(issue("tbt-digital.txt"));
-  changed.replace(changed.find("The Lantern Keeper's Daughter DB 81234"), 38, "The Lamp Keeper's Daughter DB 81234");
+  changed.replace(changed.find("The Lantern Keeper's Daughter DB 81234"), 38,
+                  "The Lamp Keeper's Daughter DB 81234");
   RecordingProcesses processes;
   processes.on_run = [&](const std::vector<std::string>&) {
     write_file(issue("tbt-digital.txt"), changed);
@@ -446,9 +456,10 @@ TEST_F(Shelf, AFolderWithoutACatalogueIsRefusedWithStatus1) {
   fs::create_symlink("b.txt", dir_.file("notes/b.txt"));
   const SessionResult notes = run("", "notes/");
   EXPECT_EQ(notes.exit_status, 1);
-  EXPECT_EQ(notes.spoken(), (std::vector<std::string>{"notes/ holds no catalogue",
-                                                       "notes/b.txt can't be read: Too many levels of symbolic links",
-                                                       "1 file here is not a catalogue"}));
+  EXPECT_EQ(notes.spoken(),
+            (std::vector<std::string>{"notes/ holds no catalogue",
+                                      "notes/b.txt can't be read: Too many levels of symbolic links",
+                                      "1 file here is not a catalogue"}));
   // Nothing was made anywhere: the folder holds what it held.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.file("notes")), fs::directory_iterator{}), 2);
 }
@@ -456,7 +467,8 @@ TEST_F(Shelf, AFolderWithoutACatalogueIsRefusedWithStatus1) {
 TEST_F(Shelf, NothingIsWrittenInTheFolder) {
   const auto listing = [this] {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_.file("issues"))) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(dir_.file("issues")))
+      names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   };

@@ -43,8 +43,8 @@ TEST(IssueDate, IsReadAsTheHeaderPrintsIt) {
       {"fall, 2012", 2012, 10, "fall, 2012"},
       {"CASSETTE BOOKS 1998", 1998, 0, "1998"},
       {"1998 supplement for March 1999", 1999, 3, "March 1999"},  // a month before a year wins
-      {"You may order 20 books by March", 0, 0, ""},  // no year after the month
-      {"Mayhem 2014", 2014, 0, "2014"},                // no month inside a word
+      {"You may order 20 books by March", 0, 0, ""},              // no year after the month
+      {"Mayhem 2014", 2014, 0, "2014"},                           // no month inside a word
       {"Volume 80, Number 2", 0, 0, ""},
       {"Issue 41, over 1500 books", 0, 0, ""},  // no year before 1900
       {"ISBN 97820141234", 0, 0, ""},           // four digits inside a number are no year
@@ -83,18 +83,18 @@ TEST(Utf8Probe, AnswersAlikeForEveryCutOfTheBytes) {
   const std::vector<Case> cases = {
       {"plain ASCII", false},
       {"M\xC3\xBCller", true},
-      {"M\x81ller", false},                            // code page 437
-      {"M\xC3", false},                                // a file that ends inside a character
+      {"M\x81ller", false},  // code page 437
+      {"M\xC3", false},      // a file that ends inside a character
       {"\xC3\xBC and \xE2\x82", false},
-      {"\xC0\xAF", false},                             // an overlong form
-      {"\xED\xA0\x80", false},                         // a surrogate
-      {mib + "\xE2\x82\xAC" + "\xC3\xBC", false},      // cut by the MiB: left out; nothing else multi-byte
+      {"\xC0\xAF", false},                         // an overlong form
+      {"\xED\xA0\x80", false},                     // a surrogate
+      {mib + "\xE2\x82\xAC" + "\xC3\xBC", false},  // cut by the MiB: left out; nothing else multi-byte
       {"\xC3\xBC" + mib.substr(2) + "\xE2\x82\xAC", true},  // the same cut after a whole character
-      {"\xC3\xBC" + mib + "\xFF", true},               // what lies past the MiB is not looked at
+      {"\xC3\xBC" + mib + "\xFF", true},                    // what lies past the MiB is not looked at
   };
   for (const Case& c : cases) {
-    for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{1} << 16,
-                                    c.bytes.size()}) {
+    for (const std::size_t piece :
+         {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{1} << 16, c.bytes.size()}) {
       if (piece == 1 && c.bytes.size() > 4096) continue;
       Utf8Probe probe;
       for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
