@@ -35,10 +35,12 @@ int show_usage(Console& console, int status) {
 // `qvl --help`: the synopsis, what the files are for, and the keys a first session needs.
 constexpr const char* kHelpLines[] = {
     "usage: qvl catalogue append-file [export-file]",
+    "       qvl folder append-file [export-file]",
     "       qvl --help | --version",
     "qvl shows and speaks a library's book catalogue one entry at a time. w appends",
     "the entry to append-file, i exports it to export-file (to append-file when no",
-    "export file is named), l does both.",
+    "export file is named), l does both. A folder opens the shelf: every catalogue",
+    "in it on one list, Enter opens one, F4 searches them all.",
     "Main keys: Enter or Space next entry, PgUp previous entry, j jump to an entry,",
     "c next heading, F3 search menu, F4 search on, a auto-search, 1 to 4 go to a",
     "bookmark, m then 1 to 4 set one, b save the bookmarks, F1 help, F2 settings,",

@@ -46,14 +46,15 @@ TEST(InformationRequests, HelpAndVersionAnswerWithoutAnyConfiguration) {
   EXPECT_EQ(help.exit_status, 0);
   ASSERT_GE(help.spoken().size(), 4u);
   EXPECT_EQ(help.spoken()[0], "usage: qvl catalogue append-file [export-file]");
-  EXPECT_EQ(help.spoken()[1], "       qvl --help | --version");
+  EXPECT_EQ(help.spoken()[1], "       qvl folder append-file [export-file]");
+  EXPECT_EQ(help.spoken()[2], "       qvl --help | --version");
   std::string all;
   for (const std::string& line : help.spoken()) {
     EXPECT_LE(line.size(), 80u) << line;
     all += line + " ";
   }
   for (const char* named : {"export-file", "Enter or Space next entry", "F1 help", "Esc or Ctrl-C end qvl",
-                            "man qvl"}) {
+                            "A folder opens the shelf", "man qvl"}) {
     EXPECT_NE(all.find(named), std::string::npos) << named << " in: " << all;
   }
   std::vector<std::string> trimmed;
