@@ -5,6 +5,7 @@
 # memory growth; the input that did it is left in build/fuzz/runs/<target>/.
 #
 #   bash tests/fuzz/run.sh [seconds per target]     (default 30)
+# QVL_JOBS, as for scripts/test.sh, bounds the build's jobs (every core by default).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:-30}
@@ -13,7 +14,7 @@ work=$build/runs
 
 cmake -S "$top" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DQVL_FUZZ=ON -DQVL_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target qvl_fuzz -j "$(nproc)" >/dev/null
+cmake --build "$build" --target qvl_fuzz -j "${QVL_JOBS:-$(nproc)}" >/dev/null
 
 # Longest input each target is given: catalogues and configuration files of a few pages,
 # bookmark files and lines of words shorter.
