@@ -45,7 +45,7 @@ e2e_check "a pipe gets no escape sequences" test "$(grep -c $'\e' <<<"$printed")
 
 help=$("$installed" --help </dev/null)
 e2e_check "--help prints the whole synopsis first" \
-  test "$(head -n 2 <<<"$help")" = $'usage: qvl catalogue append-file [export-file]\n       qvl --help | --version'
+  test "$(head -n 3 <<<"$help")" = $'usage: qvl catalogue append-file [export-file]\n       qvl folder append-file [export-file]\n       qvl --help | --version'
 e2e_check "--help names the main keys" grep -q "Esc or Ctrl-C end qvl" <<<"$help"
 version_answers() { [[ $("$installed" --version </dev/null) == "qvl "[0-9]* ]]; }
 e2e_check "--version prints the version and ends with 0" version_answers
