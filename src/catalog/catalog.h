@@ -191,6 +191,9 @@ bool fill_fields(Entry& paragraph, const CatalogState& catalog, const Config& co
 // Whether a paragraph is an entry, as extraction decides it under the catalogue's entry rules,
 // from its first three lines joined (in `joined`, a buffer the caller keeps).
 bool is_entry(const ParagraphLines& paragraph, const CatalogState& catalog, std::string& joined);
+// Whether the record marker stands inside `line` (one trimmed line), which makes its paragraph an
+// entry under the RecordMarker rules when the line is among its first three.
+bool line_holds_marker(std::string_view line, std::string_view marker);
 
 // Records where the read is (a line start between paragraphs, `offset`) as a checkpoint. The
 // forward steps call it when the checkpoints say one is due.

@@ -1,8 +1,10 @@
-#include "catalog/catalog.h"
-
 #include <algorithm>
+#include <climits>
 #include <stdexcept>
 #include <string_view>
+
+#include "catalog/catalog.h"
+#include "catalog/paragraph_scan.h"
 
 namespace qvl {
 namespace {
@@ -218,28 +220,56 @@ void parse_next_entry(CatalogState& catalog, const Config& config) {
   while (catalog.entry_parsed == 0) collect_entry(catalog, config);
 }
 
+SkimmedParagraph skim_paragraph_by_lines(CatalogState& catalog, const Config& config,
+                                         CandidateCursor& candidates) {
+  ParagraphHold& hold = catalog.hold;
+  const ParagraphLines& lines = read_and_classify(catalog, config);
+  if (lines.line_count <= 1) return SkimmedParagraph::NoEntry;
+  if (may_hold_candidate(catalog, lines, candidates)) {
+    copy_lines(lines, catalog.paragraph);
+    if (!extract_fields_of(catalog.paragraph, catalog, config)) return SkimmedParagraph::NoEntry;
+    adopt_as_entry(catalog.entry, catalog.paragraph);
+    hold.entry_passed_over = false;
+    return SkimmedParagraph::EntryExtracted;
+  }
+  if (!is_entry(lines, catalog, hold.joined)) return SkimmedParagraph::NoEntry;
+  ++catalog.entry_number;
+  catalog.entry_parsed = 1;
+  hold.entry_passed_over = true;
+  hold.reading ^= 1;
+  return SkimmedParagraph::EntryPassedOver;
+}
+
+bool is_heading_or_category(const CatalogState& catalog, std::string_view line) {
+  const HeadingMatcher& matcher = catalog.matcher;
+  if (!catalog.uses_topic_headings) {
+    return matcher.is_cassette_heading(line) || matcher.in_subtitle_text(line);
+  }
+  if (line.size() >= 2 && line.front() == '_' && line.back() == '_') {
+    line = line.substr(1, line.size() - 2);
+  }
+  return matcher.topic_item(line) != 0;
+}
+
 bool skim_next_entry(CatalogState& catalog, const Config& config, CandidateCursor& candidates) {
   if (!catalog.reader) throw std::logic_error("skim_next_entry: no catalogue file is open");
-  ParagraphHold& hold = catalog.hold;
   catalog.entry_parsed = 0;
   catalog.entry_shown_raw = false;
   try {
     for (;;) {
-      const ParagraphLines& lines = read_and_classify(catalog, config);
-      if (lines.line_count <= 1) continue;
-      if (may_hold_candidate(catalog, lines, candidates)) {
-        copy_lines(lines, catalog.paragraph);
-        if (!extract_fields_of(catalog.paragraph, catalog, config)) continue;
-        adopt_as_entry(catalog.entry, catalog.paragraph);
-        hold.entry_passed_over = false;
-        return true;
+      // Most paragraphs are passed on the block's masks; one the scan cannot decide is read line
+      // by line, and the scan goes on after it.
+      if (scan_paragraphs(catalog, config, candidates, LONG_MAX) == ScanEnd::EntryPassedOver) {
+        return false;
       }
-      if (!is_entry(lines, catalog, hold.joined)) continue;
-      ++catalog.entry_number;
-      catalog.entry_parsed = 1;
-      hold.entry_passed_over = true;
-      hold.reading ^= 1;
-      return false;
+      switch (skim_paragraph_by_lines(catalog, config, candidates)) {
+        case SkimmedParagraph::NoEntry:
+          break;
+        case SkimmedParagraph::EntryPassedOver:
+          return false;
+        case SkimmedParagraph::EntryExtracted:
+          return true;
+      }
     }
   } catch (const CatalogEnd&) {
     settle_passed_over_entry(catalog, config);
@@ -252,6 +282,7 @@ void settle_passed_over_entry(CatalogState& catalog, const Config& config) {
   ParagraphHold& hold = catalog.hold;
   if (!hold.entry_passed_over) return;
   hold.entry_passed_over = false;
+  hold.passed_over().split_lines();
   copy_lines(hold.passed_over(), catalog.paragraph);
   // An entry: it was counted when it was passed over.
   fill_fields(catalog.paragraph, catalog, config);
