@@ -151,6 +151,14 @@ bool classify(CatalogState& catalog, ParagraphLines& paragraph, Place place) {
                                      : classify_cassette_line(catalog, paragraph, place);
 }
 
+// Takes a heading or category line out of a paragraph just read, as every forward step does.
+void classify_paragraph(CatalogState& catalog, ParagraphLines& paragraph) {
+  if (paragraph.line_count > 0 && !classify(catalog, paragraph, Place::FirstLine) &&
+      paragraph.line_count > 1) {
+    classify(catalog, paragraph, Place::LastLine);
+  }
+}
+
 // Reads the next paragraph and takes a heading or category line out of it, as every forward
 // step does. Returns the paragraph, which may be empty.
 ParagraphLines& read_and_classify(CatalogState& catalog, const Config& config) {
@@ -162,10 +170,7 @@ ParagraphLines& read_and_classify(CatalogState& catalog, const Config& config) {
   }
   ParagraphLines& paragraph = catalog.hold.being_read();
   read_paragraph(catalog, paragraph);
-  if (paragraph.line_count > 0 && !classify(catalog, paragraph, Place::FirstLine) &&
-      paragraph.line_count > 1) {
-    classify(catalog, paragraph, Place::LastLine);
-  }
+  classify_paragraph(catalog, paragraph);
   return paragraph;
 }
 
@@ -175,6 +180,27 @@ bool may_hold_candidate(const CatalogState& catalog, const ParagraphLines& parag
                         CandidateCursor& candidates) {
   if (!paragraph.in_block) return candidates.any_in_lines(paragraph);
   return candidates.any_in(paragraph.raw_begin, paragraph.raw_end, *catalog.reader);
+}
+
+// The rest of a skim's paragraph once it is classified.
+SkimmedParagraph skim_classified_paragraph(CatalogState& catalog, const Config& config,
+                                           CandidateCursor& candidates) {
+  ParagraphHold& hold = catalog.hold;
+  const ParagraphLines& lines = hold.being_read();
+  if (lines.line_count <= 1) return SkimmedParagraph::NoEntry;
+  if (may_hold_candidate(catalog, lines, candidates)) {
+    copy_lines(lines, catalog.paragraph);
+    if (!extract_fields_of(catalog.paragraph, catalog, config)) return SkimmedParagraph::NoEntry;
+    adopt_as_entry(catalog.entry, catalog.paragraph);
+    hold.entry_passed_over = false;
+    return SkimmedParagraph::EntryExtracted;
+  }
+  if (!is_entry(lines, catalog, hold.joined)) return SkimmedParagraph::NoEntry;
+  ++catalog.entry_number;
+  catalog.entry_parsed = 1;
+  hold.entry_passed_over = true;
+  hold.reading ^= 1;
+  return SkimmedParagraph::EntryPassedOver;
 }
 
 }  // namespace
@@ -222,25 +248,17 @@ void parse_next_entry(CatalogState& catalog, const Config& config) {
 
 SkimmedParagraph skim_paragraph_by_lines(CatalogState& catalog, const Config& config,
                                          CandidateCursor& candidates) {
-  ParagraphHold& hold = catalog.hold;
-  const ParagraphLines& lines = read_and_classify(catalog, config);
-  if (lines.line_count <= 1) return SkimmedParagraph::NoEntry;
-  if (may_hold_candidate(catalog, lines, candidates)) {
-    copy_lines(lines, catalog.paragraph);
-    if (!extract_fields_of(catalog.paragraph, catalog, config)) return SkimmedParagraph::NoEntry;
-    adopt_as_entry(catalog.entry, catalog.paragraph);
-    hold.entry_passed_over = false;
-    return SkimmedParagraph::EntryExtracted;
-  }
-  if (!is_entry(lines, catalog, hold.joined)) return SkimmedParagraph::NoEntry;
-  ++catalog.entry_number;
-  catalog.entry_parsed = 1;
-  hold.entry_passed_over = true;
-  hold.reading ^= 1;
-  return SkimmedParagraph::EntryPassedOver;
+  read_and_classify(catalog, config);
+  return skim_classified_paragraph(catalog, config, candidates);
 }
 
-bool is_heading_or_category(const CatalogState& catalog, std::string_view line) {
+SkimmedParagraph skim_held_paragraph(CatalogState& catalog, const Config& config,
+                                     CandidateCursor& candidates) {
+  classify_paragraph(catalog, catalog.hold.being_read());
+  return skim_classified_paragraph(catalog, config, candidates);
+}
+
+bool may_be_heading_or_category(const CatalogState& catalog, std::string_view line) {
   const HeadingMatcher& matcher = catalog.matcher;
   if (!catalog.uses_topic_headings) {
     return matcher.is_cassette_heading(line) || matcher.in_subtitle_text(line);
@@ -248,7 +266,7 @@ bool is_heading_or_category(const CatalogState& catalog, std::string_view line) 
   if (line.size() >= 2 && line.front() == '_' && line.back() == '_') {
     line = line.substr(1, line.size() - 2);
   }
-  return matcher.topic_item(line) != 0;
+  return matcher.may_be_topic_item(line);
 }
 
 bool skim_next_entry(CatalogState& catalog, const Config& config, CandidateCursor& candidates) {
@@ -259,8 +277,14 @@ bool skim_next_entry(CatalogState& catalog, const Config& config, CandidateCurso
     for (;;) {
       // Most paragraphs are passed on the block's masks; one the scan cannot decide is read line
       // by line, and the scan goes on after it.
-      if (scan_paragraphs(catalog, config, candidates, LONG_MAX) == ScanEnd::EntryPassedOver) {
-        return false;
+      switch (scan_paragraphs(catalog, config, candidates, LONG_MAX)) {
+        case ScanEnd::EntryPassedOver:
+          return false;
+        case ScanEnd::EntryExtracted:
+          return true;
+        case ScanEnd::Undecided:
+        case ScanEnd::Enough:
+          break;
       }
       switch (skim_paragraph_by_lines(catalog, config, candidates)) {
         case SkimmedParagraph::NoEntry:

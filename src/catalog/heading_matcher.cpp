@@ -386,9 +386,7 @@ std::size_t HeadingMatcher::shape_of(std::string_view text) {
 }
 
 int HeadingMatcher::topic_item(std::string_view line) const {
-  if (line.size() > longest_topic_item_) return 0;
-  const std::size_t shape = shape_of(line);
-  if ((topic_item_shapes_[shape / 64] & (std::uint64_t{1} << (shape % 64))) == 0) return 0;
+  if (!may_be_topic_item(line)) return 0;
   const auto found = first_item_by_upper_text_.find(upper(line));
   return found == first_item_by_upper_text_.end() ? 0 : found->second;
 }

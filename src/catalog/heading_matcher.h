@@ -83,6 +83,13 @@ class HeadingMatcher {
   // Number (from 1) of the first heading list item equal to `line` ignoring case, items 1 to 5
   // counted even when missing (as empty texts); 0 when none is.
   int topic_item(std::string_view line) const;
+  // False when `line` is surely no topic item (by its length, first and last byte); true when
+  // it may be one, which topic_item then tells.
+  bool may_be_topic_item(std::string_view line) const {
+    if (line.size() > longest_topic_item_) return false;
+    const std::size_t shape = shape_of(line);
+    return (topic_item_shapes_[shape / 64] & (std::uint64_t{1} << (shape % 64))) != 0;
+  }
   // Whether `line` equals heading item 1 or 2 ignoring case.
   bool is_cassette_heading(std::string_view line) const;
   // Whether `line` occurs anywhere inside the subtitle text, ignoring case.

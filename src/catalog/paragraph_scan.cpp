@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qvl {
 namespace {
@@ -16,7 +19,8 @@ class BlockMasks {
   std::size_t end() const { return view_.end; }
 
   // The first set bit of `mask` at or after `from`, before the end; nothing when there is none.
-  std::optional<std::size_t> first_at_or_after(const std::uint64_t* mask, std::size_t from) const {
+  [[gnu::always_inline]] std::optional<std::size_t> first_at_or_after(const std::uint64_t* mask,
+                                                                      std::size_t from) const {
     std::size_t window = from / 64;
     std::uint64_t bits = mask[window] & (~std::uint64_t{0} << (from % 64));
     const std::size_t last_window = view_.end / 64;
@@ -27,14 +31,14 @@ class BlockMasks {
     return window * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
   }
   // The last LF before `before`, at or after `from` (which an LF follows, so there is one).
-  std::size_t last_lf_before(std::size_t before) const {
+  [[gnu::always_inline]] std::size_t last_lf_before(std::size_t before) const {
     std::size_t window = before / 64;
     std::uint64_t bits = view_.lf[window] & ((std::uint64_t{1} << (before % 64)) - 1);
     while (bits == 0) bits = view_.lf[--window];
     return window * 64 + 63 - static_cast<std::size_t>(__builtin_clzll(bits));
   }
   // The first stop at or after `from`: the windows without one are passed over by their summary.
-  std::optional<std::size_t> first_stop(std::size_t from) const {
+  [[gnu::always_inline]] std::optional<std::size_t> first_stop(std::size_t from) const {
     std::size_t window = from / 64;
     std::uint64_t bits = view_.stops[window] & (~std::uint64_t{0} << (from % 64));
     if (bits == 0) {
@@ -56,7 +60,7 @@ class BlockMasks {
   }
   std::size_t first_lf(std::size_t from) const { return *first_at_or_after(view_.lf, from); }
   // LFs in bytes [0, at).
-  std::size_t lfs_before(std::size_t at) const {
+  [[gnu::always_inline]] std::size_t lfs_before(std::size_t at) const {
     const std::uint64_t below = (std::uint64_t{1} << (at % 64)) - 1;
     return view_.lf_before[at / 64] +
            static_cast<std::size_t>(__builtin_popcountll(view_.lf[at / 64] & below));
@@ -143,11 +147,31 @@ struct PlainParagraph {
   }
 }
 
+// Whether the four-byte record marker stands at one of the last 16 places of `line` where it
+// fits: where a number line has it, before the number. False says nothing of the rest.
+[[gnu::always_inline]] inline bool marker_near_end(std::string_view line, std::string_view marker) {
+#if defined(__SSE2__)
+  if (marker.size() != 4 || line.size() < marker.size() + 15) return false;
+  const char* const at = line.data() + line.size() - marker.size() - 15;
+  const auto equal = [at, &marker](int i) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i)),
+                          _mm_set1_epi8(marker[i]));
+  };
+  return _mm_movemask_epi8(
+             _mm_and_si128(_mm_and_si128(equal(0), equal(1)), _mm_and_si128(equal(2), equal(3)))) != 0;
+#else
+  static_cast<void>(line);
+  static_cast<void>(marker);
+  return false;
+#endif
+}
+
 [[gnu::always_inline]] inline bool is_plain_entry(const BlockMasks& masks, const PlainParagraph& paragraph,
                                                   CatalogState& catalog) {
   // Usually the record marker stands in the first line, and then it is an entry.
   if (catalog.entry_rules == EntryRules::RecordMarker &&
-      line_holds_marker(paragraph.first_line, catalog.record_marker)) {
+      (marker_near_end(paragraph.first_line, catalog.record_marker) ||
+       line_holds_marker(paragraph.first_line, catalog.record_marker))) {
     return true;
   }
   ParagraphLines& slot = catalog.hold.being_read();
@@ -193,20 +217,35 @@ class ScanPlace {
       record_checkpoint(catalog, config, view.offset + place.at());
     }
     const std::optional<PlainParagraph> paragraph = plain_paragraph_at(masks, place.at());
-    if (!paragraph || is_heading_or_category(catalog, paragraph->first_line) ||
-        (paragraph->lines > 1 && is_heading_or_category(catalog, paragraph->last_line))) {
+    if (!paragraph) {
       place.hand_to_reader();
       return ScanEnd::Undecided;
     }
-    if (paragraph->lines == 1) {
+    const bool may_be_heading =
+        may_be_heading_or_category(catalog, paragraph->first_line) ||
+        (paragraph->lines > 1 && may_be_heading_or_category(catalog, paragraph->last_line));
+    if (paragraph->lines == 1 && !may_be_heading) {
       place.move_to(paragraph->next);
       continue;
     }
     const char* const raw_begin = view.bytes + paragraph->first;
     const char* const raw_end = paragraph->last_line.data() + paragraph->last_line.size();
-    if (candidates.any_in(raw_begin, raw_end, reader)) {
+    if (may_be_heading || candidates.any_in(raw_begin, raw_end, reader)) {
+      // Its lines are what the reader would hand out: from here on it is read as they are.
+      ParagraphLines& lines = catalog.hold.being_read();
+      lines.hold_unsplit(raw_begin, view.bytes + paragraph->last_lf, static_cast<int>(paragraph->lines),
+                         raw_end);
+      lines.split_lines();
+      place.move_to(paragraph->next);
       place.hand_to_reader();
-      return ScanEnd::Undecided;
+      switch (skim_held_paragraph(catalog, config, candidates)) {
+        case SkimmedParagraph::NoEntry:
+          continue;
+        case SkimmedParagraph::EntryPassedOver:
+          return ScanEnd::EntryPassedOver;
+        case SkimmedParagraph::EntryExtracted:
+          return ScanEnd::EntryExtracted;
+      }
     }
     place.move_to(paragraph->next);
     if (!is_plain_entry(masks, *paragraph, catalog)) continue;

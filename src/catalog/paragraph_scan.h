@@ -23,6 +23,7 @@ namespace qvl {
 
 enum class ScanEnd {
   EntryPassedOver,  // an entry was counted and passed over: the step ends there
+  EntryExtracted,   // an entry whose bytes hold a candidate became catalog.entry
   Undecided,        // the next paragraph is one for the line by line reading (nothing read of it)
   Enough,           // `most` paragraphs were passed, none of them an entry
 };
@@ -39,9 +40,15 @@ enum class SkimmedParagraph { NoEntry, EntryPassedOver, EntryExtracted };
 SkimmedParagraph skim_paragraph_by_lines(CatalogState& catalog, const Config& config,
                                          CandidateCursor& candidates);
 
-// Whether `line`, as a paragraph's first or last line, is a heading or category line of the
-// catalogue's lists: what the classification of a paragraph recognises, asked without changing
-// anything. The matcher must be refreshed.
-bool is_heading_or_category(const CatalogState& catalog, std::string_view line);
+// The same for the paragraph the scan put into catalog.hold.being_read() (its lines split, the
+// reader after its closing blank line): classified, then extracted, passed over or neither.
+SkimmedParagraph skim_held_paragraph(CatalogState& catalog, const Config& config,
+                                     CandidateCursor& candidates);
+
+// False when `line`, as a paragraph's first or last line, is surely no heading or category line
+// of the catalogue's lists (the classification of a paragraph would not recognise it); true when
+// it may be one, which that classification then tells. Changes nothing; the matcher must be
+// refreshed.
+bool may_be_heading_or_category(const CatalogState& catalog, std::string_view line);
 
 }  // namespace qvl

@@ -90,6 +90,8 @@ std::optional<SkimmedParagraph> step(Walk& walk, const Config& config, qvl::Cand
     switch (qvl::scan_paragraphs(walk.catalog, config, candidates, 1)) {
       case qvl::ScanEnd::EntryPassedOver:
         return SkimmedParagraph::EntryPassedOver;
+      case qvl::ScanEnd::EntryExtracted:
+        return SkimmedParagraph::EntryExtracted;
       case qvl::ScanEnd::Enough:
         return SkimmedParagraph::NoEntry;
       case qvl::ScanEnd::Undecided:

@@ -143,6 +143,7 @@ std::optional<SkimmedParagraph> step(CatalogState& catalog, const Config& config
     const ScanEnd end = scan_paragraphs(catalog, config, candidates, 1);
     if (end != ScanEnd::Undecided) {
       ++decided;
+      if (end == ScanEnd::EntryExtracted) return SkimmedParagraph::EntryExtracted;
       return end == ScanEnd::EntryPassedOver ? SkimmedParagraph::EntryPassedOver : SkimmedParagraph::NoEntry;
     }
   }
