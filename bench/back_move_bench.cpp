@@ -56,8 +56,7 @@ int main(int argc, char** argv) {
   auto started = std::chrono::steady_clock::now();
   try {
     qvl::start_catalog(session);
-    session.browse.jump_target = 1e18;  // past the last entry: the whole file
-    qvl::jump_to_entry(session);
+    qvl::jump_to_entry(session, 1e18);  // past the last entry: the whole file
   } catch (const qvl::CatalogEnd&) {
   }
   const double full_read = milliseconds_since(started);

@@ -53,7 +53,7 @@ show_tail() { echo "  last lines of $1:"; tail -n 40 "$1" | sed 's/^/  | /'; }
 
 ctest_stage() {
   local name=$1 dir=$2 log=$3
-  if run_stage "$name" "$log" bash -c "cd '$dir' && ctest --output-on-failure -j '$jobs'"; then
+  if run_stage "$name" "$log" bash -c "cd '$dir' && ctest --output-on-failure --no-tests=error -j '$jobs'"; then
     :
   else
     show_test_failures "$logs/$log.log"
@@ -86,8 +86,10 @@ if build_stage "sanitizer build (address, undefined behaviour)" "$top/build/asan
 fi
 
 # The README's install lines as written: a Release build with the default options, installed.
+# The tests' default is given too, so that a cache left by an earlier configure of build/release
+# without them cannot leave this stage with nothing to run.
 if build_stage "release build (README's install lines)" "$top/build/release" release-build \
-     -DCMAKE_BUILD_TYPE=Release; then
+     -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=ON; then
   install_check() {
     local prefix status=0
     prefix=$(mktemp -d)

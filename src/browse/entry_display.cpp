@@ -11,11 +11,6 @@ namespace {
 
 constexpr std::size_t kFieldWidth = 79;
 
-void shorten_field(std::string& value, bool utf8) {
-  if (!value.empty() && value.back() == '.') value.pop_back();
-  if (value.size() > kFieldWidth) value.resize(utf8 ? text::utf8_safe_cut(value, kFieldWidth) : kFieldWidth);
-}
-
 // One row of the parsed display: spoken piece by piece when its option is on, else written.
 void draw_pieces(Console& console, const std::vector<std::string_view>& pieces, bool speak) {
   for (std::string_view piece : pieces) {
@@ -60,16 +55,20 @@ void draw_reference(Session& s, std::string_view label, std::string_view value, 
   s.console.line_end();
 }
 
-}  // namespace
-
-void draw_parsed_entry(Session& s) {
-  Entry& entry = s.catalog.entry;
+// Whether the entry was written this run, from its book number as it stands before the fields
+// are fitted for display.
+bool appended_mark(const Session& s) {
   const std::string& appended = s.output.appended_numbers;
-  const bool marked = !appended.empty() && already_written(appended, entry.field(field::kNumber));
+  return !appended.empty() && already_written(appended, s.catalog.entry.field(field::kNumber));
+}
+
+// Draws and speaks the entry's fields as they stand (fit_for_display has fitted them), each of
+// rows 1 to 4 after "*" when `marked`.
+void draw_parsed_entry(Session& s, bool marked) {
+  const Entry& entry = s.catalog.entry;
   const bool prefixes = s.option(option::kShowAuthorNarrator);
-  for (int i = 1; i <= 4; ++i) {
-    std::string& value = entry.field(i);
-    shorten_field(value, s.console.utf8_text());
+  for (int i = field::kNumber; i <= field::kNarrator; ++i) {
+    const std::string& value = entry.field(i);
     s.console.move(i, 1);
     std::vector<std::string_view> pieces;
     if (marked) pieces.push_back("*");
@@ -96,13 +95,26 @@ void draw_raw_entry(Session& s) {
   }
 }
 
+}  // namespace
+
+void fit_for_display(Entry& entry, bool utf8_text) {
+  for (int i = field::kNumber; i <= field::kNarrator; ++i) {
+    std::string& value = entry.field(i);
+    if (!value.empty() && value.back() == '.') value.pop_back();
+    if (value.size() > kFieldWidth)
+      value.resize(utf8_text ? text::utf8_safe_cut(value, kFieldWidth) : kFieldWidth);
+  }
+}
+
 void show_entry(Session& s) {
   s.console.normal_colors();
   s.console.clear_screen();
   draw_status_line(s);
   s.console.move(1, 1);
   if (s.option(option::kParseDisplay) && s.catalog.entry_parsed == 1 && !s.catalog.entry_shown_raw) {
-    draw_parsed_entry(s);
+    const bool marked = appended_mark(s);
+    fit_for_display(s.catalog.entry, s.console.utf8_text());
+    draw_parsed_entry(s, marked);
   } else {
     draw_raw_entry(s);
   }

@@ -6,7 +6,7 @@
 
 #include "catalog/book_number.h"
 #include "catalog/term_candidates.h"
-#include "console/escape_watch.h"
+#include "moves/long_move.h"
 #include "session/heard.h"
 #include "session/saving.h"
 #include "text/cp437.h"
@@ -18,13 +18,6 @@ namespace {
 
 constexpr std::string_view kEndOfFile = "END OF FILE: c=continue  r=restart  e=end";
 constexpr std::string_view kProcessComplete = "Process complete: End of file c=continue  e=end  r=restart";
-
-[[noreturn]] void refuse_catalog(Session& s) {
-  s.console.speak("Sorry:  I can't figure out what type of file this is!");
-  s.console.speak("I can normally parse braille book review, talking book topics and cassette");
-  s.console.speak("catalog files.");
-  throw ProgramExit{1};
-}
 
 int row_of_reference(int field_number) { return field_number == field::kPrequel ? 5 : 6; }
 
@@ -49,94 +42,71 @@ void rewind_before(Session& s, double target) {
 
 }  // namespace
 
+void refuse_catalog(Session& s) {
+  s.console.speak("Sorry:  I can't figure out what type of file this is!");
+  s.console.speak("I can normally parse braille book review, talking book topics and cassette");
+  s.console.speak("catalog files.");
+  throw ProgramExit{1};
+}
+
+void start_before_first_entry(Session& s) { begin_and_skip_front_matter(s); }
+
 Next start_catalog(Session& s) {
   begin_and_skip_front_matter(s);
-  if (s.browse.start_jump_pending) {
-    s.browse.start_jump_pending = false;
-    const long long first_bookmark = s.bookmarks.value[1];
-    if (s.option(option::kStartAtBookmark1) && first_bookmark != 0) {
-      s.browse.jump_target = static_cast<double>(first_bookmark);
-      return Next::Jump;
-    }
-  }
   parse_next_entry(s.catalog, s.config);
   return Next::Redraw;
 }
 
-Next jump_to_entry(Session& s) {
-  const double target = s.browse.jump_target;
-  auto& catalog = s.catalog;
-  if (target == static_cast<double>(catalog.entry_number) || target == 0) return Next::Wait;
-  // Esc stops a long jump (its rewind included) where it is, and that entry is shown.
-  EscapeWatch escape(s.console, s.clock, kLongMove);
-  if (static_cast<double>(catalog.entry_number) > target) rewind_before(s, target);
+long long start_bookmark(const Session& s) {
+  return s.option(option::kStartAtBookmark1) ? s.bookmarks.value[1] : 0;
+}
+
+Next jump_to_entry(Session& s, double target) {
+  if (target == static_cast<double>(s.catalog.entry_number) || target == 0) return Next::Wait;
   // The entries on the way are only counted; the one reached is extracted.
-  const NoCandidates nothing;
-  CandidateCursor no_candidates(nothing);
-  while (static_cast<double>(catalog.entry_number) != target) {
-    skim_next_entry(catalog, s.config, no_candidates);
-    if (escape.pressed()) break;
-  }
-  settle_passed_over_entry(catalog, s.config);
+  run_long_move(s, LongMove{.target = target,
+                            .start =
+                                [&s, target] {
+                                  if (static_cast<double>(s.catalog.entry_number) > target) {
+                                    rewind_before(s, target);
+                                  }
+                                },
+                            .patience = kLongMove});
   return Next::Redraw;
 }
 
 void next_category(Session& s) {
-  EscapeWatch escape(s.console, s.clock);
-  for (;;) {
-    collect_entry(s.catalog, s.config);
-    if (s.catalog.heading_changed || escape.pressed()) break;
-  }
+  const CatalogState& catalog = s.catalog;
+  run_long_move(s, LongMove{.unit = LongMove::Unit::Paragraph,
+                            .matches = [&catalog] { return catalog.heading_changed; }});
   draw_status_line(s);
 }
 
-Move start_move(Session& s) {
-  return Move{[&s] { return start_catalog(s); }, EndOfFileText::AfterStep};
-}
+using ChoiceStep = BasicStep<EndOfFileChoice>;
 
-// "c": back to where the last search began (a driver), or to the start when none has run.
-Move continue_move(Session& s) {
-  if (s.browse.search_origin <= 0) return start_move(s);
-  return Move{[&s] {
-                s.browse.jump_target = static_cast<double>(s.browse.search_origin);
-                return jump_to_entry(s);
-              },
-              EndOfFileText::AfterDriver};
-}
-
-// The prompt's state while it waits: the session and the move its key chose.
-struct EndOfFilePrompt {
-  Session& s;
-  Move chosen;
-
-  Step choose(Move move) {
-    chosen = std::move(move);
-    return Step::close(Next::Wait);
-  }
-};
-
-constexpr std::array<KeyRow<EndOfFilePrompt>, 3> kEndOfFileKeys{{
+// Esc does nothing here; Ctrl-C, the key of a reader who wants out, ends qvl as e does.
+constexpr std::array<KeyRow<Session, EndOfFileChoice>, 4> kEndOfFileKeys{{
     {Key::plain('c'), "c", "continue: back to where the last search began, or the first entry",
-     [](EndOfFilePrompt& p) { return p.choose(continue_move(p.s)); }},
+     [](Session&) { return ChoiceStep::close(EndOfFileChoice::Continue); }},
     {Key::plain('r'), "r", "restart from the first entry",
-     [](EndOfFilePrompt& p) { return p.choose(start_move(p.s)); }},
-    {Key::plain('e'), "e", "end qvl",
-     [](EndOfFilePrompt& p) { return p.choose(Move{[] { return Next::Leave; }}); }},
+     [](Session&) { return ChoiceStep::close(EndOfFileChoice::Restart); }},
+    {Key::plain('e'), "e", "end qvl", [](Session&) { return ChoiceStep::close(EndOfFileChoice::End); }},
+    {Key::plain(keys::kCtrlC), "Ctrl-C", "end qvl",
+     [](Session&) { return ChoiceStep::close(EndOfFileChoice::End); }},
 }};
 
-Move end_of_file_prompt(Session& s, EndOfFileText text) {
-  EndOfFilePrompt prompt{s, {}};
+EndOfFileChoice end_of_file_prompt(Session& s, EndOfFileText text) {
   const std::string_view shown = text == EndOfFileText::AfterDriver ? kProcessComplete : kEndOfFile;
-  run_screen(s.console, Screen{"end of file",
-                               [&s, shown] {
-                                 heard::announce_prompt(s, std::string(shown));
-                                 s.console.move(24, 1);  // a braille display shows the prompt
-                               },
-                               bind_keys<EndOfFilePrompt>(prompt, kEndOfFileKeys), nullptr});
-  return std::move(prompt.chosen);
+  return run_screen(
+      s.console, BasicScreen<EndOfFileChoice>{"end of file",
+                                              [&s, shown] {
+                                                heard::announce_prompt(s, std::string(shown));
+                                                s.console.move(24, 1);  // a braille display shows the prompt
+                                              },
+                                              bind_keys<Session>(s, kEndOfFileKeys), nullptr});
 }
 
-std::vector<KeyHelp> end_of_file_keys() { return help_of<EndOfFilePrompt>(kEndOfFileKeys); }
+std::vector<KeyHelp> end_of_file_keys() { return help_of<Session>(kEndOfFileKeys); }
 
 Next next_entry(Session& s) {
   parse_next_entry(s.catalog, s.config);
@@ -148,10 +118,7 @@ Next skip_to_next_category(Session& s) {
   return next_entry(s);
 }
 
-Next previous_entry(Session& s) {
-  s.browse.jump_target = static_cast<double>(s.catalog.entry_number - 1);
-  return jump_to_entry(s);
-}
+Next previous_entry(Session& s) { return jump_to_entry(s, static_cast<double>(s.catalog.entry_number - 1)); }
 
 double typed_number(std::string_view text) {
   std::size_t i = text.find_first_not_of(' ');
@@ -174,21 +141,20 @@ Next jump_prompt(Session& s) {
   s.console.clear_row(24);
   heard::show(s, "Jump to #:");
   s.console.move(24, 12);
-  const std::string typed = read_line(s);
-  s.browse.jump_target = typed_number(typed);
-  if (typed.empty() || s.browse.jump_target == 0) {
+  const std::string typed = read_line(s.console, heard::typed_keys(s));
+  const double target = typed_number(typed);
+  if (typed.empty() || target == 0) {
     s.console.clear_row(24);
     return Next::Wait;
   }
-  return jump_to_entry(s);
+  return jump_to_entry(s, target);
 }
 
 Next restart(Session& s) { return start_catalog(s); }
 
 Next jump_to_bookmark(Session& s, int number) {
   if (s.bookmarks.value[number] == 0) heard::confirm(s, heard::bookmark_not_set(number));
-  s.browse.jump_target = static_cast<double>(s.bookmarks.value[number]);
-  return jump_to_entry(s);
+  return jump_to_entry(s, static_cast<double>(s.bookmarks.value[number]));
 }
 
 Next set_bookmark(Session& s, int number) {
@@ -209,23 +175,18 @@ Next follow_reference(Session& s, int field_number) {
   if (s.catalog.entry.field(field_number).empty()) return Next::Wait;
   // Compared as book numbers: "DB 81234" finds an entry printed "DB81234" (book_number.h).
   const std::string target = book_number_key(s.catalog.entry.field(field_number));
-  s.info.post("PROCESSING");
-  s.browse.search_origin = s.catalog.entry_number;
-  start_catalog(s);
-  // Esc stops the search at the entry reached, which is then shown: no editor is offered.
   // Only entries whose bytes hold the number are extracted (an equal field holds it).
-  EscapeWatch escape(s.console, s.clock);
   const TermCandidates number_places(spaced_book_number(target));
-  CandidateCursor candidates(number_places);
-  bool extracted = true;  // the first entry, which start_catalog extracted
-  while (!(extracted && book_number_key(s.catalog.entry.field(field::kNumber)) == target) &&
-         !escape.pressed()) {
-    extracted = skim_next_entry(s.catalog, s.config, candidates);
-  }
-  settle_passed_over_entry(s.catalog, s.config);
-  if (book_number_key(s.catalog.entry.field(field::kNumber)) != target) {
-    heard::confirm(s, heard::kSearchStopped);
-  }
+  const Entry& entry = s.catalog.entry;
+  // Esc stops the search at the entry reached, which is then shown parsed: no editor is offered.
+  run_long_move(
+      s, LongMove{
+             .candidates = &number_places,
+             .matches = [&entry, &target] { return book_number_key(entry.field(field::kNumber)) == target; },
+             .start = [&s] { start_catalog(s); },
+             .search = true,
+             .announcement = "PROCESSING",
+             .announced_at_once = false});
   return Next::Redraw;
 }
 
@@ -236,7 +197,7 @@ Next edit_reference(Session& s, int field_number) {
   s.console.write(kBlankLine);
   s.console.line_end();
   s.console.move(row, 1);
-  const std::string typed = read_line(s);
+  const std::string typed = read_line(s.console, heard::typed_keys(s));
   std::string& value = s.catalog.entry.field(field_number);
   if (typed != "=") value = typed;
   value = text::to_upper(value);

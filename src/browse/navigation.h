@@ -1,47 +1,46 @@
 // Movement through the catalogue. A backward move starts the catalogue again, goes on from the
 // nearest checkpoint a forward read recorded before the target, and parses forward from there
-// with nothing drawn. Every routine may throw CatalogEnd (the command loop turns it into the
-// end-of-file prompt).
+// with nothing drawn. The long moves (jumps, the category skip, the prequel and sequel
+// searches) run through the one driver of moves/long_move.h. Every routine may throw CatalogEnd
+// (the command loop turns it into the end-of-file prompt).
 #pragma once
 
-#include <functional>
+#include <string_view>
+#include <vector>
 
 #include "session/session.h"
 #include "ui/screen.h"
 
 namespace qvl {
 
-// The end-of-file prompt's two texts: "END OF FILE" when a plain step forward (the next entry,
-// the next category, the start) met the end, "Process complete" when a driver did (a jump, the
-// previous entry, a bookmark, a search, a prequel or sequel search, a rewind on the way).
-enum class EndOfFileText { AfterStep, AfterDriver };
+// Refuses a file of no layout qvl knows: speaks why, in three texts, and ends the run with
+// status 1 (ProgramExit). Start-up asks before the full-screen view starts; the catalogue start
+// asks again, for a file that changed since.
+[[noreturn]] void refuse_catalog(Session& session);
 
-// A movement as the command loop runs it: the work, and which text the end-of-file prompt shows
-// should the catalogue end inside it.
-struct Move {
-  std::function<Next()> run;
-  EndOfFileText at_end = EndOfFileText::AfterStep;
-};
-
-// The catalogue start: layout, issue header, the cassette skip past the front matter, then the
-// jump to bookmark 1 (first start only, option 14) or the first entry. An unrecognised file is
-// refused and ends the program. For the jump to bookmark 1 it returns Next::Jump with
-// browse.jump_target set: the command loop goes on with the jump as a driver. Called by a
-// driver, it is a rewind.
+// The catalogue start up to its first entry: layout, issue header and, in a cassette catalogue,
+// the skip past the front matter. An unrecognised file is refused and ends the program.
+void start_before_first_entry(Session& session);
+// The whole start ("r", the end-of-file prompt's restart, the rewind of F5 and F6): the first
+// entry after the front matter becomes current.
 Next start_catalog(Session& session);
+// The bookmark the first start of a run goes to (option 14 on and bookmark 1 set), or 0.
+long long start_bookmark(const Session& session);
 
-// The start as a move of its own (the first start, "r", and the end-of-file prompt's choices).
-Move start_move(Session& session);
-
-// Makes entry number session.browse.jump_target current (Wait when it already is, or is 0).
-Next jump_to_entry(Session& session);
+// Makes entry number `target` current (Wait when it already is, or when `target` is 0). A
+// target no entry has (beyond the last, negative, with a fraction) reads on to the end.
+Next jump_to_entry(Session& session, double target);
 
 // Skips paragraphs until a heading or category change (or Esc), then draws rows 25 and 24.
 void next_category(Session& session);
 
-// The end-of-file prompt, showing `text`: "c" continue, "r" restart, "e" end. Returns the move
-// chosen (for "e" one that leaves through the exit screen).
-Move end_of_file_prompt(Session& session, EndOfFileText text);
+// The end-of-file prompt's two texts: "END OF FILE" when a plain step forward (the next entry,
+// the next category, the start) met the end, "Process complete" when a driver did (a jump, the
+// previous entry, a bookmark, a search, a prequel or sequel search, a rewind on the way).
+enum class EndOfFileText { AfterStep, AfterDriver };
+// What the user chose at the prompt: "c" continue, "r" restart, "e" end.
+enum class EndOfFileChoice { Continue, Restart, End };
+EndOfFileChoice end_of_file_prompt(Session& session, EndOfFileText text);
 std::vector<KeyHelp> end_of_file_keys();
 
 Next next_entry(Session& session);

@@ -1,9 +1,10 @@
+// The end of the catalogue, thrown by the line reader when no byte is left or a Ctrl-Z byte comes.
+// It unwinds whatever operation was reading; the command loop alone turns it into the end-of-file
+// prompt (the skim step catches it only to settle the entry it passed over, and throws it on).
 #pragma once
 
 namespace qvl {
 
-// Thrown by the line reader when the catalogue ends (no byte left, or a Ctrl-Z byte). It unwinds
-// whatever operation was reading; the command loop catches it and runs the end-of-file prompt.
 struct CatalogEnd {};
 
 }  // namespace qvl

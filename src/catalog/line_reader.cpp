@@ -454,6 +454,7 @@ bool LineReader::refill() {
   std::size_t got = file_->read(block_.get(), kBlockSize, error);
   if (error || got == 0) {
     no_more_reads_ = true;
+    read_failed_ = read_failed_ || static_cast<bool>(error);
     return false;
   }
   read_offset_ += got;

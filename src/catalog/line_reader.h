@@ -74,6 +74,8 @@ class LineReader {
   }
   // The identity of the file being read, as the seam tells it.
   std::optional<FileIdentity> file_identity() const { return file_->identity(); }
+  // A read of the file has failed (an I/O error, which counts as the end), as against its end.
+  bool read_failed() const { return read_failed_; }
 
   // At most one keeper; nullptr for none. Views from next() never need one (they are copies).
   void set_view_keeper(ViewKeeper* keeper) { keeper_ = keeper; }
@@ -168,6 +170,7 @@ class LineReader {
   std::size_t window_at_ = kNoWindow;
   std::uint64_t window_line_ends_ = 0;
   bool no_more_reads_ = false;  // end of file, Ctrl-Z, or a read error met
+  bool read_failed_ = false;    // a read error was met, since the reader was made
   std::uint64_t block_offset_ = 0;  // where block_[0] lies in the file
   std::uint64_t read_offset_ = 0;   // where the file's next read begins
   // A line that crosses a block end is gathered here, at most kMaxKeptLineBytes of it.

@@ -1,69 +1,150 @@
 #include "commands/command_loop.h"
 
+#include <functional>
+#include <utility>
+
 #include "browse/entry_display.h"
 #include "browse/navigation.h"
 #include "commands/key_map.h"
 #include "doors/doors.h"
+#include "session/heard.h"
 #include "ui/screen.h"
 
 namespace qvl {
 namespace {
 
-// Runs one move; when the catalogue ends inside it, the end-of-file prompt (showing the text the
-// move names) chooses the next move, which may meet the end again. The start's jump to bookmark
-// 1 goes on as a driver of its own. This is the one place CatalogEnd is caught.
-Next run_guarded(Session& s, Move move) {
-  for (;;) {
-    try {
-      const Next next = move.run();
-      if (next != Next::Jump) return next;
-      move = Move{[&s] { return jump_to_entry(s); }, EndOfFileText::AfterDriver};
-    } catch (const CatalogEnd&) {
-      move = end_of_file_prompt(s, move.at_end);
+// A movement as the command loop runs it: the work, and whether it drives the parser, which
+// decides what an end of the catalogue met inside it is called.
+struct Move {
+  Drive drive = Drive::None;
+  std::function<Next()> run;
+};
+
+class CommandLoop {
+ public:
+  explicit CommandLoop(Session& s) : s_(s) {}
+
+  int run() {
+    Next opening = run_guarded(start_move());
+    if (opening == Next::Leave) opening = show_exit_screen(s_);
+    if (opening != Next::Exit) run_screen(s_.console, entry_screen(opening));
+    return s_.exit_status;
+  }
+
+ private:
+  // Runs one move; when the catalogue ends inside it, the end-of-file prompt (showing the text
+  // the move calls for, after "not found" when it was a search) chooses the next move, which may
+  // meet the end again. This is the one place the end of the catalogue is turned into the prompt.
+  Next run_guarded(Move move) {
+    for (;;) {
+      running_ = move.drive;
+      try {
+        return move.run();
+      } catch (const CatalogEnd&) {
+        if (running_ == Drive::Search) heard::confirm(s_, heard::kNotFound);
+        const EndOfFileText text =
+            running_ == Drive::None ? EndOfFileText::AfterStep : EndOfFileText::AfterDriver;
+        move = chosen_move(end_of_file_prompt(s_, text));
+      }
     }
   }
-}
 
-// What the entry screen does after an action: draw the entry anew, wait as it stands, or close
-// (through the exit screen when the action asks to leave). It waits with the cursor at the start
-// of the entry's first row, where a braille display shows it.
-Step after_action(Session& s, Next next) {
-  switch (next) {
-    case Next::Redraw:
-      show_entry(s);
-      s.console.move(1, 1);
-      return Step::stay();
-    case Next::Leave:
-      return Step::close(show_exit_screen(s));
-    case Next::Exit:
-      return Step::close(Next::Exit);
-    case Next::Wait:
-    case Next::Jump:
-      break;
+  // The catalogue start. The first start of the run that gets past the front matter goes on to
+  // bookmark 1 when option 14 asks for it; from there it is a jump (a driver).
+  Move start_move() {
+    return Move{Drive::None, [this] {
+                  start_before_first_entry(s_);
+                  if (std::exchange(bookmark_jump_pending_, false)) {
+                    if (const long long mark = start_bookmark(s_); mark != 0) {
+                      running_ = Drive::Jump;
+                      return jump_to_entry(s_, static_cast<double>(mark));
+                    }
+                  }
+                  return next_entry(s_);
+                }};
   }
-  s.console.move(1, 1);
-  return Step::stay();
-}
 
-Screen entry_screen(Session& s, Next opening) {
-  Screen screen{"entry screen", [&s, opening] { after_action(s, opening); }, {}, nullptr};
-  for (const KeyBinding& binding : entry_screen_keys()) {
-    screen.keys.push_back(
-        ScreenKey{binding.key, binding.name, binding.help, [&s, &binding] {
-                    const Move move{[&s, &binding] { return binding.action(s); }, binding.at_end};
-                    return after_action(s, run_guarded(s, move));
-                  }});
+  // "c" goes back to where the last search began (a jump), or starts again when none has run.
+  Move chosen_move(EndOfFileChoice choice) {
+    switch (choice) {
+      case EndOfFileChoice::Continue:
+        if (s_.browse.search_origin > 0) {
+          return Move{Drive::Jump,
+                      [this] { return jump_to_entry(s_, static_cast<double>(s_.browse.search_origin)); }};
+        }
+        return start_move();
+      case EndOfFileChoice::Restart:
+        return start_move();
+      case EndOfFileChoice::End:
+        break;
+    }
+    return Move{Drive::None, [] { return Next::Leave; }};
   }
-  return screen;
-}
+
+  // What the entry screen does after an action: draw the entry anew, wait as it stands, or close
+  // (through the exit screen when the action asks to leave). It waits with the cursor at the
+  // start of the entry's first row, where a braille display shows it.
+  Step after_action(Next next) {
+    switch (next) {
+      case Next::Redraw:
+        show_entry(s_);
+        break;
+      case Next::Leave:
+        return Step::close(show_exit_screen(s_));
+      case Next::Exit:
+        return Step::close(Next::Exit);
+      case Next::Wait:
+        break;
+    }
+    s_.console.move(1, 1);
+    return Step::stay();
+  }
+
+  Next run_action(const KeyBinding& binding) {
+    return run_guarded(Move{binding.action->drive, [this, &binding] { return run_binding(binding, s_); }});
+  }
+
+  // After a prefix key ("m", "u", "x") row 24 says what it waits for; the second key runs the
+  // action the key table binds to it after that prefix, and any other key cancels the prefix.
+  Next after_prefix(const KeyPrefix& prefix) {
+    const Screen second_key{prefix.name,
+                            [this, &prefix] { heard::announce_prompt(s_, std::string(prefix.prompt)); },
+                            {},
+                            [this, &prefix](Key key) {
+                              s_.console.clear_row(24);
+                              const KeyBinding* binding = find_binding(&prefix, key);
+                              if (binding == nullptr) {
+                                heard::confirm(s_, heard::kPrefixCancelled);
+                                return Step::close(Next::Wait);
+                              }
+                              return Step::close(run_action(*binding));
+                            }};
+    return run_screen(s_.console, second_key);
+  }
+
+  Screen entry_screen(Next opening) {
+    Screen screen{"entry screen", [this, opening] { after_action(opening); }, {}, nullptr};
+    for (const KeyBinding& binding : entry_screen_bindings()) {
+      if (binding.prefix != nullptr) continue;
+      screen.keys.push_back(
+          ScreenKey{binding.key, [this, &binding] { return after_action(run_action(binding)); }});
+    }
+    for (const KeyPrefix& prefix : entry_screen_prefixes()) {
+      screen.keys.push_back(
+          ScreenKey{prefix.key, [this, &prefix] { return after_action(after_prefix(prefix)); }});
+    }
+    return screen;
+  }
+
+  Session& s_;
+  // Set once per run: the first start that gets past the front matter takes it, jumping or not.
+  bool bookmark_jump_pending_ = true;
+  // The move running now, as far as an end of the catalogue inside it is concerned.
+  Drive running_ = Drive::None;
+};
 
 }  // namespace
 
-int run_command_loop(Session& s) {
-  Next opening = run_guarded(s, start_move(s));
-  if (opening == Next::Leave) opening = show_exit_screen(s);
-  if (opening != Next::Exit) run_screen(s.console, entry_screen(s, opening));
-  return s.exit_status;
-}
+int run_command_loop(Session& s) { return CommandLoop(s).run(); }
 
 }  // namespace qvl

@@ -1,6 +1,10 @@
 #include "commands/key_map.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "browse/navigation.h"
 #include "doors/doors.h"
@@ -16,36 +20,6 @@
 namespace qvl {
 namespace {
 
-template <int N>
-Next jump_bookmark(Session& s) { return jump_to_bookmark(s, N); }
-template <int N>
-Next set_mark(Session& s) { return set_bookmark(s, N); }
-template <int N>
-Next clear_mark(Session& s) { return clear_bookmark(s, N); }
-template <int N>
-Next batch(Session& s) { return run_batch_file(s, N); }
-
-// Keys that reach qvl on every keyboard, for actions whose function keys the Linux console,
-// GNOME Terminal or the desktop take: digits 1-4 go to a bookmark (F9-F12); "m", "u" and "x"
-// followed by a digit 1-4 set a bookmark (Ctrl-F9-F12), clear one (Shift-F9-F12) or run a batch
-// file (Alt-F1-F4). The prefix is announced on row 24; any other second key cancels it.
-Next with_bookmark_digit(Session& s, std::string prompt, Next (*action)(Session&, int)) {
-  const Screen digit_wait{"bookmark digit", [&s, &prompt] { heard::announce_prompt(s, prompt); }, {},
-                          [&s, action](Key key) {
-                            s.console.clear_row(24);
-                            if (key.extended || key.code < '1' || key.code > '4') {
-                              heard::confirm(s, heard::kPrefixCancelled);
-                              return Step::close(Next::Wait);
-                            }
-                            return Step::close(action(s, key.code - '0'));
-                          }};
-  return run_screen(s.console, digit_wait);
-}
-
-Next mark_prefix(Session& s) { return with_bookmark_digit(s, "Set book mark 1 to 4", set_bookmark); }
-Next unmark_prefix(Session& s) { return with_bookmark_digit(s, "Clear book mark 1 to 4", clear_bookmark); }
-Next batch_prefix(Session& s) { return with_bookmark_digit(s, "Run batch file 1 to 4", run_batch_file); }
-
 bool save_marks_now(Session& s) {
   if (!save_bookmarks(s)) return false;
   s.browse.saved_bookmarks = s.bookmarks.value;
@@ -53,7 +27,7 @@ bool save_marks_now(Session& s) {
   return true;
 }
 
-Next save_marks(Session& s) {
+Next save_marks(Session& s, int) {
   save_marks_now(s);
   return Next::Wait;
 }
@@ -61,7 +35,7 @@ Next save_marks(Session& s) {
 // Esc: under option 18, bookmarks changed since they were loaded or saved are not dropped
 // unasked. "b" saves them and ends (a failed save stays, its reason on row 24), Esc again ends
 // without them, any other key stays on the entry.
-Next leave_or_ask(Session& s) {
+Next leave_or_ask(Session& s, int) {
   if (!heard::on(s) || s.bookmarks.value == s.browse.saved_bookmarks) return show_exit_screen(s);
   const Screen question{"exit question",
                         [&s] {
@@ -81,92 +55,195 @@ Next leave_or_ask(Session& s) {
   return run_screen(s.console, question);
 }
 
-Next where_am_i(Session& s) {
+Next where_am_i(Session& s, int) {
   heard::confirm(s, heard::where_am_i(s));
   return Next::Wait;
 }
 
-// F5 and F6 are searches: an end met inside is heard as no match.
-Next search_reference(Session& s, int field_number) {
-  return heard::saying_not_found(s, [&s, field_number] { return follow_reference(s, field_number); });
+// An action that takes no number.
+template <Next (*run)(Session&)>
+Next plainly(Session& s, int) {
+  return run(s);
 }
 
-constexpr Key plain(char c) { return Key::plain(static_cast<std::uint8_t>(c)); }
+// An action on field `field_number` of the entry (the prequel, the sequel, the author ...).
+template <Next (*run)(Session&, int), int field_number>
+Next on_field(Session& s, int) {
+  return run(s, field_number);
+}
 
-// The bindings whose action drives the parser over many entries.
-constexpr EndOfFileText kDriver = EndOfFileText::AfterDriver;
+constexpr Drive kJump = Drive::Jump;
+constexpr Drive kSearch = Drive::Search;
 
-constexpr std::array kBindings{
-    KeyBinding{plain('\r'), "Enter", "next entry", next_entry},
-    KeyBinding{plain(' '), "Space", "next entry", next_entry},
-    KeyBinding{Key::scan(scan::kPgUp), "PgUp", "previous entry", previous_entry, kDriver},
-    KeyBinding{plain('j'), "j", "jump to an entry by its number", jump_prompt, kDriver},
-    KeyBinding{plain('c'), "c", "skip to the next heading or category", skip_to_next_category},
-    KeyBinding{plain('r'), "r", "restart from the first entry", restart},
-    KeyBinding{Key::scan(scan::function_key(9)), "F9", "go to bookmark 1", jump_bookmark<1>, kDriver},
-    KeyBinding{plain('1'), "1", "go to bookmark 1", jump_bookmark<1>, kDriver},
-    KeyBinding{Key::scan(scan::function_key(10)), "F10", "go to bookmark 2", jump_bookmark<2>, kDriver},
-    KeyBinding{plain('2'), "2", "go to bookmark 2", jump_bookmark<2>, kDriver},
-    KeyBinding{Key::scan(scan::kF11), "F11", "go to bookmark 3", jump_bookmark<3>, kDriver},
-    KeyBinding{plain('3'), "3", "go to bookmark 3", jump_bookmark<3>, kDriver},
-    KeyBinding{Key::scan(scan::kF12), "F12", "go to bookmark 4", jump_bookmark<4>, kDriver},
-    KeyBinding{plain('4'), "4", "go to bookmark 4", jump_bookmark<4>, kDriver},
-    KeyBinding{Key::scan(scan::kCtrlF9), "Ctrl-F9", "set bookmark 1 to the entry shown", set_mark<1>},
-    KeyBinding{Key::scan(scan::kCtrlF10), "Ctrl-F10", "set bookmark 2 to the entry shown", set_mark<2>},
-    KeyBinding{Key::scan(scan::kCtrlF11), "Ctrl-F11", "set bookmark 3 to the entry shown", set_mark<3>},
-    KeyBinding{Key::scan(scan::kCtrlF12), "Ctrl-F12", "set bookmark 4 to the entry shown", set_mark<4>},
-    KeyBinding{Key::scan(scan::kShiftF9), "Shift-F9", "clear bookmark 1", clear_mark<1>},
-    KeyBinding{Key::scan(scan::kShiftF10), "Shift-F10", "clear bookmark 2", clear_mark<2>},
-    KeyBinding{Key::scan(scan::kShiftF11), "Shift-F11", "clear bookmark 3", clear_mark<3>},
-    KeyBinding{Key::scan(scan::kShiftF12), "Shift-F12", "clear bookmark 4", clear_mark<4>},
-    KeyBinding{plain('b'), "b", "save this catalogue's bookmarks", save_marks},
-    KeyBinding{Key::scan(scan::function_key(5)), "F5", "go to the entry whose book number is the prequel number",
-               [](Session& s) { return search_reference(s, field::kPrequel); }, kDriver},
-    KeyBinding{Key::scan(scan::function_key(6)), "F6", "go to the entry whose book number is the sequel number",
-               [](Session& s) { return search_reference(s, field::kSequel); }, kDriver},
-    KeyBinding{Key::scan(scan::function_key(7)), "F7", "type the prequel number",
-               [](Session& s) { return edit_reference(s, field::kPrequel); }},
-    KeyBinding{Key::scan(scan::function_key(8)), "F8", "type the sequel number",
-               [](Session& s) { return edit_reference(s, field::kSequel); }},
-    KeyBinding{plain('p'), "p", "fill in or clear the prequel number from the entry's text",
-               [](Session& s) { return toggle_reference(s, field::kPrequel); }},
-    KeyBinding{plain('s'), "s", "fill in or clear the sequel number from the entry's text",
-               [](Session& s) { return toggle_reference(s, field::kSequel); }},
-    KeyBinding{Key::scan(scan::function_key(3)), "F3", "search menu: choose a field and type its search term", open_search_menu},
-    KeyBinding{Key::scan(scan::function_key(4)), "F4", "search forward for the next entry whose chosen field holds the term", run_field_search, kDriver},
-    KeyBinding{Key::plain(keys::kCtrlA), "Ctrl-A", "add the author to the auto-search list",
-               [](Session& s) { return add_auto_search_term(s, field::kAuthor); }},
-    KeyBinding{Key::plain(keys::kCtrlN), "Ctrl-N", "add the narrator to the auto-search list",
-               [](Session& s) { return add_auto_search_term(s, field::kNarrator); }},
-    KeyBinding{plain('a'), "a", "auto-search: the next entry that holds any term of the list", run_auto_search, kDriver},
-    KeyBinding{plain('w'), "w", "append the entry", append_entry},
-    KeyBinding{plain('i'), "i", "export the entry", export_entry},
-    KeyBinding{plain('l'), "l", "append and export the entry", append_and_export},
-    KeyBinding{Key::scan(scan::function_key(1)), "F1", "help: the help file, 25 lines a page", show_help},
-    KeyBinding{Key::scan(scan::function_key(2)), "F2", "settings: the configuration editor", open_config_editor},
-    KeyBinding{plain('/'), "/", "file information", show_file_information},
-    KeyBinding{Key::scan(scan::kAltE), "Alt-E", "hand the terminal to the command interpreter until it ends", run_shell},
-    KeyBinding{Key::scan(scan::kAltF1), "Alt-F1", "run qvl-f1.bat", batch<1>},
-    KeyBinding{Key::scan(scan::kAltF1 + 1), "Alt-F2", "run qvl-f2.bat", batch<2>},
-    KeyBinding{Key::scan(scan::kAltF1 + 2), "Alt-F3", "run qvl-f3.bat", batch<3>},
-    KeyBinding{Key::scan(scan::kAltF1 + 3), "Alt-F4", "run qvl-f4.bat", batch<4>},
-    KeyBinding{plain('?'), "?", "where am I: the entry number, heading and category, bookmarks and search",
-               where_am_i},
-    KeyBinding{Key::plain(keys::kEsc), "Esc", "end qvl", leave_or_ask},
-    KeyBinding{plain('m'), "m 1-4", "set bookmark 1 to 4 to the entry shown (as Ctrl-F9 to Ctrl-F12)", mark_prefix},
-    KeyBinding{plain('u'), "u 1-4", "clear bookmark 1 to 4 (as Shift-F9 to Shift-F12)", unmark_prefix},
-    KeyBinding{plain('x'), "x 1-4", "run qvl-f1.bat to qvl-f4.bat (as Alt-F1 to Alt-F4)", batch_prefix},
+constexpr Action kNextEntry{"next-entry", "next entry", plainly<next_entry>};
+constexpr Action kPreviousEntry{"previous-entry", "previous entry", plainly<previous_entry>, kJump};
+constexpr Action kJumpPrompt{"jump", "jump to an entry by its number", plainly<jump_prompt>, kJump};
+constexpr Action kNextCategory{"next-category", "skip to the next heading or category",
+                               plainly<skip_to_next_category>};
+constexpr Action kRestart{"restart", "restart from the first entry", plainly<restart>};
+constexpr Action kGoToBookmark{"go-to-bookmark", "go to bookmark #", jump_to_bookmark, kJump};
+constexpr Action kSetBookmark{"set-bookmark", "set bookmark # to the entry shown", set_bookmark};
+constexpr Action kClearBookmark{"clear-bookmark", "clear bookmark #", clear_bookmark};
+constexpr Action kSaveBookmarks{"save-bookmarks", "save this catalogue's bookmarks", save_marks};
+constexpr Action kFollowPrequel{"follow-prequel", "go to the entry whose book number is the prequel number",
+                                on_field<follow_reference, field::kPrequel>, kSearch};
+constexpr Action kFollowSequel{"follow-sequel", "go to the entry whose book number is the sequel number",
+                               on_field<follow_reference, field::kSequel>, kSearch};
+constexpr Action kTypePrequel{"type-prequel", "type the prequel number",
+                              on_field<edit_reference, field::kPrequel>};
+constexpr Action kTypeSequel{"type-sequel", "type the sequel number",
+                             on_field<edit_reference, field::kSequel>};
+constexpr Action kTogglePrequel{"toggle-prequel", "fill in or clear the prequel number from the entry's text",
+                                on_field<toggle_reference, field::kPrequel>};
+constexpr Action kToggleSequel{"toggle-sequel", "fill in or clear the sequel number from the entry's text",
+                               on_field<toggle_reference, field::kSequel>};
+constexpr Action kSearchMenu{"search-menu", "search menu: choose a field and type its search term",
+                             plainly<open_search_menu>};
+constexpr Action kFieldSearch{"field-search",
+                              "search forward for the next entry whose chosen field holds the term",
+                              plainly<run_field_search>, kSearch};
+constexpr Action kAddAuthor{"add-author", "add the author to the auto-search list",
+                            on_field<add_auto_search_term, field::kAuthor>};
+constexpr Action kAddNarrator{"add-narrator", "add the narrator to the auto-search list",
+                              on_field<add_auto_search_term, field::kNarrator>};
+constexpr Action kAutoSearch{"auto-search", "auto-search: the next entry that holds any term of the list",
+                             plainly<run_auto_search>, kSearch};
+constexpr Action kAppend{"append", "append the entry", plainly<append_entry>};
+constexpr Action kExport{"export", "export the entry", plainly<export_entry>};
+constexpr Action kAppendAndExport{"append-and-export", "append and export the entry",
+                                  plainly<append_and_export>};
+constexpr Action kHelp{"help", "help: the help file, 25 lines a page", plainly<show_help>};
+constexpr Action kSettings{"settings", "settings: the configuration editor", plainly<open_config_editor>};
+constexpr Action kFileInformation{"file-information", "file information", plainly<show_file_information>};
+constexpr Action kShell{"shell", "hand the terminal to the command interpreter until it ends",
+                        plainly<run_shell>};
+constexpr Action kBatchFile{"batch-file", "run qvl-f#.bat", run_batch_file};
+constexpr Action kWhereAmI{
+    "where-am-i", "where am I: the entry number, heading and category, bookmarks and search", where_am_i};
+constexpr Action kEnd{"end", "end qvl", leave_or_ask};
+
+// Keys that reach qvl on every keyboard, for actions whose function keys the Linux console,
+// GNOME Terminal or the desktop take: "m", "u" and "x" followed by 1 to 4 set a bookmark, clear
+// one or run a batch file. The prefix is announced on row 24; a second key it has no binding
+// for cancels it.
+constexpr std::array kPrefixes{
+    KeyPrefix{Key::plain('m'), "m", "Set book mark 1 to 4", &kSetBookmark},
+    KeyPrefix{Key::plain('u'), "u", "Clear book mark 1 to 4", &kClearBookmark},
+    KeyPrefix{Key::plain('x'), "x", "Run batch file 1 to 4", &kBatchFile},
 };
+
+constexpr Key plain(char c) { return Key::plain(static_cast<std::uint8_t>(c)); }
+constexpr Key fkey(int n) { return Key::scan(scan::function_key(n)); }
+
+constexpr std::array kKeysOfTheirOwn{
+    KeyBinding{plain('\r'), "Enter", &kNextEntry},
+    KeyBinding{plain(' '), "Space", &kNextEntry},
+    KeyBinding{Key::scan(scan::kPgUp), "PgUp", &kPreviousEntry},
+    KeyBinding{plain('j'), "j", &kJumpPrompt},
+    KeyBinding{plain('c'), "c", &kNextCategory},
+    KeyBinding{plain('r'), "r", &kRestart},
+    KeyBinding{fkey(9), "F9", &kGoToBookmark, 1},
+    KeyBinding{plain('1'), "1", &kGoToBookmark, 1},
+    KeyBinding{fkey(10), "F10", &kGoToBookmark, 2},
+    KeyBinding{plain('2'), "2", &kGoToBookmark, 2},
+    KeyBinding{fkey(11), "F11", &kGoToBookmark, 3},
+    KeyBinding{plain('3'), "3", &kGoToBookmark, 3},
+    KeyBinding{fkey(12), "F12", &kGoToBookmark, 4},
+    KeyBinding{plain('4'), "4", &kGoToBookmark, 4},
+    KeyBinding{Key::scan(scan::kCtrlF9), "Ctrl-F9", &kSetBookmark, 1},
+    KeyBinding{Key::scan(scan::kCtrlF10), "Ctrl-F10", &kSetBookmark, 2},
+    KeyBinding{Key::scan(scan::kCtrlF11), "Ctrl-F11", &kSetBookmark, 3},
+    KeyBinding{Key::scan(scan::kCtrlF12), "Ctrl-F12", &kSetBookmark, 4},
+    KeyBinding{Key::scan(scan::kShiftF9), "Shift-F9", &kClearBookmark, 1},
+    KeyBinding{Key::scan(scan::kShiftF10), "Shift-F10", &kClearBookmark, 2},
+    KeyBinding{Key::scan(scan::kShiftF11), "Shift-F11", &kClearBookmark, 3},
+    KeyBinding{Key::scan(scan::kShiftF12), "Shift-F12", &kClearBookmark, 4},
+    KeyBinding{plain('b'), "b", &kSaveBookmarks},
+    KeyBinding{fkey(5), "F5", &kFollowPrequel},
+    KeyBinding{fkey(6), "F6", &kFollowSequel},
+    KeyBinding{fkey(7), "F7", &kTypePrequel},
+    KeyBinding{fkey(8), "F8", &kTypeSequel},
+    KeyBinding{plain('p'), "p", &kTogglePrequel},
+    KeyBinding{plain('s'), "s", &kToggleSequel},
+    KeyBinding{fkey(3), "F3", &kSearchMenu},
+    KeyBinding{fkey(4), "F4", &kFieldSearch},
+    KeyBinding{Key::plain(keys::kCtrlA), "Ctrl-A", &kAddAuthor},
+    KeyBinding{Key::plain(keys::kCtrlN), "Ctrl-N", &kAddNarrator},
+    KeyBinding{plain('a'), "a", &kAutoSearch},
+    KeyBinding{plain('w'), "w", &kAppend},
+    KeyBinding{plain('i'), "i", &kExport},
+    KeyBinding{plain('l'), "l", &kAppendAndExport},
+    KeyBinding{fkey(1), "F1", &kHelp},
+    KeyBinding{fkey(2), "F2", &kSettings},
+    KeyBinding{plain('/'), "/", &kFileInformation},
+    KeyBinding{Key::scan(scan::kAltE), "Alt-E", &kShell},
+    KeyBinding{Key::scan(scan::kAltF1), "Alt-F1", &kBatchFile, 1},
+    KeyBinding{Key::scan(scan::kAltF1 + 1), "Alt-F2", &kBatchFile, 2},
+    KeyBinding{Key::scan(scan::kAltF1 + 2), "Alt-F3", &kBatchFile, 3},
+    KeyBinding{Key::scan(scan::kAltF1 + 3), "Alt-F4", &kBatchFile, 4},
+    KeyBinding{plain('?'), "?", &kWhereAmI},
+    KeyBinding{Key::plain(keys::kEsc), "Esc", &kEnd},
+};
+
+// The second keys of a prefix: 1 to 4 run its action with that number.
+constexpr std::array<KeyBinding, 4> digits_after(const KeyPrefix& prefix) {
+  return {KeyBinding{plain('1'), "1", prefix.action, 1, &prefix},
+          KeyBinding{plain('2'), "2", prefix.action, 2, &prefix},
+          KeyBinding{plain('3'), "3", prefix.action, 3, &prefix},
+          KeyBinding{plain('4'), "4", prefix.action, 4, &prefix}};
+}
+
+template <std::size_t... Sizes>
+constexpr auto joined(const std::array<KeyBinding, Sizes>&... parts) {
+  std::array<KeyBinding, (Sizes + ...)> all{};
+  std::size_t at = 0;
+  ((std::copy(parts.begin(), parts.end(), all.begin() + static_cast<std::ptrdiff_t>(at)), at += Sizes), ...);
+  return all;
+}
+
+constexpr auto kBindings = joined(kKeysOfTheirOwn, digits_after(kPrefixes[0]), digits_after(kPrefixes[1]),
+                                  digits_after(kPrefixes[2]));
+
+// The help text with the binding's number in place of "#".
+std::string numbered_help(const KeyBinding& binding) {
+  std::string help(binding.action->help);
+  if (const std::size_t at = help.find('#'); at != std::string::npos) {
+    help.replace(at, 1, std::to_string(binding.number));
+  }
+  return help;
+}
+
+std::string key_name(const KeyBinding& binding) {
+  if (binding.prefix == nullptr) return std::string(binding.name);
+  return std::string(binding.prefix->name) + " " + std::string(binding.name);
+}
 
 }  // namespace
 
-std::span<const KeyBinding> entry_screen_keys() { return kBindings; }
+std::span<const KeyBinding> entry_screen_bindings() { return kBindings; }
+std::span<const KeyPrefix> entry_screen_prefixes() { return kPrefixes; }
 
-const KeyBinding* find_binding(Key key) {
+const KeyBinding* find_binding(const KeyPrefix* prefix, Key key) {
   for (const KeyBinding& binding : kBindings) {
-    if (binding.key == key) return &binding;
+    if (binding.prefix == prefix && binding.key == key) return &binding;
   }
   return nullptr;
+}
+
+std::vector<ActionHelp> entry_screen_help() {
+  std::vector<ActionHelp> listed;
+  std::vector<std::pair<const Action*, int>> order;
+  for (const KeyBinding& binding : kBindings) {
+    const std::pair<const Action*, int> which{binding.action, binding.number};
+    std::size_t at = 0;
+    while (at < order.size() && order[at] != which) ++at;
+    if (at == order.size()) {
+      order.push_back(which);
+      listed.push_back({numbered_help(binding), {}});
+    }
+    listed[at].keys.push_back(key_name(binding));
+  }
+  return listed;
 }
 
 }  // namespace qvl

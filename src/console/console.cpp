@@ -62,7 +62,11 @@ void Console::speak_within_rows_as(std::string_view drawn, std::string_view hear
   const std::uint64_t cells_before = screen_.cells_written();
   draw(clip_to_rows(drawn, rows));
   if (heard.empty()) return;
-  spoken_.push_back({row, col, screen_.cells_written() - cells_before, scrolls});
+  const std::uint64_t cells = screen_.cells_written() - cells_before;
+  spoken_.push_back({row, col, cells, scrolls});
+  // Where the text begins, for the lines left on the terminal when qvl ends.
+  const auto scrolled = static_cast<int>(std::min<std::uint64_t>(screen_.scroll_count() - scrolls, kScreenRows));
+  if (cells > 0 && row - scrolled >= 1) screen_.mark_text_start(row - scrolled, col);
   utter({false, to_utf8(heard), kind});
 }
 

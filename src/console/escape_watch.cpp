@@ -19,7 +19,7 @@ bool EscapeWatch::pressed() {
   next_ask_ = now + kInterval;
   watching_ = true;
   const auto key = console_.poll_key();
-  return key && key->is_plain(keys::kEsc);
+  return key && interrupt_as_escape(*key).is_plain(keys::kEsc);  // Ctrl-C stops as Esc does
 }
 
 void EscapeWatch::drop_typed_ahead() {

@@ -24,7 +24,7 @@ class EscapeWatch {
   EscapeWatch(const EscapeWatch&) = delete;
   EscapeWatch& operator=(const EscapeWatch&) = delete;
 
-  // Called once per entry examined; true when Esc was pressed.
+  // Called once per entry examined; true when Esc (or Ctrl-C) was pressed.
   bool pressed();
 
  private:

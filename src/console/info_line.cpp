@@ -21,8 +21,9 @@ void draw_message(Console& console, std::string_view text, std::string_view hear
 
 void draw_info_line(Console& console, InfoLine& info, bool speak) {
   const std::string_view heard = info.heard.empty() ? std::string_view(info.message) : info.heard;
-  draw_message(console, info.message, heard, info.kind, info.pending && speak);
+  draw_message(console, info.message, heard, info.kind, info.pending && (speak || info.heard_always));
   info.pending = false;
+  info.heard_always = false;
   info.message.clear();
   info.heard.clear();
   info.kind = SpeechKind::Result;

@@ -24,12 +24,14 @@ struct InfoLine {
   // what the speech channel said of itself is its notice.
   SpeechKind kind = SpeechKind::Result;
   bool pending = false;
+  bool heard_always = false;  // spoken whatever option 7 says (a notice that options are off)
 
   void post(std::string text, SpeechKind what = SpeechKind::Result) {
     message = std::move(text);
     heard.clear();
     kind = what;
     pending = true;
+    heard_always = false;
   }
 };
 
@@ -38,7 +40,8 @@ struct InfoLine {
 void draw_message(Console& console, std::string_view text, std::string_view heard, SpeechKind kind,
                   bool speak);
 
-// Redraws row 24; speaks the message when it is pending and `speak` (option 7) is on.
+// Redraws row 24; speaks the message when it is pending and `speak` (option 7) is on, or it is
+// to be heard always.
 void draw_info_line(Console& console, InfoLine& info, bool speak);
 
 struct StatusLine {

@@ -25,13 +25,15 @@ Next leave_with_message(Console& console, const std::string& message) {
   return Next::Redraw;
 }
 
-// The wait at the end of a full page: true when the user turns the page, false after Esc.
+// What the key at the end of a full page does: Esc leaves the help, any other key turns the page.
+enum class PageEnd { Turned, Left };
+
 bool page_turned(Console& console) {
-  const Screen page_end{"help page end", nullptr, {},
-                        [](Key key) {
-                          return Step::close(key.is_plain(keys::kEsc) ? Next::Redraw : Next::Wait);
-                        }};
-  return run_screen(console, page_end) == Next::Wait;
+  const BasicScreen<PageEnd> page_end{
+      "help page end", nullptr, {}, [](Key key) {
+        return BasicStep<PageEnd>::close(key.is_plain(keys::kEsc) ? PageEnd::Left : PageEnd::Turned);
+      }};
+  return run_screen(console, page_end) == PageEnd::Turned;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "session/session.h"
+#include "ui/next.h"
 
 namespace qvl {
 

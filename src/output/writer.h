@@ -3,6 +3,7 @@
 #pragma once
 
 #include "session/session.h"
+#include "ui/next.h"
 
 namespace qvl {
 

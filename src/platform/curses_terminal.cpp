@@ -1,6 +1,7 @@
 #include "platform/curses_terminal.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@ namespace {
 // What a signal handler needs to put the terminal back: saved before curses starts, written with
 // async-signal-safe calls only.
 struct RestoreState {
+  int fd = STDOUT_FILENO;  // the terminal the screen is shown on
   termios saved{};
   bool have_saved = false;
   volatile sig_atomic_t active = 0;
@@ -47,9 +49,9 @@ void restore_from_signal() {
   g_restore.active = 0;
   if (g_restore.sequence_length > 0) {
     [[maybe_unused]] const ssize_t put =
-        ::write(STDOUT_FILENO, g_restore.sequence.data(), g_restore.sequence_length);
+        ::write(g_restore.fd, g_restore.sequence.data(), g_restore.sequence_length);
   }
-  if (g_restore.have_saved) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_restore.saved);
+  if (g_restore.have_saved) ::tcsetattr(g_restore.fd, TCSAFLUSH, &g_restore.saved);
 }
 
 extern "C" void on_fatal_signal(int signal_number) {
@@ -111,7 +113,13 @@ void define_modified_function_keys() {
   }
 }
 
-constexpr std::string_view kTooSmall = "qvl needs a terminal of at least 80 columns and 25 rows";
+// The terminal the keyboard's user looks at when standard output goes elsewhere (a pipe, a file):
+// the screen is shown there, and standard output gets only the text left at the end.
+constexpr const char* kControllingTerminal = "/dev/tty";
+
+int open_controlling_terminal() {
+  return ::open(kControllingTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
 
 std::optional<std::uint8_t> function_key_scan(int n) {
   if (n >= 1 && n <= 12) return scan::function_key(n);
@@ -150,17 +158,12 @@ void append_cell_text(std::string& out, const Cell& cell) {
   for (int i = 0; i < cell.utf8_tail_length; ++i) out.push_back(static_cast<char>(cell.utf8_tail[i]));
 }
 
-// One screen row as printed text: all 80 cells when it runs on into the next row (its last
-// cells may be the spaces between two words), otherwise without its trailing spaces.
-void append_printed_row(std::string& out, const ScreenModel& screen, int row, bool runs_on, bool colored) {
-  int end = kScreenCols;
-  if (!runs_on) {
-    while (end > 0 && !screen.cell(row, end).utf8 && screen.cell(row, end).ch == ' ') --end;
-  }
+// One printed line (see printed_lines), in the colours it was drawn in when `colored`.
+void append_printed_line(std::string& out, const std::vector<Cell>& line, bool colored) {
   int fg = -1;
   int bg = -1;
-  for (int col = 1; col <= end; ++col) {
-    const Cell& cell = screen.cell(row, col);
+  for (const Cell& cell : line) {
+    if (cell.continuation) continue;  // the wide character before it covers it
     if (colored && (cell.fg != fg || cell.bg != bg)) {
       fg = cell.fg;
       bg = cell.bg;
@@ -172,13 +175,43 @@ void append_printed_row(std::string& out, const ScreenModel& screen, int row, bo
 
 }  // namespace
 
-CursesTerminal::~CursesTerminal() { leave(); }
+CursesTerminal::~CursesTerminal() {
+  leave();
+  if (screen_ != nullptr) ::delscreen(screen_);
+  if (screen_out_ != nullptr && screen_out_ != stdout) std::fclose(screen_out_);
+}
+
+bool CursesTerminal::open_screen_output() {
+  if (screen_out_ != nullptr) return true;
+  if (::isatty(STDOUT_FILENO) == 1) {
+    screen_out_ = stdout;
+    screen_fd_ = STDOUT_FILENO;
+    return true;
+  }
+  const int fd = open_controlling_terminal();
+  if (fd < 0) return false;
+  screen_out_ = ::fdopen(fd, "w");
+  if (screen_out_ == nullptr) {
+    ::close(fd);
+    return false;
+  }
+  screen_fd_ = fd;
+  return true;
+}
 
 void CursesTerminal::begin_full_screen() {
   if (active_) return;
-  if (::tcgetattr(STDIN_FILENO, &g_restore.saved) == 0) g_restore.have_saved = true;
+  if (!open_screen_output()) {
+    // Start-up asked full_screen_refusal first; a terminal that went away since is a hang-up.
+    throw InputEnded{};
+  }
+  g_restore.fd = screen_fd_;
+  // curses sets the modes of the terminal it writes to, so those are the ones to restore.
+  if (::tcgetattr(screen_fd_, &g_restore.saved) == 0) g_restore.have_saved = true;
   ::setlocale(LC_ALL, "");
-  ::initscr();
+  if (screen_ == nullptr) screen_ = ::newterm(nullptr, screen_out_, stdin);
+  if (screen_ == nullptr) throw InputEnded{};
+  ::set_term(screen_);
   ::raw();
   ::noecho();
   ::nonl();
@@ -212,17 +245,25 @@ void CursesTerminal::leave() {
   ::endwin();
 }
 
-std::string CursesTerminal::full_screen_refusal() const { return cursor_addressing_refusal(); }
+std::string CursesTerminal::full_screen_refusal() const {
+  if (std::string refusal = cursor_addressing_refusal(); !refusal.empty()) return refusal;
+  if (::isatty(STDOUT_FILENO) != 1) {
+    const int fd = open_controlling_terminal();
+    if (fd < 0) {
+      return "qvl needs a terminal to show its screen on: standard output is not one, and there is no "
+             "terminal to open (" + std::string(kControllingTerminal) + ")";
+    }
+    ::close(fd);
+  }
+  return {};
+}
 
 void CursesTerminal::end(const ScreenModel& final_screen) {
   leave();
   // The last screen stays readable on the normal terminal, up to its last non-empty row. Rows
   // that ran on into the next are printed as one line, so the terminal (or whatever reads a
   // pipe) wraps them whole; a terminal gets the colours they were drawn in.
-  int last = 0;
-  for (int row = 1; row <= kScreenRows; ++row) {
-    if (!final_screen.row_text(row).empty()) last = row;
-  }
+  // A pipe or a file gets the plain text, without a single terminal code.
   const bool terminal = ::isatty(STDOUT_FILENO) == 1;
   const bool colored = terminal && !reset_attributes_sequence().empty();
   // Each line also clears what the terminal showed behind its end (a shell's lines after Alt-E).
@@ -230,10 +271,9 @@ void CursesTerminal::end(const ScreenModel& final_screen) {
       (colored ? reset_attributes_sequence() : std::string()) +
       (terminal ? clear_to_line_end_sequence() : std::string()) + "\n";
   std::string out;
-  for (int row = 1; row <= last; ++row) {
-    const bool runs_on = row < last && final_screen.continues(row);
-    append_printed_row(out, final_screen, row, runs_on, colored);
-    if (!runs_on) out += line_end;
+  for (const std::vector<Cell>& line : printed_lines(final_screen)) {
+    append_printed_line(out, line, colored);
+    out += line_end;
   }
   std::fputs(out.c_str(), stdout);
   std::fflush(stdout);
@@ -241,7 +281,12 @@ void CursesTerminal::end(const ScreenModel& final_screen) {
 
 void CursesTerminal::hang_up(std::string_view why) {
   leave();
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(why.size()), why.data());
+  report(why);
+}
+
+void CursesTerminal::report(std::string_view line) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stderr);
 }
 
 void CursesTerminal::suspend() {
@@ -251,11 +296,7 @@ void CursesTerminal::suspend() {
   ::endwin();
   g_restore.active = 0;
   // The child starts on a clear screen, not on whatever the terminal showed before qvl.
-  if (const char* clear = tigetstr(const_cast<char*>("clear"));
-      clear != nullptr && clear != reinterpret_cast<const char*>(-1)) {
-    ::putp(clear);
-  }
-  std::fflush(stdout);
+  send(output_.clear_screen());
 }
 
 void CursesTerminal::resume() {
@@ -282,27 +323,37 @@ bool CursesTerminal::ensure_size() {
   if (!resize_requested_) {
     resize_requested_ = true;
     // The xterm window-size request; VTE and xterm honour it, others ignore it.
-    std::fputs("\033[8;25;80t", stdout);
-    std::fflush(stdout);
+    send("\033[8;25;80t");
   }
-  if (!too_small_) {
-    too_small_ = true;  // said once each time the terminal becomes too small
-    // curses does not know what qvl's own output left on the terminal: it clears all first.
-    ::clear();
-    mvaddnstr(0, 0, kTooSmall.data(), std::min(COLS, static_cast<int>(kTooSmall.size())));
-    move(0, 0);
-    refresh();
-    shown_.reset();
-    output_.forget_attributes();
-    notices_.speak(kTooSmall);
+  // Said each time the terminal becomes too small, and again at each new size while it stays so.
+  if (!too_small_ || COLS != size_said_cols_ || LINES != size_said_rows_) {
+    too_small_ = true;
+    size_said_cols_ = COLS;
+    size_said_rows_ = LINES;
+    show_size_screen();
   }
   return false;
+}
+
+void CursesTerminal::show_size_screen() {
+  // curses does not know what qvl's own output left on the terminal: it clears all first.
+  ::clear();
+  const std::vector<std::string> lines = too_small_lines(COLS, LINES);
+  for (int row = 0; row < LINES && row < static_cast<int>(lines.size()); ++row) {
+    mvaddnstr(row, 0, lines[static_cast<std::size_t>(row)].c_str(), COLS);
+  }
+  move(0, 0);  // where a braille display shows the start of the message
+  refresh();
+  shown_.reset();
+  output_.forget_attributes();
+  notices_.cancel();  // a size said a moment ago is out of date
+  notices_.speak(too_small_text(COLS, LINES));
 }
 
 void CursesTerminal::send(const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t put = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    const ssize_t put = ::write(screen_fd_, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return;
     done += static_cast<std::size_t>(put);
@@ -337,7 +388,15 @@ void CursesTerminal::show_after_resize() {
 void CursesTerminal::tell_curses_the_cursor() {
   // Frames are sent past curses, so it does not know where the cursor is; endwin moves it from
   // where curses believes it to be. Unknown (-1) makes curses address it absolutely.
-  if (have_screen_ && shown_) ::mvcur(-1, -1, last_.row() - 1, last_.col() - 1);
+  if (!have_screen_ || !shown_) return;
+  // mvcur writes through stdout (putchar), which may be a pipe: for its moment, stdout is the
+  // screen's terminal (glibc lets stdout be set like any variable).
+  std::FILE* const standard_output = stdout;
+  std::fflush(standard_output);
+  stdout = screen_out_;
+  ::mvcur(-1, -1, last_.row() - 1, last_.col() - 1);
+  std::fflush(stdout);
+  stdout = standard_output;
 }
 
 void CursesTerminal::repaint() {
@@ -364,7 +423,7 @@ bool CursesTerminal::present(const Frame& frame) {
 void CursesTerminal::bell() {
   if (active_) {
     ::beep();
-  } else {
+  } else if (::isatty(STDOUT_FILENO) == 1) {  // a pipe gets no terminal codes
     std::fputc('\a', stdout);
     std::fflush(stdout);
   }
@@ -442,8 +501,11 @@ Key CursesTerminal::wait_key() {
   if (!active_) begin_full_screen();
   for (;;) {
     const auto key = read_key(true);
-    // Keys pressed while the terminal is too small are dropped: nothing they act on is shown.
-    if (key && ensure_size()) return *key;
+    if (!key) continue;
+    if (ensure_size()) return *key;
+    // While the terminal is too small, Esc, q and Ctrl-C leave qvl; other keys are dropped, as
+    // nothing they would act on can be seen.
+    if (leaves_size_screen(*key)) throw LeftTooSmall{};
   }
 }
 

@@ -1,10 +1,11 @@
+// The real file system behind the FileSystem seam (seams/filesystem.h says what each call
+// promises), with relative paths taken from `working_directory`.
 #pragma once
 
 #include "seams/filesystem.h"
 
 namespace qvl {
 
-// The real file system, with relative paths taken from `working_directory`.
 class PosixFileSystem final : public FileSystem {
  public:
   explicit PosixFileSystem(std::string working_directory);

@@ -27,6 +27,8 @@ class TerminalOutput {
   // when the cleared terminal then matches a cleared screen model (a terminal that erases in
   // the current background colour).
   std::string clear_bytes(bool& blank_is_normal);
+  // The bytes that clear the terminal, padding carried out (for a child's fresh screen).
+  const std::string& clear_screen() const { return clear_screen_; }
   // Something else wrote to the terminal: its colours are no longer known.
   void forget_attributes() { current_attributes_ = -1; }
 

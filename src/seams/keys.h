@@ -19,12 +19,19 @@ struct Key {
 
 namespace keys {
 inline constexpr std::uint8_t kCtrlA = 1;
+inline constexpr std::uint8_t kCtrlC = 3;
 inline constexpr std::uint8_t kBackspace = 8;
 inline constexpr std::uint8_t kEnter = 13;
 inline constexpr std::uint8_t kCtrlN = 14;
 inline constexpr std::uint8_t kEsc = 27;
 inline constexpr std::uint8_t kSpace = 32;
 }  // namespace keys
+
+// Ctrl-C backs out as Esc does wherever a screen gives it no meaning of its own (a prompt, a
+// menu, the entry screen, a long move): the key a reader presses to get out anywhere.
+constexpr Key interrupt_as_escape(Key key) {
+  return key.is_plain(keys::kCtrlC) ? Key::plain(keys::kEsc) : key;
+}
 
 namespace scan {
 inline constexpr std::uint8_t kAltE = 18;

@@ -61,6 +61,7 @@ Cell ScreenModel::blank() const {
 void ScreenModel::clear() {
   for (auto& row : cells_) row.fill(blank());
   continues_.fill(false);
+  for (auto& starts : text_starts_) starts.reset();
   row_ = 1;
   col_ = 1;
   wrap_pending_ = false;
@@ -105,6 +106,7 @@ void ScreenModel::put_cell(const Cell& cell) {
   }
   clear_wide_neighbours();
   cells_[row_ - 1][col_ - 1] = cell;
+  text_starts_[row_ - 1].reset(static_cast<std::size_t>(col_ - 1));
   last_row_ = row_;
   last_col_ = col_;
   ++cells_written_;
@@ -182,6 +184,8 @@ void ScreenModel::scroll_up() {
   ++scroll_count_;
   std::move(continues_.begin() + 1, continues_.end(), continues_.begin());
   continues_.back() = false;
+  std::move(text_starts_.begin() + 1, text_starts_.end(), text_starts_.begin());
+  text_starts_.back().reset();
 }
 
 std::string ScreenModel::row_bytes(int row) const {
@@ -207,6 +211,45 @@ std::string ScreenModel::row_text(int row) const {
   for (const Cell& cell : cells_[row - 1]) out += cell_text(cell);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
+}
+
+namespace {
+
+bool is_blank(const Cell& cell) { return !cell.utf8 && cell.ch == ' '; }
+
+void drop_trailing_blanks(std::vector<Cell>& line) {
+  while (!line.empty() && is_blank(line.back())) line.pop_back();
+}
+
+}  // namespace
+
+std::vector<std::vector<Cell>> printed_lines(const ScreenModel& screen) {
+  int last = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (!screen.row_text(row).empty()) last = row;
+  }
+  std::vector<std::vector<Cell>> lines;
+  std::vector<Cell> line;
+  bool line_has_text = false;  // something but blanks stands on the line so far
+  for (int row = 1; row <= last; ++row) {
+    for (int col = 1; col <= kScreenCols; ++col) {
+      const Cell& cell = screen.cell(row, col);
+      if (screen.starts_text(row, col) && line_has_text) {
+        drop_trailing_blanks(line);
+        lines.push_back(std::move(line));
+        line.clear();
+        line_has_text = false;
+      }
+      line.push_back(cell);
+      line_has_text = line_has_text || !is_blank(cell);
+    }
+    if (row < last && screen.continues(row)) continue;
+    drop_trailing_blanks(line);
+    lines.push_back(std::move(line));
+    line.clear();
+    line_has_text = false;
+  }
+  return lines;
 }
 
 }  // namespace qvl

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qvl {
 
@@ -69,6 +71,10 @@ class ScreenModel {
   // The row's text ran past column 80 onto the next row (so printed as text it is one line with
   // it). Writing column 80 anew takes the mark away until the text runs on again.
   bool continues(int row) const { return continues_[row - 1]; }
+  // A spoken text begins in this cell (the console marks it after drawing the text). Writing the
+  // cell anew takes the mark away; marks scroll with their rows.
+  void mark_text_start(int row, int col) { text_starts_[row - 1].set(static_cast<std::size_t>(col - 1)); }
+  bool starts_text(int row, int col) const { return text_starts_[row - 1].test(static_cast<std::size_t>(col - 1)); }
 
   // Row text as code page 437 bytes (trailing spaces kept) and as UTF-8 for display and tests.
   std::string row_bytes(int row) const;
@@ -87,6 +93,7 @@ class ScreenModel {
 
   std::array<std::array<Cell, kScreenCols>, kScreenRows> cells_{};
   std::array<bool, kScreenRows> continues_{};
+  std::array<std::bitset<kScreenCols>, kScreenRows> text_starts_{};
   int row_ = 1;
   int col_ = 1;
   bool wrap_pending_ = false;  // the last write filled column 80; the next byte starts a new row
@@ -99,5 +106,12 @@ class ScreenModel {
   int last_col_ = 0;
   CharWidth char_width_ = standard_char_width;
 };
+
+// The screen as the lines of text it leaves on the terminal when qvl ends (a refusal, the exit
+// screen), up to its last row that is not blank, each line without its trailing blanks. A row
+// whose text ran on past column 80 is one line with the next, so a wider terminal or a pipe
+// wraps it whole; a spoken text that begins after other text of its line begins a line of its
+// own, so texts drawn side by side (a refusal and the usage text after it) are read back apart.
+std::vector<std::vector<Cell>> printed_lines(const ScreenModel& screen);
 
 }  // namespace qvl

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "seams/frame.h"
 #include "seams/keys.h"
@@ -16,6 +17,19 @@ namespace qvl {
 // Thrown by Terminal::wait_key when the keyboard is gone for good: the input reached its end (qvl
 // started with </dev/null) or the terminal hung up. Start-up catches it and ends the run.
 struct InputEnded {};
+
+// Thrown by Terminal::wait_key when the user leaves from the size screen (Esc, q or Ctrl-C while
+// the terminal is too small to show qvl): the run ends at once, saving nothing.
+struct LeftTooSmall {};
+
+// What the size screen says, and speaks, while the terminal is `cols` by `rows`: the present size
+// and what qvl needs ("the terminal is 60 by 20; qvl needs 80 by 25. Esc leaves.").
+std::string too_small_text(int cols, int rows);
+// The same text broken between words into lines of at most `cols` cells (a word longer than a
+// line is cut), as the size screen shows it.
+std::vector<std::string> too_small_lines(int cols, int rows);
+// The keys that leave from the size screen: Esc, q (or Q) and Ctrl-C.
+bool leaves_size_screen(Key key);
 
 class Terminal {
  public:
@@ -54,6 +68,9 @@ class Terminal {
   // Ends the run when the keyboard went away: leaves the full-screen view and writes `why` as
   // one line on standard error (nothing else can be read by anyone).
   virtual void hang_up(std::string_view why) = 0;
+  // Writes `line` as one line on standard error, after end(): advice that belongs after what the
+  // screen left behind.
+  virtual void report(std::string_view /*line*/) {}
   // Typed characters arrive as UTF-8 bytes (one plain key each) rather than code page 437.
   virtual void set_utf8_input(bool) {}
 

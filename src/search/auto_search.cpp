@@ -3,9 +3,10 @@
 #include "search/auto_search.h"
 
 #include <limits>
+#include <optional>
 
 #include "catalog/term_candidates.h"
-#include "console/escape_watch.h"
+#include "moves/long_move.h"
 #include "search/matchers.h"
 #include "session/heard.h"
 #include "session/saving.h"
@@ -45,49 +46,34 @@ Next add_auto_search_term(Session& s, int field_number) {
   return Next::Wait;
 }
 
-namespace {
-
-Next search_for_any_term(Session& s) {
+Next run_auto_search(Session& s) {
   Config& config = s.config;
   if (config.auto_search.empty()) {
     heard::refuse(s, heard::kAutoSearchListEmpty);
     return Next::Redraw;
   }
-  // Recorded like the field search's, so "c" at the end-of-file prompt comes back here.
-  s.browse.search_origin = s.catalog.entry_number;
-  announce(s, "Auto Searching");
-  // Seen at once also when it is not spoken: nothing else is drawn until the search ends.
-  s.console.present();
   AutoSearchMatcher matcher(config.auto_search);
   // Only entries whose bytes hold some term whole are extracted and matched line by line.
   const AnyTermCandidates term_places(config.auto_search);
-  CandidateCursor candidates(term_places);
-  EscapeWatch escape(s.console, s.clock);
-  CatalogState& catalog = s.catalog;
-  for (;;) {
-    const bool extracted = skim_next_entry(catalog, s.config, candidates);
-    const auto hit = extracted ? matcher.first_hit(catalog.entry) : std::nullopt;
-    if (hit) {
-      s.info.post(config.auto_search[*hit]);
-      // A count read from the file may already stand at the limit: it stays there.
-      long long& hits = config.auto_search_hits[*hit];
-      if (hits < std::numeric_limits<long long>::max()) ++hits;
-      break;
-    }
-    if (escape.pressed()) {
-      settle_passed_over_entry(catalog, s.config);
-      catalog.entry_shown_raw = true;  // the entry reached by Esc is no match
-      heard::confirm(s, heard::kSearchStopped);
-      break;
-    }
+  const Entry& entry = s.catalog.entry;
+  std::optional<std::size_t> hit;
+  // Records where it began like the field search, so "c" at the end-of-file prompt comes back.
+  const MoveEnd end = run_long_move(s, LongMove{.candidates = &term_places,
+                                                .matches =
+                                                    [&] {
+                                                      hit = matcher.first_hit(entry);
+                                                      return hit.has_value();
+                                                    },
+                                                .search = true,
+                                                .announcement = "Auto Searching",
+                                                .stopped_entry_shown_raw = true});
+  if (end == MoveEnd::Reached) {
+    s.info.post(config.auto_search[*hit]);
+    // A count read from the file may already stand at the limit: it stays there.
+    long long& hits = config.auto_search_hits[*hit];
+    if (hits < std::numeric_limits<long long>::max()) ++hits;
   }
   return Next::Redraw;
-}
-
-}  // namespace
-
-Next run_auto_search(Session& s) {
-  return heard::saying_not_found(s, [&s] { return search_for_any_term(s); });
 }
 
 }  // namespace qvl

@@ -56,7 +56,7 @@ void edit_term(Session& s) {
   s.console.move(kPromptRow, 1);
   s.console.speak(std::string(name) + " SEARCH: ");
   s.console.move(kPromptRow, static_cast<int>(name.size()) + 10);
-  const std::string typed = read_line(s);
+  const std::string typed = read_line(s.console, heard::typed_keys(s));
   term = typed == "=" ? remembered : typed;
 }
 

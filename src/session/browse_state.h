@@ -1,3 +1,5 @@
+// What navigation keeps between moves: where the last search began (the end-of-file prompt's
+// "c" goes back there) and the bookmarks as last loaded or saved.
 #pragma once
 
 #include <array>
@@ -5,9 +7,7 @@
 namespace qvl {
 
 struct BrowseState {
-  double jump_target = 0;       // keeps fractions and signs as typed
-  long long search_origin = 0;  // where the last field or prequel/sequel search began
-  bool start_jump_pending = false;
+  long long search_origin = 0;  // where the last search (F4, "a", F5, F6) began
   // The bookmarks as last loaded or saved: Esc asks before dropping others (option 18).
   std::array<long long, 5> saved_bookmarks{};
 };

@@ -1,10 +1,11 @@
+// The files of a run, from the command line and the configuration search; set once by start-up
+// and not changed afterwards.
 #pragma once
 
 #include <string>
 
 namespace qvl {
 
-// The files of a run, from the command line and the configuration search.
 struct FileNames {
   std::string source;        // catalogue, as typed
   std::string append;

@@ -107,6 +107,10 @@ std::string menu_words(const Session& s, std::string_view shown) {
 
 bool on(const Session& s) { return s.option(option::kSpeakPromptsAndConfirmations); }
 
+LineInput::Keys typed_keys(const Session& s) {
+  return on(s) ? LineInput::Keys::Heard : LineInput::Keys::Drawn;
+}
+
 void confirm(Session& s, std::string_view text) {
   if (!on(s)) return;
   Console& console = s.console;

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "catalog/catalog_end.h"
 #include "session/session.h"
+#include "ui/line_input.h"
 
 namespace qvl::heard {
 
@@ -42,13 +42,9 @@ inline constexpr std::string_view kNothingToAdd = "nothing to add: the field is 
 inline constexpr std::string_view kExitQuestion =
     "Book marks changed: b saves and ends, Esc ends unsaved, other keys stay";
 
-// Esc that clears what was typed at a prompt (the prompt stays), and a prefix key (m, u, x)
-// whose second key was no digit 1 to 4.
-inline constexpr std::string_view kLineCleared = "line cleared";
+// A prefix key (m, u, x) whose second key was no digit 1 to 4. (How a prompt's typed keys are
+// heard, "space" and "line cleared" among them, is the line input's own: ui/line_input.h.)
 inline constexpr std::string_view kPrefixCancelled = "cancelled";
-
-// How a space typed at a prompt, or erased there, is heard.
-inline constexpr std::string_view kSpaceName = "space";
 // Labels spoken before the prequel and sequel numbers (rows 5 and 6 show the numbers alone).
 inline constexpr std::string_view kPrequelLabel = "prequel ";
 inline constexpr std::string_view kSequelLabel = "sequel ";
@@ -77,6 +73,8 @@ std::string menu_words(const Session& s, std::string_view shown);
 
 // Option 18.
 bool on(const Session& s);
+// How a prompt's typed keys are heard: spoken under option 18, only drawn otherwise.
+LineInput::Keys typed_keys(const Session& s);
 
 // Under option 18: `text` drawn on row 24 (and the rows above it a long text needs) and spoken
 // as a result, the cursor left where it was.
@@ -90,17 +88,5 @@ void show(Session& s, std::string_view text);
 // As announce (row 24), spoken as a screen text (it is a prompt), also with option 7 off when
 // option 18 is on.
 void announce_prompt(Session& s, std::string text);
-
-// Runs a search; should the catalogue end inside it, "not found" is said before the end-of-file
-// prompt takes over.
-template <class Search>
-Next saying_not_found(Session& s, Search search) {
-  try {
-    return search();
-  } catch (const CatalogEnd&) {
-    confirm(s, kNotFound);
-    throw;
-  }
-}
 
 }  // namespace qvl::heard

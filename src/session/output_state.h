@@ -1,3 +1,5 @@
+// What the writer keeps for the run: the book numbers written (the entry display's "*") and the
+// counts of the information screen. Nothing resets them, "r" included.
 #pragma once
 
 #include <string>

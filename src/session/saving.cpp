@@ -21,6 +21,12 @@ bool report(Session& session, const std::optional<std::string>& failure) {
   return false;
 }
 
+// A save whose section has no tag line in the file (a section is never added to it).
+std::string section_missing(const Session& session, int section) {
+  return std::string(kCouldNotSave) + session.files.config_dir + session.files.config_file_name +
+         ": it has no " + std::string(kSectionNames[section]) + " line to save under";
+}
+
 std::string bookmark_path(const Session& session) {
   return session.files.config_dir + session.files.bookmark;
 }
@@ -51,9 +57,16 @@ bool save_section(Session& session, int section, SaveAsked asked) {
   // The file is read again under the save's lock: the other sections stay as they are on disk
   // now, also when another copy of qvl saved them since this one started.
   const FileNames& files = session.files;
-  const auto failure = update_file(
+  bool section_found = true;
+  auto failure = update_file(
       session.fs, files.config_dir, files.config_file_name, WhenMissing::Fail,
-      [&](std::string_view old) { return rewrite_config_section(old, session.config, section); });
+      [&](std::string_view old) {
+        section_found = holds_section_to_save(old, section);
+        return rewrite_config_section(old, session.config, section);
+      });
+  // The file is written back as it was: the settings were not kept, and saying "saved" would
+  // tell the user they were.
+  if (!failure && !section_found) failure = section_missing(session, section);
   if (failure) {
     // Under option 18 the result comes first, then the file and the reason; also with option 7
     // off, since the user must know the settings were not kept.

@@ -1,3 +1,4 @@
+// The field search's terms and chosen category (F3, F4): kept for the whole run, never saved.
 #pragma once
 
 #include <array>

@@ -19,11 +19,6 @@
 
 namespace qvl {
 
-// What an action asks for next: redraw the entry screen, wait for the next key without drawing,
-// end the run at once, or leave through the exit screen (which the command loop shows). Jump is
-// the start's own: it goes on as a jump to browse.jump_target, which the command loop runs.
-enum class Next { Redraw, Wait, Exit, Leave, Jump };
-
 // Ends the run from deep inside (an unrecognised catalogue); caught once by start-up.
 struct ProgramExit {
   int status = 0;

@@ -1,8 +1,9 @@
+// Cursors of the settings screens; they keep their values between visits, and the section cursor
+// names the configuration section a save writes.
 #pragma once
 
 namespace qvl {
 
-// Cursors of the settings screens; they keep their values between visits.
 struct SettingsState {
   int section_cursor = 0;   // configuration editor, 1..6
   int option_cursor = 0;    // speech options menu, 1..18

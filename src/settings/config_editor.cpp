@@ -51,20 +51,25 @@ void open_section_editor(Session& s) {
   }
 }
 
-Step move_highlight(Session& s, int delta) {
+// What the menu is left for: the editor of the highlighted section, or the entry screen.
+enum class MenuChoice { OpenSection, Back };
+using MenuStep = BasicStep<MenuChoice>;
+
+MenuStep move_highlight(Session& s, int delta) {
   s.settings.section_cursor += delta;
   draw_menu(s);
-  return Step::stay();
+  return MenuStep::stay();
 }
 
-// Enter closes the menu with Wait: the chosen section's editor runs, then the menu opens anew.
+// Enter closes the menu to open the chosen section's editor, after which the menu opens anew.
 // Extended Up and Down only: a plain "H" or "P" does nothing here.
-constexpr std::array<KeyRow<Session>, 4> kKeys{{
+constexpr std::array<KeyRow<Session, MenuChoice>, 4> kKeys{{
     {Key::scan(scan::kUp), "Up", "the section above", [](Session& s) { return move_highlight(s, -1); }},
     {Key::scan(scan::kDown), "Down", "the section below", [](Session& s) { return move_highlight(s, 1); }},
     {Key::plain(keys::kEnter), "Enter", "open the editor of the highlighted section",
-     [](Session&) { return Step::close(Next::Wait); }},
-    {Key::plain(keys::kEsc), "Esc", "back to the entry", [](Session&) { return Step::close(Next::Redraw); }},
+     [](Session&) { return MenuStep::close(MenuChoice::OpenSection); }},
+    {Key::plain(keys::kEsc), "Esc", "back to the entry",
+     [](Session&) { return MenuStep::close(MenuChoice::Back); }},
 }};
 
 void open_menu(Session& s) {
@@ -76,9 +81,9 @@ void open_menu(Session& s) {
 }  // namespace
 
 Next open_config_editor(Session& s) {
-  const Screen menu_screen{"Configuration Editor", [&s] { open_menu(s); },
-                           bind_keys<Session>(s, kKeys), nullptr};
-  while (run_screen(s.console, menu_screen) == Next::Wait) open_section_editor(s);
+  const BasicScreen<MenuChoice> menu_screen{"Configuration Editor", [&s] { open_menu(s); },
+                                            bind_keys<Session>(s, kKeys), nullptr};
+  while (run_screen(s.console, menu_screen) == MenuChoice::OpenSection) open_section_editor(s);
   return Next::Redraw;
 }
 

@@ -197,7 +197,7 @@ class ListEditor {
   // repaint once it is read.
   std::string read_line() {
     const int start_row = console_.row();
-    std::string typed = qvl::read_line(s_);
+    std::string typed = qvl::read_line(s_.console, heard::typed_keys(s_));
     if (console_.row() != start_row) repaint_quietly();
     return typed;
   }

@@ -34,7 +34,8 @@ std::optional<std::string> config_in(const FileSystem& fs, const std::string& di
   return matches.front();
 }
 
-std::optional<ConfigLocation> find_config(const FileSystem& fs, const std::optional<std::string>& path_variable) {
+std::optional<ConfigLocation> find_config(const FileSystem& fs, const std::optional<std::string>& path_variable,
+                                          const std::function<bool(const ConfigLocation&)>& passed_over) {
   const std::string list = fs.current_directory() + ":" + path_variable.value_or("");
   std::string_view rest = list;
   for (;;) {
@@ -42,7 +43,10 @@ std::optional<ConfigLocation> find_config(const FileSystem& fs, const std::optio
     const std::string_view element = rest.substr(0, colon);
     if (element.empty()) return std::nullopt;
     const std::string directory = as_directory(element);
-    if (auto name = config_in(fs, directory)) return ConfigLocation{directory, *name};
+    if (auto name = config_in(fs, directory)) {
+      ConfigLocation found{directory, *name};
+      if (!passed_over || !passed_over(found)) return found;
+    }
     if (colon == std::string_view::npos) return std::nullopt;
     rest.remove_prefix(colon + 1);
   }

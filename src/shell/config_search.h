@@ -1,6 +1,7 @@
 // Finding qvl.cfg: the working directory first, then each PATH directory in order.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,9 @@ struct ConfigLocation {
 // The name of the configuration file in `directory` (ending in "/"), by the same rules.
 std::optional<std::string> config_in(const FileSystem& fs, const std::string& directory);
 
-std::optional<ConfigLocation> find_config(const FileSystem& fs, const std::optional<std::string>& path_variable);
+// The first directory of the working directory and PATH that holds a configuration file, passing
+// over those for which `passed_over` (when given) says true.
+std::optional<ConfigLocation> find_config(const FileSystem& fs, const std::optional<std::string>& path_variable,
+                                          const std::function<bool(const ConfigLocation&)>& passed_over = {});
 
 }  // namespace qvl

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "browse/navigation.h"
 #include "commands/command_loop.h"
 #include "session/saving.h"
 #include "session/session.h"
@@ -18,6 +19,7 @@ constexpr int kExitUsage = 2;
 constexpr int kExitNotFound = 1;
 constexpr int kExitInputEnded = 1;
 constexpr std::string_view kInputEnded = "qvl: the keyboard input has ended; qvl stops";
+constexpr std::string_view kNoConfiguration = "could not find the configuration file";
 
 int show_usage(Console& console, int status) {
   for (const char* line : {"You must use the following format or the program will not work!",
@@ -29,13 +31,27 @@ int show_usage(Console& console, int status) {
   return status;
 }
 
+// `qvl --help`: the synopsis, what the files are for, and the keys a first session needs.
+constexpr const char* kHelpLines[] = {
+    "usage: qvl catalogue append-file [export-file]",
+    "       qvl --help | --version",
+    "qvl shows and speaks a library's book catalogue one entry at a time. w appends",
+    "the entry to append-file, i exports it to export-file (to append-file when no",
+    "export file is named), l does both.",
+    "Main keys: Enter or Space next entry, PgUp previous entry, j jump to an entry,",
+    "c next heading, F3 search menu, F4 search on, a auto-search, 1 to 4 go to a",
+    "bookmark, m then 1 to 4 set one, b save the bookmarks, F1 help, F2 settings,",
+    "/ file information, Esc or Ctrl-C end qvl.",
+    "Every key of every screen: man qvl.",
+};
+
 // `qvl --help` and `qvl --version` answer and end before anything else is looked for.
 std::optional<int> answer_information_request(Session& s) {
   if (s.env.args.size() != 1) return std::nullopt;
   const std::string& argument = s.env.args[0];
   std::vector<std::string> lines;
   if (argument == "--help") {
-    lines = {"usage: qvl catalogue append-file [export-file]", "       qvl --help | --version"};
+    lines.assign(std::begin(kHelpLines), std::end(kHelpLines));
   } else if (argument == "--version") {
     lines = {std::string("qvl ") + product::kVersionNumber};
   } else {
@@ -48,17 +64,65 @@ std::optional<int> answer_information_request(Session& s) {
   return 0;
 }
 
-// The working directory and PATH first; then the user's own configuration directory, made from
-// the installed defaults when it holds no qvl.cfg yet. `notice` says where a new one lives.
-std::optional<ConfigLocation> locate_config(Session& s, std::string& notice) {
-  if (auto found = find_config(s.fs, s.env.get("PATH"))) return found;
-  UserConfig user = find_or_make_user_config(s.fs, s.env);
-  if (!user.problem.empty()) {
-    s.console.speak(user.problem);
-    s.console.line_end();
+// Where the configuration is read from this run, and where it lives.
+struct ConfigPlan {
+  std::optional<ConfigLocation> location;
+  // The user's directory is to be made from the installed defaults, once the run has a
+  // catalogue to show; till then the configuration is read from the defaults.
+  UserConfig user;
+  bool make_user_directory() const { return user.defaults.has_value(); }
+  std::string read_from() const {
+    return make_user_directory() ? *user.defaults + location->file_name
+                                 : location->directory + location->file_name;
   }
-  if (user.made) notice = "your settings are now in " + user.location->directory;
-  return user.location;
+};
+
+// Whether two paths name one file (the same device and inode).
+bool same_file(FileSystem& fs, const std::string& a, const std::string& b) {
+  std::error_code error;
+  const auto first = fs.open_read(a, error);
+  const auto second = first ? fs.open_read(b, error) : nullptr;
+  if (!first || !second) return false;
+  const auto one = first->identity();
+  const auto other = second->identity();
+  return one && other && one->device == other->device && one->inode == other->inode;
+}
+
+// The working directory and PATH first; then the user's own configuration directory, or the
+// installed defaults to make it from. The installed defaults are the package's and never the
+// configuration directory, even for a qvl started in their folder. Nothing is created here.
+ConfigPlan plan_config(Session& s) {
+  ConfigPlan plan;
+  const auto defaults = installed_defaults_directory(s.fs, s.env);
+  const auto is_the_defaults = [&](const ConfigLocation& found) {
+    return defaults && same_file(s.fs, found.directory + found.file_name, *defaults + "qvl.cfg");
+  };
+  plan.location = find_config(s.fs, s.env.get("PATH"), is_the_defaults);
+  if (plan.location) return plan;
+  plan.user = find_user_config(s.fs, s.env);
+  plan.location = plan.user.location;
+  return plan;
+}
+
+// The line for standard error after "could not find the configuration file" and the usage:
+// where qvl looked and what to do, for someone who ran it from its build folder, say.
+std::string where_qvl_looked(const Session& s) {
+  std::string looked = "the working directory (" + s.fs.current_directory() + ")";
+  if (!s.env.get("PATH").value_or("").empty()) looked += ", along PATH";
+  const auto user_directory = user_config_directory(s.fs, s.env);
+  if (user_directory) looked += ", in " + *user_directory;
+  const auto defaults = installed_defaults_directory(s.fs, s.env);
+  if (defaults && !user_directory) {
+    return "qvl: no qvl.cfg in " + looked + "; the installed defaults in " + *defaults +
+           " need a folder for your settings, and neither XDG_CONFIG_HOME nor HOME names one: set "
+           "HOME, or copy " + *defaults + "qvl.cfg and qvl.hlp into the working directory";
+  }
+  const auto place = installed_defaults_place(s.env);
+  const std::string no_defaults =
+      place ? ", and no installed defaults in " + *place
+            : ", and qvl cannot tell where it is installed, to find its defaults";
+  return "qvl: no qvl.cfg in " + looked + no_defaults +
+         ": install qvl, or copy examples/qvl.cfg and examples/qvl.hlp into one of those folders";
 }
 
 std::string base_name_of(const std::string& source) {
@@ -98,6 +162,22 @@ bool open_catalog(Session& s) {
   return true;
 }
 
+// A file of no layout qvl knows is refused before the full-screen view starts, so the refusal is
+// plain text on the terminal (and nothing is made for a file that is no catalogue). So is a file
+// that ends before its layout and issue header are read (an empty file, one line without an end,
+// a binary file cut short by a Ctrl-Z byte): it holds no entry, and the end-of-file prompt would
+// offer to continue in nothing. A file whose reads failed is no such file: its end is left to
+// the catalogue start, as the end of any catalogue whose reads fail.
+void refuse_unknown_layout(Session& s) {
+  bool recognised = false;
+  try {
+    recognised = begin_catalog(s.catalog);
+  } catch (const CatalogEnd&) {
+    recognised = s.catalog.reader->read_failed();
+  }
+  if (!recognised) refuse_catalog(s);
+}
+
 // A catalogue whose opening megabyte is valid UTF-8 with multi-byte characters is shown, spoken
 // and typed into as UTF-8; every rule stays byte-based. Anything else is code page 437.
 bool looks_like_utf8(Session& s) {
@@ -123,24 +203,47 @@ bool looks_like_utf8(Session& s) {
   return text::is_multibyte_utf8(head);
 }
 
-// The first screen's info line: what the speech channel has to say, and where new settings live.
-// Holding the speech channel's own notice, the text is that channel's notice, which it does not
-// speak itself (see SpeechKind::Notice).
-void post_first_notices(Session& s, const std::string& settings_notice) {
-  std::string notice = s.console.speech().notice();
-  const SpeechKind kind = notice.empty() ? SpeechKind::Result : SpeechKind::Notice;
-  if (!settings_notice.empty()) notice += (notice.empty() ? "" : "; ") + settings_notice;
-  if (!notice.empty()) s.info.post(notice, kind);
+// Why every option is off, when the file gave none: said on the first screen whatever the
+// options say (they are all off).
+std::string options_notice(const Session& s) {
+  const std::string path = s.files.config_dir + s.files.config_file_name;
+  switch (s.config.options_line) {
+    case OptionsLine::Missing: return path + " has no [config] line: all options are off";
+    case OptionsLine::NoDigits: return path + ": its [config] line gives no options, all are off";
+    case OptionsLine::Read: break;
+  }
+  return {};
 }
 
-int start(Session& s, Terminal& terminal) {
+// The first screen's row 24: what is already waiting there (a bookmark file that could not be
+// read), what the speech channel has to say, why the options are off, and where new settings
+// live, as one message. Holding the speech channel's own notice, the text is that channel's
+// notice, which it does not speak itself (see SpeechKind::Notice).
+void post_first_notices(Session& s, const std::string& settings_notice) {
+  std::string notice = s.info.pending ? s.info.message : std::string();
+  const std::string speech_notice = s.console.speech().notice();
+  const std::string options = options_notice(s);
+  for (const std::string& part : {speech_notice, options, settings_notice}) {
+    if (!part.empty()) notice += (notice.empty() ? "" : "; ") + part;
+  }
+  if (notice.empty()) return;
+  s.info.post(notice, speech_notice.empty() ? SpeechKind::Result : SpeechKind::Notice);
+  s.info.heard_always = !options.empty();
+}
+
+int start(Session& s, Terminal& terminal, std::string& report) {
   if (s.env.args.empty()) return show_usage(s.console, kExitUsage);
   if (const auto answered = answer_information_request(s)) return *answered;
 
-  std::string settings_notice;
-  const auto location = locate_config(s, settings_notice);
-  if (!location) {
-    s.console.speak("could not find the configuration file");
+  const ConfigPlan plan = plan_config(s);
+  if (!plan.location) {
+    if (!plan.user.problem.empty()) {
+      s.console.speak(plan.user.problem);
+      s.console.line_end();
+    } else {
+      report = where_qvl_looked(s);  // a problem named says why already
+    }
+    s.console.speak(kNoConfiguration);
     return show_usage(s.console, kExitNotFound);
   }
   s.console.clear_screen();
@@ -148,10 +251,10 @@ int start(Session& s, Terminal& terminal) {
     s.console.speak("ARGUMENT Error");
     return show_usage(s.console, kExitUsage);
   }
-  fill_file_names(s, *location);
+  fill_file_names(s, *plan.location);
 
   std::string error;
-  s.config = load_config(s.fs, s.files.config_dir + s.files.config_file_name, error);
+  s.config = load_config(s.fs, plan.read_from(), error);
   if (!error.empty()) {
     s.console.speak(error);
     return kExitNotFound;
@@ -159,6 +262,7 @@ int start(Session& s, Terminal& terminal) {
   load_bookmarks(s);
   s.browse.saved_bookmarks = s.bookmarks.value;
   if (!open_catalog(s)) return kExitNotFound;
+  refuse_unknown_layout(s);
   if (looks_like_utf8(s)) {
     s.console.set_utf8_text(true);
     terminal.set_utf8_input(true);
@@ -169,8 +273,19 @@ int start(Session& s, Terminal& terminal) {
     s.console.line_end();
     return kExitNotFound;
   }
+  // A new user's directory is made only now, on a run that has a catalogue to show, so that a
+  // mistyped name makes nothing and the notice is heard on the screen it is meant for.
+  std::string settings_notice;
+  if (plan.make_user_directory()) {
+    if (const auto problem = make_user_config(s.fs, plan.user)) {
+      s.console.speak(*problem);
+      s.console.line_end();
+      s.console.speak(kNoConfiguration);
+      return show_usage(s.console, kExitNotFound);
+    }
+    settings_notice = "your settings are now in " + plan.location->directory;
+  }
   post_first_notices(s, settings_notice);
-  s.browse.start_jump_pending = true;
   terminal.begin_full_screen();
   return run_command_loop(s);
 }
@@ -181,16 +296,23 @@ int run_qvl(Platform& platform) {
   Console console(platform.terminal, platform.speech);
   Session session(console, platform.fs, platform.clock, platform.processes, platform.env);
   int status = 0;
+  std::string report;  // a line for standard error once the terminal is restored
   try {
-    status = start(session, platform.terminal);
+    status = start(session, platform.terminal, report);
   } catch (const ProgramExit& exit) {
     status = exit.status;
   } catch (const InputEnded&) {
     // As a hang-up: nobody is left to answer a question, so nothing is saved or asked.
     platform.terminal.hang_up(kInputEnded);
     return kExitInputEnded;
+  } catch (const LeftTooSmall&) {
+    // The user left from the size screen: a normal end, and nothing of a screen never seen is
+    // left on the terminal.
+    platform.terminal.end(ScreenModel{});
+    return 0;
   }
   platform.terminal.end(console.screen());
+  if (!report.empty()) platform.terminal.report(report);
   return status;
 }
 

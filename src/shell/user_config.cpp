@@ -89,18 +89,23 @@ std::optional<std::string> user_config_directory(const FileSystem& fs, const Env
   return with_slash(home) + ".config/qvl/";
 }
 
-std::optional<std::string> installed_defaults_directory(const FileSystem& fs, const Environment& env) {
+std::optional<std::string> installed_defaults_place(const Environment& env) {
   if (!env.program_path.starts_with('/')) return std::nullopt;
   const std::string prefix = parent_of(parent_of(env.program_path));
   if (prefix.empty()) return std::nullopt;
-  const std::string directory = with_slash(prefix) + "share/qvl/";
+  return with_slash(prefix) + "share/qvl/";
+}
+
+std::optional<std::string> installed_defaults_directory(const FileSystem& fs, const Environment& env) {
+  const auto directory = installed_defaults_place(env);
+  if (!directory) return std::nullopt;
   for (std::string_view name : kDefaultFiles) {
-    if (fs.type_of(directory + std::string(name)) != EntryType::Regular) return std::nullopt;
+    if (fs.type_of(*directory + std::string(name)) != EntryType::Regular) return std::nullopt;
   }
   return directory;
 }
 
-UserConfig find_or_make_user_config(FileSystem& fs, const Environment& env) {
+UserConfig find_user_config(const FileSystem& fs, const Environment& env) {
   UserConfig result;
   const auto directory = user_config_directory(fs, env);
   if (!directory) return result;
@@ -113,12 +118,16 @@ UserConfig find_or_make_user_config(FileSystem& fs, const Environment& env) {
     result.location = ConfigLocation{*directory, *name};
     return result;
   }
-  const auto defaults = installed_defaults_directory(fs, env);
-  if (!defaults) return result;
-  if (!copy_defaults(fs, *defaults, *directory, result.problem)) return result;
-  result.location = ConfigLocation{*directory, "qvl.cfg"};
-  result.made = true;
+  result.defaults = installed_defaults_directory(fs, env);
+  if (result.defaults) result.location = ConfigLocation{*directory, "qvl.cfg"};
   return result;
+}
+
+std::optional<std::string> make_user_config(FileSystem& fs, const UserConfig& user) {
+  if (!user.location || !user.defaults) return std::nullopt;
+  std::string problem;
+  if (!copy_defaults(fs, *user.defaults, user.location->directory, problem)) return problem;
+  return std::nullopt;
 }
 
 }  // namespace qvl

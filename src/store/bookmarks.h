@@ -1,10 +1,11 @@
+// Bookmarks 1 to 4 of this catalogue: entry ordinals in the numbering of the entry count, 0 when
+// not set. Changed in memory by the bookmark keys; qvl.mrk is written only by "b".
 #pragma once
 
 #include <array>
 
 namespace qvl {
 
-// Bookmarks 1 to 4 of this catalogue: entry ordinals, 0 when not set.
 struct Bookmarks {
   std::array<long long, 5> value{};  // slots 1..4
 };

@@ -56,8 +56,14 @@ inline constexpr int kConfig = 1, kSubtitles = 2, kHeadings = 3, kAutoSearch = 4
 inline constexpr std::array<std::string_view, 8> kSectionNames{
     "", "[config]", "[subtitles]", "[headings]", "[auto-search]", "[append]", "[export]", "[auto-stat]"};
 
+// What the options line of a file read was: missing (no "[config]" line), holding no option
+// digit at all in its second word ("[config]" alone, "[config]1010", "[config] on"), or read.
+// The first two leave every option off.
+enum class OptionsLine { Read, Missing, NoDigits };
+
 struct Config {
   std::array<int, kOptionCount + 1> options{};  // slots 1..18; non-zero counts as on
+  OptionsLine options_line = OptionsLine::Read;  // as parse_config found it
   std::vector<std::string> subtitles;           // SubtitleList, item k at [k - 1]
   std::vector<std::string> headings;            // HeadingList
   std::vector<std::string> auto_search;         // AutoSearchList

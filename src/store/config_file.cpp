@@ -1,5 +1,6 @@
 #include "store/config_file.h"
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -50,6 +51,9 @@ class LineCursor {
 // character missing because the word is short, reads as 0.
 void read_options(std::string_view line, Config& config) {
   const std::string flags = text::word_at(2, line);
+  const std::string_view read = std::string_view(flags).substr(0, kOptionCount);
+  const bool has_digit = std::any_of(read.begin(), read.end(), [](char c) { return c >= '0' && c <= '9'; });
+  config.options_line = has_digit ? OptionsLine::Read : OptionsLine::NoDigits;
   for (int number = 1; number <= kOptionCount; ++number) {
     const std::size_t at = static_cast<std::size_t>(number - 1);
     const char c = at < flags.size() ? flags[at] : ' ';
@@ -85,6 +89,7 @@ void read_hit_counts(std::string_view line, std::size_t items_read,
 
 Config parse_config(std::string_view content) {
   Config config;
+  config.options_line = OptionsLine::Missing;  // till the options line is met
   std::vector<long long> hits_by_position(kAutoSearchCapacity, 0);
   LineCursor cursor(content);
   int tags_seen = 0;
@@ -145,6 +150,24 @@ std::string hit_count_line(const Config& config) {
   return line;
 }
 
+namespace {
+
+// The line a save of `section` writes its values in place of: a list's tag line standing alone,
+// or a line that begins with the tag of a one-line section.
+bool is_save_target(std::string_view line, int section) {
+  if (is_list_section(section)) return line == kSectionNames[section];
+  return line.starts_with(kSectionNames[section]);
+}
+
+}  // namespace
+
+bool holds_section_to_save(std::string_view content, int section) {
+  for (const std::string_view line : split_text_lines(content)) {
+    if (is_save_target(line, section)) return true;
+  }
+  return false;
+}
+
 std::string rewrite_config_section(std::string_view content, const Config& config, int section) {
   const std::vector<std::string_view> lines = split_text_lines(content);
   std::string out;
@@ -158,22 +181,21 @@ std::string rewrite_config_section(std::string_view content, const Config& confi
   std::size_t i = 0;
   while (i < lines.size()) {
     const std::string_view line = lines[i++];
-    if (list_section && line == kSectionNames[section]) {
+    if (list_section && is_save_target(line, section)) {
       // The tag line, the list as held now, then the old items are dropped up to the end line,
       // which stays. A list that ran to the end of the file leaves nothing after the items.
       put(line);
       for (const std::string& item : list_of(config, section)) put(item);
       while (i < lines.size() && !ends_list(lines[i])) ++i;
       if (i < lines.size()) put(lines[i++]);
-    } else if (section == section::kConfig && line.starts_with(kSectionNames[section::kConfig])) {
+    } else if (section == section::kConfig && is_save_target(line, section)) {
       put(options_line(config));
-    } else if (section == section::kAutoSearch &&
-               line.starts_with(kSectionNames[section::kAutoStat])) {
+    } else if (section == section::kAutoSearch && is_save_target(line, section::kAutoStat)) {
       put(hit_count_line(config));
       put("");
-    } else if (section == section::kAppend && line.starts_with(kSectionNames[section::kAppend])) {
+    } else if (section == section::kAppend && is_save_target(line, section)) {
       put(config.append_template);
-    } else if (section == section::kExport && line.starts_with(kSectionNames[section::kExport])) {
+    } else if (section == section::kExport && is_save_target(line, section)) {
       put(config.export_template);
     } else {
       put(line);

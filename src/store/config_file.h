@@ -21,6 +21,9 @@ Config load_config(FileSystem& fs, const std::string& path, std::string& error);
 // replaced by the values in `config`; every other line copied unchanged, every line ending in
 // CR LF. A section whose tag line is missing leaves the content as it was (line ends aside).
 std::string rewrite_config_section(std::string_view content, const Config& config, int section);
+// Whether the content holds the line a save of `section` replaces (for the lists, the tag line
+// standing alone); without it the save changes nothing, which the user must be told.
+bool holds_section_to_save(std::string_view content, int section);
 
 // The lines a save writes in place of the options line and of the hit count line.
 std::string options_line(const Config& config);

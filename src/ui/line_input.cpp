@@ -1,6 +1,5 @@
 #include "ui/line_input.h"
 
-#include "session/heard.h"
 #include "text/utf8.h"
 
 namespace qvl {
@@ -15,7 +14,8 @@ std::string LineInput::read() {
   return typed_;
 }
 
-bool LineInput::take(Key key) {
+bool LineInput::take(Key typed) {
+  const Key key = interrupt_as_escape(typed);  // Ctrl-C backs out of a prompt as Esc does
   if (key.extended) return false;
   if (key.code == keys::kEnter) return true;
   if (key.code == keys::kBackspace || key.code == 127) {
@@ -36,14 +36,14 @@ void LineInput::erase_last() {
   const std::string erased = typed_.substr(cut);
   typed_.erase(cut);
   redraw_typed(1);
-  if (keys_ == Keys::Heard) console_.say(erased == " " ? std::string(heard::kSpaceName) : erased);
+  if (keys_ == Keys::Heard) console_.say(erased == " " ? std::string(kSpaceName) : erased);
 }
 
 void LineInput::erase_all() {
   const std::size_t erase = typed_.size();
   typed_.clear();
   redraw_typed(erase);
-  if (keys_ == Keys::Heard && erase > 0) console_.say(heard::kLineCleared);
+  if (keys_ == Keys::Heard && erase > 0) console_.say(kLineCleared);
 }
 
 void LineInput::add(char c) {
@@ -60,7 +60,7 @@ void LineInput::say_last_typed() {
     if (start == typed_.size() - 1) return;  // a lead byte, or a sequence not complete yet
   }
   const std::string_view last = std::string_view(typed_).substr(start);
-  console_.say(last == " " ? heard::kSpaceName : last);
+  console_.say(last == " " ? kSpaceName : last);
 }
 
 void LineInput::redraw_typed(std::size_t erase) {
@@ -73,10 +73,5 @@ void LineInput::redraw_typed(std::size_t erase) {
 }
 
 std::string read_line(Console& console, LineInput::Keys keys) { return LineInput(console, keys).read(); }
-
-std::string read_line(Session& session) {
-  const LineInput::Keys keys = heard::on(session) ? LineInput::Keys::Heard : LineInput::Keys::Drawn;
-  return read_line(session.console, keys);
-}
 
 }  // namespace qvl

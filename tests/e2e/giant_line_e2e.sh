@@ -10,7 +10,7 @@ truncate -s 64G "$E2E_DIR/work/huge.txt"
 
 e2e_start huge.txt out.txt
 e2e_check "a 64 GB first line is refused" e2e_wait_for "Sorry:  I can't figure out what type of file this is!"
-e2e_check "the refusal names the layouts" e2e_wait_for "talking book topics and cassettecatalog files\."
+e2e_check "the refusal names the layouts" e2e_wait_for "^catalog files\.$"
 e2e_check "it ends with status 1" e2e_wait_for "QVL-EXITED:1"
 e2e_stop
 

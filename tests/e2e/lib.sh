@@ -58,6 +58,7 @@ e2e_setup_large_saved_files() {
 # Starts qvl with the given arguments in a fresh pane; spoken texts go to $E2E_DIR/spoken.txt.
 # When qvl ends, the pane shows "QVL-EXITED:<status>" and stays open for capture.
 # Extra environment for qvl: set the array E2E_ENV to NAME=value words, e.g. E2E_ENV=(SHELL=/x).
+# qvl starts in $E2E_DIR/work, or in E2E_WORKDIR when that is set.
 e2e_start() {
   mkdir -p "$E2E_DIR/work"
   : >"$E2E_DIR/spoken.txt"
@@ -66,7 +67,7 @@ e2e_start() {
   for arg in "$@"; do args+=" $(printf '%q' "$arg")"; done
   for assignment in ${E2E_ENV[@]+"${E2E_ENV[@]}"}; do env_words+="$(printf '%q' "$assignment") "; done
   tmux -S "$E2E_SOCK" -f "$E2E_DIR/tmux.conf" new-session -d -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" -s qvl \
-    "cd $(printf '%q' "$E2E_DIR/work") && stty -g >../stty.before && QVL_SPEECH=file:$(printf '%q' "$E2E_DIR/spoken.txt") PATH=/usr/bin:/bin $env_words$(printf '%q' "$QVL_BIN")$args; echo QVL-EXITED:\$?; stty -g >../stty.after; sleep 600"
+    "cd $(printf '%q' "${E2E_WORKDIR:-$E2E_DIR/work}") && stty -g >$(printf '%q' "$E2E_DIR/stty.before") && QVL_SPEECH=file:$(printf '%q' "$E2E_DIR/spoken.txt") PATH=/usr/bin:/bin $env_words$(printf '%q' "$QVL_BIN")$args; echo QVL-EXITED:\$?; stty -g >$(printf '%q' "$E2E_DIR/stty.after"); sleep 600"
   tmux -S "$E2E_SOCK" resize-window -t qvl -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" 2>/dev/null || true
 }
 

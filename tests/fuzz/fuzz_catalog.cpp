@@ -99,8 +99,8 @@ bool is_reference(std::string_view reference, qvl::EntryRules rules) {
 
 void check_reference(const Entry& entry, int start, qvl::EntryRules rules) {
   const std::string reference = qvl::extract_reference(entry, start, rules);
-  require(is_reference(reference, rules), "a reference opens with rc or a digital kind and a digit, upper-cased",
-          reference);
+  require(is_reference(reference, rules),
+          "a reference opens with rc or a digital kind and a digit, upper-cased", reference);
 }
 
 void check_entry(const CatalogState& catalog, const Config& config, const UpperLists& lists) {
@@ -132,9 +132,9 @@ void check_entry(const CatalogState& catalog, const Config& config, const UpperL
     require(entry.annotation_end >= entry.annotation_start - 1 && entry.annotation_end < entry.line_count,
             "only lines of the annotation close an entry");
     const std::string& closing = entry.lines[entry.annotation_end + 1];
-    require(qvl::book_number_length_at(closing, 0) != 0 ||
-                qvl::text::to_lower(closing).starts_with("download"),
-            "the first line left out repeats a number or is a download link", closing);
+    require(
+        qvl::book_number_length_at(closing, 0) != 0 || qvl::text::to_lower(closing).starts_with("download"),
+        "the first line left out repeats a number or is a download link", closing);
   }
   if (!config.option_on(qvl::option::kParseReferences)) {
     require(entry.reference_position >= 1 &&

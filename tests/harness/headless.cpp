@@ -1,5 +1,6 @@
 #include "harness/headless.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/posix_filesystem.h"
@@ -29,6 +30,7 @@ std::optional<Key> named_key(std::string_view name) {
         {"C-F11", Key::scan(scan::kCtrlF11)},  {"C-F12", Key::scan(scan::kCtrlF12)},
         {"A-e", Key::scan(scan::kAltE)},       {"C-a", Key::plain(keys::kCtrlA)},
         {"C-n", Key::plain(keys::kCtrlN)},     {"lt", Key::plain('<')},
+        {"Ctrl-C", Key::plain(keys::kCtrlC)},
     };
     for (int n = 1; n <= 12; ++n) names.emplace(numbered("F", n), Key::scan(scan::function_key(n)));
     for (int n = 1; n <= 4; ++n) {
@@ -63,6 +65,17 @@ std::vector<ScriptKey> parse_keys(std::string_view script) {
       i = close;
       continue;
     }
+    if (name.starts_with("Resize:")) {
+      int cols = 0;
+      int rows = 0;
+      const std::string size(name.substr(7));
+      if (std::sscanf(size.c_str(), "%dx%d", &cols, &rows) != 2 || cols <= 0 || rows <= 0) {
+        throw std::invalid_argument("bad size <" + std::string(name) + ">");
+      }
+      keys.push_back({Key::plain(0), false, true, cols, rows});
+      i = close;
+      continue;
+    }
     const bool at_poll = name.starts_with('~');
     if (at_poll) name.remove_prefix(1);
     const auto key = named_key(name);
@@ -88,8 +101,46 @@ void HeadlessTerminal::show(const Frame& frame) {
   last = frame.screen;
 }
 
+bool HeadlessTerminal::ensure_size() {
+  if (!too_small()) {
+    size_said_cols_ = 0;
+    return true;
+  }
+  if (size_said_cols_ == cols && size_said_rows_ == rows) return false;
+  size_said_cols_ = cols;
+  size_said_rows_ = rows;
+  ScreenModel size_screen;
+  const std::vector<std::string> lines = too_small_lines(cols, rows);
+  for (std::size_t i = 0; i < lines.size() && i < static_cast<std::size_t>(rows); ++i) {
+    size_screen.move(static_cast<int>(i) + 1, 1);
+    size_screen.write(lines[i]);
+  }
+  size_screen.move(1, 1);
+  last = size_screen;
+  if (notices_ != nullptr) notices_->speak(too_small_text(cols, rows), SpeechKind::Screen);
+  return false;
+}
+
+void HeadlessTerminal::resize(int new_cols, int new_rows) {
+  const bool was_small = too_small();
+  cols = new_cols;
+  rows = new_rows;
+  if (!ensure_size() || !was_small) return;
+  // Large enough again: the terminal is cleared and the last frame sent in full, and a frame
+  // kept back lets its speech go.
+  shown_ = ScreenModel{};
+  if (held_screen_) {
+    show(Frame{*held_screen_, held_spoken_});
+    held_screen_.reset();
+    frame_shown();
+  } else {
+    show(Frame{presented_, {}});
+  }
+}
+
 bool HeadlessTerminal::present(const Frame& frame) {
-  if (too_small) {
+  presented_ = frame.screen;
+  if (!ensure_size()) {
     held_screen_ = frame.screen;
     held_spoken_.assign(frame.spoken.begin(), frame.spoken.end());
     return false;
@@ -106,16 +157,23 @@ Key HeadlessTerminal::wait_key() {
     }
     const ScriptKey& next = script_[next_++];
     if (next.resize) {
-      too_small = false;
-      if (held_screen_) {
-        show(Frame{*held_screen_, held_spoken_});
-        held_screen_.reset();
-        frame_shown();
-      }
+      resize(next.cols, next.rows);
       continue;
     }
-    // As on the real terminal, a key pressed while nothing can be shown is dropped.
-    if (!too_small) return next.key;
+    // As on the real terminal, a key pressed while nothing can be shown is dropped, but Esc, q
+    // and Ctrl-C leave.
+    if (ensure_size()) return next.key;
+    if (leaves_size_screen(next.key)) throw LeftTooSmall{};
+  }
+}
+
+void HeadlessTerminal::end(const ScreenModel& final_screen) {
+  last = final_screen;
+  ended = true;
+  for (const std::vector<Cell>& line : printed_lines(final_screen)) {
+    std::string text;
+    for (const Cell& cell : line) text += ScreenModel::cell_text(cell);
+    printed.push_back(std::move(text));
   }
 }
 
@@ -145,11 +203,14 @@ std::string SessionResult::dump() const {
 }
 
 SessionResult run_session(const SessionSetup& setup) {
-  HeadlessTerminal terminal(parse_keys(setup.keys), setup.input_ends);
-  terminal.record_frames = setup.record_frames;
-  terminal.too_small = setup.too_small;
-  terminal.refusal = setup.terminal_refusal;
   RecordingSpeech speech;
+  HeadlessTerminal terminal(parse_keys(setup.keys), setup.input_ends, &speech);
+  terminal.record_frames = setup.record_frames;
+  if (setup.too_small) {
+    terminal.cols = 60;
+    terminal.rows = 20;
+  }
+  terminal.refusal = setup.terminal_refusal;
   PosixFileSystem real_fs(setup.dir.string());
   FileSystem& fs = setup.fs != nullptr ? *setup.fs : real_fs;
   FixedClock clock;
@@ -177,6 +238,8 @@ SessionResult run_session(const SessionSetup& setup) {
   result.results = std::move(speech.results);
   result.kinds = std::move(speech.kinds);
   result.hang_up_message = terminal.hang_up_message;
+  result.reported = std::move(terminal.reported);
+  result.printed = std::move(terminal.printed);
   result.bells = terminal.bells;
   result.runs = std::move(recording.runs);
   result.suspends = terminal.suspends;

@@ -10,7 +10,11 @@
 // one the user presses while a search or skip runs: a driver's keyboard poll takes it. One that
 // no poll took is still waiting when the move ends (as a key typed ahead does): the move's end
 // drops it, or else the next key wait gets it.
-// <Resize> is no key: at a key wait, a terminal started too small becomes large enough.
+// <Ctrl-C> is Ctrl-C as a raw terminal delivers it (character 3).
+// <Resize> is no key: at a key wait, the terminal becomes 80x25; <Resize:COLSxROWS> makes it
+// that size (<Resize:60x20>), too small for qvl when under 80x25. A terminal too small shows and
+// speaks its size screen, keeps the frames it cannot show, drops keys but Esc, q and Ctrl-C,
+// which leave qvl (LeftTooSmall), as the real one does.
 #pragma once
 
 #include <filesystem>
@@ -33,7 +37,9 @@ namespace qvl::testing {
 struct ScriptKey {
   Key key;
   bool at_poll = false;
-  bool resize = false;  // the terminal becomes large enough (no key)
+  bool resize = false;  // the terminal takes the size below (no key)
+  int cols = kScreenCols;
+  int rows = kScreenRows;
 };
 
 // What one frame sent to the terminal: a run of cells with its place, in sending order.
@@ -103,22 +109,22 @@ struct ScriptExhausted {};
 class HeadlessTerminal final : public Terminal {
  public:
   // With `input_ends`, a key wait after the script is used up finds the keyboard gone
-  // (InputEnded) instead of stopping the run.
-  explicit HeadlessTerminal(std::vector<ScriptKey> script, bool input_ends = false)
-      : script_(std::move(script)), input_ends_(input_ends) {}
+  // (InputEnded) instead of stopping the run. `notices` hears the size screen, as the real
+  // terminal's speech channel does.
+  explicit HeadlessTerminal(std::vector<ScriptKey> script, bool input_ends = false,
+                            SpeechChannel* notices = nullptr)
+      : script_(std::move(script)), input_ends_(input_ends), notices_(notices) {}
 
   bool present(const Frame& frame) override;
-  bool can_show() const override { return !too_small; }
+  bool can_show() const override { return !too_small(); }
   void bell() override { ++bells; }
   Key wait_key() override;
   std::optional<Key> poll_key() override;
   void begin_full_screen() override { full_screen = true; }
   void suspend() override { ++suspends; }
   void resume() override { ++resumes; }
-  void end(const ScreenModel& final_screen) override {
-    last = final_screen;
-    ended = true;
-  }
+  void end(const ScreenModel& final_screen) override;
+  void report(std::string_view line) override { reported.emplace_back(line); }
   std::string full_screen_refusal() const override { return refusal; }
 
   void hang_up(std::string_view why) override {
@@ -130,10 +136,16 @@ class HeadlessTerminal final : public Terminal {
   std::vector<ScreenModel> frames;  // every presented screen, when recording
   bool record_frames = false;
   std::vector<std::vector<SentText>> sent;  // what each shown frame sent, when recording frames
-  bool too_small = false;  // frames are kept, not shown, until a <Resize> in the script
+  int cols = kScreenCols;  // the terminal's size (see <Resize:COLSxROWS>)
+  int rows = kScreenRows;
+  // The full-screen view is on and the terminal is smaller than 80x25: frames are kept, not
+  // shown, and the size screen stands in their place.
+  bool too_small() const { return full_screen && (cols < kScreenCols || rows < kScreenRows); }
   bool full_screen = false;
   bool ended = false;
   std::string hang_up_message;  // the line for standard error, when the keyboard went away
+  std::vector<std::string> reported;  // the other lines for standard error, in order
+  std::vector<std::string> printed;   // the text left on the terminal at the end, line by line
   int bells = 0;
   int suspends = 0;
   int resumes = 0;
@@ -142,13 +154,21 @@ class HeadlessTerminal final : public Terminal {
 
  private:
   void show(const Frame& frame);
+  void resize(int new_cols, int new_rows);
+  // Shows and speaks the size screen when the terminal is too small and it has not said this
+  // size yet; true when the terminal is large enough.
+  bool ensure_size();
 
   std::vector<ScriptKey> script_;
   std::size_t next_ = 0;
   ScreenModel shown_;  // what the terminal shows: a cleared screen at first
   std::optional<ScreenModel> held_screen_;
   std::vector<SpokenPlace> held_spoken_;
+  ScreenModel presented_;  // the last frame presented, shown or not
   bool input_ends_ = false;
+  SpeechChannel* notices_ = nullptr;
+  int size_said_cols_ = 0;  // the size the size screen last said (0: none said)
+  int size_said_rows_ = 0;
 };
 
 struct SessionSetup {
@@ -159,7 +179,7 @@ struct SessionSetup {
   FileSystem* fs = nullptr;                // defaults to the real file system rooted at dir
   Processes* processes = nullptr;          // defaults to a RecordingProcesses
   bool record_frames = false;  // also records what each frame sent
-  bool too_small = false;      // the terminal starts too small (see <Resize>)
+  bool too_small = false;      // the terminal starts at 60x20, too small (see <Resize>)
   bool input_ends = false;  // the keyboard is gone once the keys are used up
   LocalTime time{2026, 3, 7, 9, 5, 4};
   std::string program_path;       // where the program runs from (empty: unknown)
@@ -177,6 +197,8 @@ struct SessionResult {
   std::vector<std::string> results;  // the spoken texts that were results or errors
   std::vector<SpeechKind> kinds;     // what each of `heard` is
   std::string hang_up_message;
+  std::vector<std::string> reported;  // lines for standard error after the end
+  std::vector<std::string> printed;   // the text left on the terminal when qvl ended
   int bells = 0;
   std::vector<std::vector<std::string>> runs;  // commands run through the default processes
   int suspends = 0;

@@ -8,15 +8,15 @@
 
 #include "end_of_file_texts.h"
 #include "harness/headless.h"
+#include "harness/session_fixture.h"
 #include "harness/temp_dir.h"
 
 namespace fs = std::filesystem;
 using qvl::testing::kEndOfFile;
 using qvl::testing::kProcessComplete;
-using qvl::testing::read_file;
 using qvl::testing::run_session;
 using qvl::testing::SessionResult;
-using qvl::testing::TempDir;
+using qvl::testing::SessionSetup;
 using qvl::testing::write_file;
 
 namespace {
@@ -26,22 +26,18 @@ const fs::path kFixtures = fs::path(QVL_FIXTURE_DIR) / "browse";
 // Options as 17 digits, option 1 first.
 constexpr std::string_view kSpeakAll = "11111111110000000";
 
-class Browse : public ::testing::Test {
+class Browse : public qvl::testing::SessionFixture {
  protected:
   void SetUp() override {
-    fs::copy_file(kFixtures / "five.txt", dir_.file("five.txt"));
+    copy_catalogue(kFixtures / "five.txt");
+    copy_config(kFixtures / "qvl.cfg");
     set_options(kSpeakAll);
   }
-  void set_options(std::string_view digits) {
-    std::string config = read_file(kFixtures / "qvl.cfg");
-    config.replace(config.find("[config] ") + 9, 17, digits);
-    write_file(dir_.file("qvl.cfg"), config);
-  }
   SessionResult run(std::string keys, bool frames = false) {
-    return run_session({.dir = dir_.path(), .args = {"five.txt", "out.txt"}, .keys = std::move(keys),
-                        .record_frames = frames});
+    SessionSetup s = setup(std::move(keys));
+    s.record_frames = frames;
+    return run_session(s);
   }
-  TempDir dir_;
 };
 
 TEST_F(Browse, HeadingIsSpokenOnceAndOnlyWithItsOption) {
@@ -63,6 +59,22 @@ TEST_F(Browse, ATrailingPeriodGoesOnePerDrawing) {
   EXPECT_EQ(r.row(2), "Title Ending In Dots..");
   const auto again = run("<Enter><Enter><Enter><F7>=<Enter><F7>=<Enter>");
   EXPECT_EQ(again.row(2), "Title Ending In Dots");
+}
+
+// The "*" of an entry written this run is decided from its book number as the entry has it when
+// it is drawn, before its fields are fitted for display. The numbers written hold the number
+// fitted, so an entry whose number ends in a period and that is read anew is unmarked on that
+// first drawing and marked from the next one on.
+TEST_F(Browse, TheAppendedMarkComesBeforeTheFieldsAreFitted) {
+  write_catalogue(
+      "Talking Book Topics, March-April 2026\n\nVolume 12, Number 2\nMarch-April 2026\nx\n\n"
+      "A Book RC 1001.\nby Ann Author\nread by Nora Narrator\nLine after\nAnnotation.\n\n"
+      "Another Book RC 1002\nby Ann Author\nread by Nora Narrator\nLine after\nAnnotation.\n\n");
+  EXPECT_EQ(run("").row(1), "RC 1001");
+  EXPECT_EQ(run("w<Enter><PgUp>").row(1), "RC 1001")
+      << "read anew, \"RC 1001.\" is not among the numbers written";
+  EXPECT_EQ(read("out.txt"), "\r\nRC 1001\r\nA Book\r\n") << "w wrote the fitted number";
+  EXPECT_EQ(run("w<Enter><PgUp><F7>=<Enter>").row(1), "*RC 1001") << "drawn again, fitted";
 }
 
 TEST_F(Browse, PagingBackAndJumping) {
@@ -244,17 +256,31 @@ TEST_F(Browse, AlternativeKeysActAsTheFunctionKeysTheyReplace) {
 
 }  // namespace
 
+#include <map>
+
 #include "commands/key_map.h"
 
 namespace {
 
-// A key bound twice would leave its second action unreachable.
-TEST(KeyMap, EveryKeyIsBoundOnceAndDescribed) {
-  const auto keys = qvl::entry_screen_keys();
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    EXPECT_FALSE(keys[i].name.empty());
-    EXPECT_FALSE(keys[i].help.empty()) << keys[i].name;
-    EXPECT_EQ(qvl::find_binding(keys[i].key), &keys[i]) << keys[i].name << " is bound earlier too";
+// A key bound twice would leave its second action unreachable; an action without a name or help
+// could not be listed; a numbered action's help says which number its key gives.
+TEST(KeyMap, EveryKeyIsBoundOnceAndEveryActionDescribed) {
+  const auto bindings = qvl::entry_screen_bindings();
+  std::map<std::string_view, const qvl::Action*> by_name;
+  for (const qvl::KeyBinding& binding : bindings) {
+    const qvl::Action& action = *binding.action;
+    EXPECT_FALSE(binding.name.empty());
+    EXPECT_FALSE(action.help.empty()) << binding.name;
+    EXPECT_EQ(qvl::find_binding(binding.prefix, binding.key), &binding)
+        << binding.name << " is bound earlier too";
+    const bool numbered = action.help.find('#') != std::string_view::npos;
+    EXPECT_EQ(numbered, binding.number != 0) << action.name;
+    const auto known = by_name.emplace(action.name, &action).first;
+    EXPECT_EQ(known->second, &action) << "two actions are called " << action.name;
+  }
+  for (const qvl::KeyPrefix& prefix : qvl::entry_screen_prefixes()) {
+    EXPECT_EQ(qvl::find_binding(nullptr, prefix.key), nullptr) << prefix.name << " is also a key of its own";
+    EXPECT_FALSE(prefix.prompt.empty()) << prefix.name;
   }
 }
 

@@ -7,25 +7,23 @@
 #include <filesystem>
 
 #include "harness/headless.h"
+#include "harness/session_fixture.h"
 #include "harness/temp_dir.h"
 
 namespace fs = std::filesystem;
 using qvl::testing::read_file;
-using qvl::testing::run_session;
 using qvl::testing::SessionResult;
-using qvl::testing::TempDir;
-using qvl::testing::write_file;
 
 namespace {
 
 const fs::path kFixtures = fs::path(QVL_FIXTURE_DIR) / "browse";
 
-class CellGrid : public ::testing::Test {
+class CellGrid : public qvl::testing::SessionFixture {
  protected:
-  void SetUp() override { fs::copy_file(kFixtures / "qvl.cfg", dir_.file("qvl.cfg")); }  // options 1 to 10 on
+  void SetUp() override { copy_config(kFixtures / "qvl.cfg"); }  // options 1 to 10 on
   SessionResult run(const std::string& catalogue, std::string keys = "") {
-    write_file(dir_.file("cat.txt"), catalogue);
-    return run_session({.dir = dir_.path(), .args = {"cat.txt", "out.txt"}, .keys = std::move(keys)});
+    write_catalogue(catalogue);
+    return SessionFixture::run(std::move(keys));
   }
   // One entry under a heading, with the given title line and annotation line.
   static std::string catalogue(const std::string& title_line, const std::string& annotation) {
@@ -33,7 +31,6 @@ class CellGrid : public ::testing::Test {
            title_line + "\r\nby Ann Author\r\nread by Nora Narrator\r\nline after\r\n" + annotation +
            "\r\n\r\n";
   }
-  TempDir dir_;
 };
 
 bool heard(const SessionResult& r, const std::string& text) {

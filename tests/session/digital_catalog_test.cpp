@@ -11,16 +11,12 @@
 
 #include "end_of_file_texts.h"
 #include "harness/headless.h"
+#include "harness/session_fixture.h"
 #include "harness/temp_dir.h"
 
 namespace fs = std::filesystem;
 using qvl::testing::kEndOfFile;
 using qvl::testing::kProcessComplete;
-using qvl::testing::read_file;
-using qvl::testing::run_session;
-using qvl::testing::SessionResult;
-using qvl::testing::TempDir;
-using qvl::testing::write_file;
 
 namespace {
 
@@ -59,22 +55,14 @@ std::string set_term(int category, const std::string& term) {
   return "<F3>" + keys_times("<Down>", category - 1) + "<Enter>" + term + "<Enter><Esc>";
 }
 
-class DigitalCatalogue : public ::testing::Test {
+class DigitalCatalogue : public qvl::testing::SessionFixture {
  protected:
   void SetUp() override {
-    fs::copy_file(kFixtures / "digital.txt", dir_.file("digital.txt"));
+    copy_catalogue(kFixtures / "digital.txt");
+    copy_config(kFixtures / "qvl.cfg");
     set_options(kSpeakAll);
   }
-  void set_options(std::string_view digits) {
-    std::string config = read_file(kFixtures / "qvl.cfg");
-    config.replace(config.find("[config] ") + 9, 17, digits);
-    write_file(dir_.file("qvl.cfg"), config);
-  }
-  SessionResult run(const std::string& keys) {
-    return run_session({.dir = dir_.path(), .args = {"digital.txt", "out.txt"}, .keys = keys});
-  }
-  std::string written() const { return read_file(dir_.file("out.txt")); }
-  TempDir dir_;
+  std::string written() const { return read("out.txt"); }
 };
 
 TEST_F(DigitalCatalogue, EveryEntryIsFoundWithItsFields) {
@@ -209,22 +197,18 @@ TEST_F(DigitalCatalogue, AppendWritesTheFieldsAndMarksOnlyThatNumber) {
 // title, an "In Brief" item and a paragraph that only mention book numbers, then books in the
 // shapes of the web edition, closed by their numbers repeated (one wrapped over two lines) and a
 // download link.
-class SavedPage : public ::testing::Test {
+class SavedPage : public qvl::testing::SessionFixture {
  protected:
   void SetUp() override {
-    fs::copy_file(kFixtures / "saved-page.txt", dir_.file("page.txt"));
+    write_catalogue(qvl::testing::read_file(kFixtures / "saved-page.txt"), "page.txt");
     write_config("");
   }
   void write_config(const std::string& auto_search_terms) {
-    write_file(dir_.file("qvl.cfg"),
-               "[config] 11111111110000000\r\n\r\n[subtitles]\r\n\r\n[headings]\r\nBooks for Adults\r\n"
-               "b\r\nc\r\nd\r\ne\r\nMystery\r\n\r\n[auto-search]\r\n" +
-                   auto_search_terms + "\r\n[append] MARK NUMBER TITLE\r\n[export] NUMBER\r\n[auto-stat] \r\n");
+    SessionFixture::write_config(
+        "[config] 11111111110000000\r\n\r\n[subtitles]\r\n\r\n[headings]\r\nBooks for Adults\r\n"
+        "b\r\nc\r\nd\r\ne\r\nMystery\r\n\r\n[auto-search]\r\n" +
+        auto_search_terms + "\r\n[append] MARK NUMBER TITLE\r\n[export] NUMBER\r\n[auto-stat] \r\n");
   }
-  SessionResult run(const std::string& keys) {
-    return run_session({.dir = dir_.path(), .args = {"page.txt", "out.txt"}, .keys = keys});
-  }
-  TempDir dir_;
 };
 
 // The first entry is the first book: entry numbers, "Books Parsed", jumps and MARK count books
@@ -247,7 +231,7 @@ TEST_F(SavedPage, OpensOnTheFirstBookAndCountsBooksOnly) {
   EXPECT_EQ(run("j4<Enter>").row(24), kProcessComplete);
   EXPECT_EQ(run("<Enter><Enter><Enter>").row(24), kEndOfFile);
   run("w");
-  EXPECT_EQ(read_file(dir_.file("out.txt")), "MARK: 1\r\nDB139182\r\nThe Lantern Keeper's Daughter\r\n");
+  EXPECT_EQ(read("out.txt"), "MARK: 1\r\nDB139182\r\nThe Lantern Keeper's Daughter\r\n");
 }
 
 // The lines that close the second book, its number repeated over two lines and a download link,

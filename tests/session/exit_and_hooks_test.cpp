@@ -19,12 +19,10 @@
 #include "product.h"
 
 namespace fs = std::filesystem;
-using qvl::testing::copy_harbour_fixture;
 using qvl::testing::kHarbourFirstEntrySpoken;
 using qvl::testing::read_file;
 using qvl::testing::run_session;
 using qvl::testing::SessionResult;
-using qvl::testing::TempDir;
 using qvl::testing::write_file;
 
 namespace {
@@ -53,11 +51,8 @@ void make_executable(const std::string& path, const std::string& content) {
   fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 }
 
-class Hooks : public ::testing::Test {
+class Hooks : public qvl::testing::HarbourSession {
  protected:
-  void SetUp() override {
-    copy_harbour_fixture(dir_);
-  }
   // Moves qvl.cfg into a directory of its own, found along PATH; returns that directory.
   std::string config_elsewhere(const std::string& name) {
     const std::string conf = dir_.file(name) + "/";
@@ -67,10 +62,12 @@ class Hooks : public ::testing::Test {
     return conf;
   }
   SessionResult run(std::string keys, qvl::Processes* processes = nullptr) {
-    return run_session({.dir = dir_.path(), .args = {"harbour.txt", "out.txt"}, .env = env_,
-                        .keys = std::move(keys), .processes = processes, .record_frames = true});
+    qvl::testing::SessionSetup s = setup(std::move(keys));
+    s.env = env_;
+    s.processes = processes;
+    s.record_frames = true;
+    return run_session(s);
   }
-  TempDir dir_;
   std::map<std::string, std::string> env_;
 };
 

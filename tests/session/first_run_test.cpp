@@ -32,24 +32,33 @@ bool contains(const std::vector<std::string>& texts, std::string_view wanted) {
 }
 
 TEST(InformationRequests, HelpAndVersionAnswerWithoutAnyConfiguration) {
-  struct Case {
-    std::string argument;
-    std::vector<std::string> lines;
-  };
-  const std::vector<Case> cases = {
-      {"--help", {"usage: qvl catalogue append-file [export-file]", "       qvl --help | --version"}},
-      {"--version", {"qvl 1.0.0"}},
-  };
-  for (const Case& c : cases) {
-    TempDir dir;
-    const auto result = run_session({.dir = dir.path(), .args = {c.argument}});
-    EXPECT_TRUE(result.ended) << c.argument;
-    EXPECT_EQ(result.exit_status, 0) << c.argument;
-    EXPECT_EQ(result.spoken(), c.lines) << c.argument;
-    for (std::size_t i = 0; i < c.lines.size(); ++i) {
-      EXPECT_EQ(result.row(static_cast<int>(i) + 1), c.lines[i].substr(0, c.lines[i].find_last_not_of(' ') + 1));
-    }
+  TempDir dir;
+  const auto version = run_session({.dir = dir.path(), .args = {"--version"}});
+  EXPECT_TRUE(version.ended);
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.spoken(), std::vector<std::string>{"qvl 1.0.0"});
+  EXPECT_EQ(version.printed, std::vector<std::string>{"qvl 1.0.0"});
+
+  // --help: the whole synopsis, then what the files are for and the main keys, each line within
+  // 80 columns, spoken and left on the terminal line by line.
+  const auto help = run_session({.dir = dir.path(), .args = {"--help"}});
+  EXPECT_TRUE(help.ended);
+  EXPECT_EQ(help.exit_status, 0);
+  ASSERT_GE(help.spoken().size(), 4u);
+  EXPECT_EQ(help.spoken()[0], "usage: qvl catalogue append-file [export-file]");
+  EXPECT_EQ(help.spoken()[1], "       qvl --help | --version");
+  std::string all;
+  for (const std::string& line : help.spoken()) {
+    EXPECT_LE(line.size(), 80u) << line;
+    all += line + " ";
   }
+  for (const char* named : {"export-file", "Enter or Space next entry", "F1 help", "Esc or Ctrl-C end qvl",
+                            "man qvl"}) {
+    EXPECT_NE(all.find(named), std::string::npos) << named << " in: " << all;
+  }
+  std::vector<std::string> trimmed;
+  for (std::string line : help.spoken()) trimmed.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+  EXPECT_EQ(help.printed, trimmed);
 }
 
 TEST(InformationRequests, OnlyAsTheWholeCommandLine) {
@@ -145,6 +154,29 @@ TEST_F(FirstRun, AConfigurationInTheWorkingDirectoryOrAlongPathStillComesFirst) 
   EXPECT_FALSE(fs::exists(home() + ".config")) << "nothing is made when PATH has a qvl.cfg";
 }
 
+// The installed defaults are the package's: a qvl started in their folder, or with it on PATH,
+// makes and uses the user's own directory, and writes nothing beside the defaults.
+TEST_F(FirstRun, TheInstalledDefaultsAreNeverTheConfigurationDirectory) {
+  write_file(defaults() + "cat.txt", kCatalog);
+  struct Case {
+    std::string dir;
+    std::map<std::string, std::string> env;
+  };
+  const std::vector<Case> cases = {
+      {defaults(), {{"HOME", home()}}},
+      {work(), {{"HOME", home()}, {"PATH", defaults()}}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(home() + ".config");
+    const auto result = run_session({.dir = c.dir, .args = {"cat.txt", "out.txt"}, .env = c.env, .keys = "<C-F9>b",
+                                     .program_path = prefix() + "bin/qvl"});
+    EXPECT_FALSE(result.ended) << c.dir;
+    EXPECT_TRUE(fs::exists(user_dir() + "qvl.mrk")) << c.dir << "\n" << result.dump();
+    EXPECT_FALSE(fs::exists(defaults() + "qvl.mrk")) << c.dir;
+    EXPECT_FALSE(fs::exists(defaults() + "qvl.lock")) << c.dir;
+  }
+}
+
 TEST_F(FirstRun, AUsersOwnHelpFileIsKept) {
   fs::create_directories(user_dir());
   write_file(user_dir() + "qvl.hlp", "my own help\r\n");
@@ -162,6 +194,78 @@ TEST_F(FirstRun, WithoutInstalledDefaultsTheRefusalStaysAsItWas) {
     EXPECT_EQ(result.spoken().front(), kNotFound) << missing;
     EXPECT_FALSE(fs::exists(home() + ".config")) << missing;
   }
+}
+
+TEST_F(FirstRun, ARunRefusedBeforeItsFirstScreenMakesNothingAndTheNextRunGivesTheNotice) {
+  write_file(work() + "odd.txt", "talking book topics, 1997\r\n\r\nText RC 1\r\nby X\r\n\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string terminal_refusal;
+    std::string said;  // the first text heard
+  };
+  const std::vector<Case> cases = {
+      {{"nothere.txt", "out.txt"}, "", "nothere.txt not found"},
+      {{"cat.txt"}, "", "ARGUMENT Error"},
+      {{"odd.txt", "out.txt"}, "", "Sorry:  I can't figure out what type of file this is!"},
+      {{"cat.txt", "out.txt"}, "qvl needs a terminal that can move its cursor.", "qvl needs a terminal that can move its cursor."},
+  };
+  for (const Case& c : cases) {
+    const auto refused = run_session({.dir = work(), .args = c.args, .env = {{"HOME", home()}},
+                                      .program_path = prefix() + "bin/qvl", .terminal_refusal = c.terminal_refusal});
+    EXPECT_TRUE(refused.ended) << c.said;
+    EXPECT_NE(refused.exit_status, 0) << c.said;
+    ASSERT_FALSE(refused.spoken().empty()) << c.said;
+    EXPECT_EQ(refused.spoken().front(), c.said);
+    EXPECT_FALSE(fs::exists(home() + ".config")) << c.said << ": nothing is made";
+  }
+  const auto shown = run({});
+  EXPECT_EQ(shown.row(24), "your settings are now in " + user_dir()) << shown.dump();
+  EXPECT_EQ(read_file(user_dir() + "qvl.cfg"), read_file(defaults() + "qvl.cfg"));
+}
+
+TEST_F(FirstRun, WithoutInstalledDefaultsStandardErrorSaysWhereQvlLookedAndWhatToDo) {
+  fs::remove(defaults() + "qvl.cfg");
+  fs::create_directories(root_.path() + "bin");
+  struct Case {
+    std::map<std::string, std::string> env;
+    std::string program_path;
+    std::string said;
+  };
+  const std::string looked = "qvl: no qvl.cfg in the working directory (" + work() + ")";
+  const std::string advice = ": install qvl, or copy examples/qvl.cfg and examples/qvl.hlp into one of those folders";
+  const std::vector<Case> cases = {
+      {{{"HOME", home()}, {"PATH", root_.path() + "bin"}},
+       prefix() + "bin/qvl",
+       looked + ", along PATH, in " + user_dir() + ", and no installed defaults in " + defaults() + advice},
+      {{{"HOME", home()}}, prefix() + "bin/qvl",
+       looked + ", in " + user_dir() + ", and no installed defaults in " + defaults() + advice},
+      {{{"HOME", home()}}, "",
+       looked + ", in " + user_dir() + ", and qvl cannot tell where it is installed, to find its defaults" + advice},
+  };
+  for (const Case& c : cases) {
+    const auto result = run_session({.dir = work(), .args = {"cat.txt", "out.txt"}, .env = c.env,
+                                     .program_path = c.program_path});
+    EXPECT_EQ(result.exit_status, 1);
+    // The texts qvl always gave come first, unchanged, each a line of its own on the terminal.
+    ASSERT_FALSE(result.spoken().empty());
+    EXPECT_EQ(result.spoken().front(), kNotFound);
+    ASSERT_GE(result.printed.size(), 2u);
+    EXPECT_EQ(result.printed[0], kNotFound);
+    EXPECT_EQ(result.printed[1], "You must use the following format or the program will not work!");
+    EXPECT_EQ(result.reported, std::vector<std::string>{c.said});
+  }
+
+  // Installed defaults, but no folder to make the settings in.
+  write_file(defaults() + "qvl.cfg", "[config] 1\r\n");
+  const auto homeless = run_session({.dir = work(), .args = {"cat.txt", "out.txt"}, .env = {{"HOME", ""}},
+                                     .program_path = prefix() + "bin/qvl"});
+  EXPECT_EQ(homeless.reported,
+            std::vector<std::string>{looked + "; the installed defaults in " + defaults() +
+                                     " need a folder for your settings, and neither XDG_CONFIG_HOME nor HOME "
+                                     "names one: set HOME, or copy " + defaults() +
+                                     "qvl.cfg and qvl.hlp into the working directory"});
+  // A refusal that says its own reason gets no such line.
+  EXPECT_TRUE(run_session({.dir = work(), .args = {}}).reported.empty());
 }
 
 TEST_F(FirstRun, WithoutAHomeNothingIsMade) {

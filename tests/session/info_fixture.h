@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/temp_dir.h"
+#include "harness/session_fixture.h"
 
 namespace qvl::testing {
 
@@ -14,11 +14,14 @@ inline const std::vector<std::string> kHarbourFirstEntrySpoken{
     "RC 2001", "The Harbour Light", "Mara Keel", "Owen Vale",
     "A keeper watches the harbour for forty years."};
 
-// Copies harbour.txt and its qvl.cfg into `dir`.
-inline void copy_harbour_fixture(const TempDir& dir) {
-  const std::filesystem::path fixtures = std::filesystem::path(QVL_FIXTURE_DIR) / "info";
-  std::filesystem::copy_file(fixtures / "harbour.txt", dir.file("harbour.txt"));
-  std::filesystem::copy_file(fixtures / "qvl.cfg", dir.file("qvl.cfg"));
-}
+// Sessions on harbour.txt and its qvl.cfg.
+class HarbourSession : public SessionFixture {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path fixtures = std::filesystem::path(QVL_FIXTURE_DIR) / "info";
+    copy_catalogue(fixtures / "harbour.txt");
+    copy_config(fixtures / "qvl.cfg");
+  }
+};
 
 }  // namespace qvl::testing

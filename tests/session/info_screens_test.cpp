@@ -16,9 +16,7 @@
 #include "platform/posix_filesystem.h"
 
 namespace fs = std::filesystem;
-using qvl::testing::copy_harbour_fixture;
 using qvl::testing::kHarbourFirstEntrySpoken;
-using qvl::testing::read_file;
 using qvl::testing::run_session;
 using qvl::testing::SessionResult;
 using qvl::testing::TempDir;
@@ -57,16 +55,13 @@ bool whole_screen_in(const qvl::ScreenModel& screen, int fg, int bg) {
   return true;
 }
 
-class InfoSession : public ::testing::Test {
+class InfoSession : public qvl::testing::HarbourSession {
  protected:
-  void SetUp() override {
-    copy_harbour_fixture(dir_);
-  }
   SessionResult run(std::string keys, bool frames = false) {
-    return run_session({.dir = dir_.path(), .args = {"harbour.txt", "out.txt"}, .env = {},
-                        .keys = std::move(keys), .record_frames = frames});
+    qvl::testing::SessionSetup s = setup(std::move(keys));
+    s.record_frames = frames;
+    return run_session(s);
   }
-  TempDir dir_;
 };
 
 // ---------------------------------------------------------------------------------------------

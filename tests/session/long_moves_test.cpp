@@ -3,18 +3,22 @@
 // auto-search) outlives it: not as the next key, and never as the Esc that ends the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
+#include "end_of_file_texts.h"
 #include "harness/headless.h"
+#include "harness/session_fixture.h"
 #include "harness/temp_dir.h"
 
 namespace fs = std::filesystem;
 using qvl::testing::read_file;
-using qvl::testing::run_session;
 using qvl::testing::SessionResult;
-using qvl::testing::TempDir;
-using qvl::testing::write_file;
+
+using qvl::testing::kEndOfFile;
+using qvl::testing::kProcessComplete;
 
 namespace {
 
@@ -38,18 +42,16 @@ std::string catalogue(int fiction) {
   return text;
 }
 
-class LongMoves : public ::testing::Test {
+class LongMoves : public qvl::testing::SessionFixture {
  protected:
-  void make(int fiction) {
-    write_file(dir_.file("cat.txt"), catalogue(fiction));
+  // `options`: the digits after "[config] ", option 1 first.
+  void make(int fiction, std::string_view options = "11111111110000000") {
+    write_catalogue(catalogue(fiction));
     std::string config = read_file(kFixtures / "qvl.cfg");
     config.replace(config.find("[auto-search]"), 13, "[auto-search]\nTarget Author");
-    write_file(dir_.file("qvl.cfg"), config);
+    write_config(config);
+    set_options(options);
   }
-  SessionResult run(std::string keys) {
-    return run_session({.dir = dir_.path(), .args = {"cat.txt", "out.txt"}, .keys = std::move(keys)});
-  }
-  TempDir dir_;
 };
 
 // The entry number a screen shows on row 1 ("RC 2734" gives 734).
@@ -102,6 +104,67 @@ TEST_F(LongMoves, EscStopsALongJumpWhereItIsAndDoesNotEndTheProgram) {
     EXPECT_LT(shown, c.target) << c.keys << ": the jump was not stopped\n" << r.dump();
     // The entry where it stopped is the current one: the next Enter goes on from there.
     EXPECT_EQ(entry_shown(run(c.keys + "<Enter>")), shown + 1) << c.keys;
+  }
+}
+
+// Where Esc leaves each long move: F4 and "a" show the entry reached raw, since it is no match;
+// F5 and F6 change nothing of the entry, which is shown parsed, as is the entry a jump reached.
+// Every search says "search stopped" (option 18); a jump says nothing.
+TEST_F(LongMoves, EscLeavesEachMoveAsItsKindAsks) {
+  make(3000, "111111111100000001");
+  struct Case {
+    std::string keys;
+    bool raw;
+    bool search;
+  };
+  const Case cases[] = {
+      {"j2900<Enter><~Esc>", false, false},
+      {"<F3><Down><Enter>Book 3000<Enter><Esc><F4><~Esc>", true, true},
+      {"a<~Esc>", true, true},
+      {"<F5><~Esc>", false, true},
+  };
+  for (const Case& c : cases) {
+    const auto r = run(c.keys);
+    EXPECT_FALSE(r.ended) << c.keys;
+    // Row 1 holds the book number in either display, raw after the title.
+    const std::string row_1 = r.row(1);
+    const std::size_t number_at = row_1.rfind("RC ");
+    ASSERT_NE(number_at, std::string::npos) << c.keys << "\n" << r.dump();
+    const int reached = std::stoi(row_1.substr(number_at + 3)) - 2000;
+    EXPECT_GE(reached, 1) << c.keys << "\n" << r.dump();
+    EXPECT_LT(reached, 2900) << c.keys << ": Esc did not stop the move\n" << r.dump();
+    const std::string book = "Book " + std::to_string(reached) + " RC " + std::to_string(2000 + reached);
+    EXPECT_EQ(r.row(1), c.raw ? book : "RC " + std::to_string(2000 + reached)) << c.keys;
+    const auto spoken = r.spoken();
+    EXPECT_EQ(std::count(spoken.begin(), spoken.end(), "search stopped"), c.search ? 1 : 0) << c.keys;
+  }
+}
+
+// A move that meets the end of the catalogue is named by what it is: a plain step "END OF FILE", a
+// jump "Process complete", and a search (F4, "a", F5, F6) "not found" first (option 18).
+TEST_F(LongMoves, TheEndOfTheCatalogueIsNamedByTheMoveThatMetIt) {
+  make(40, "111111111100000001");
+  struct Case {
+    std::string keys;
+    std::string_view prompt;
+    bool search;
+  };
+  const Case cases[] = {
+      {"j45<Enter><Enter>", kEndOfFile, false},
+      {"j99<Enter>", kProcessComplete, false},
+      {"<F3><Down><Enter>zzz<Enter><Esc><F4>", kProcessComplete, true},
+      {"j40<Enter>a", kProcessComplete, true},
+      {"<F7>rc 9999<Enter><F5>", kProcessComplete, true},
+      {"<F8>rc 9999<Enter><F6>", kProcessComplete, true},
+  };
+  for (const Case& c : cases) {
+    const auto r = run(c.keys);
+    EXPECT_EQ(r.row(24), c.prompt) << c.keys;
+    const auto spoken = r.spoken();
+    ASSERT_GE(spoken.size(), 2u) << c.keys;
+    EXPECT_EQ(spoken.back(), c.prompt) << c.keys;
+    EXPECT_EQ(spoken[spoken.size() - 2] == "not found", c.search)
+        << c.keys << ": " << spoken[spoken.size() - 2];
   }
 }
 

@@ -20,20 +20,19 @@
 
 #include "end_of_file_texts.h"
 #include "harness/headless.h"
+#include "harness/session_fixture.h"
 #include "harness/temp_dir.h"
 #include "platform/posix_filesystem.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using qvl::testing::file_exists;
 using qvl::testing::kEndOfFile;
-using qvl::testing::temporary_files;
 using qvl::testing::read_file;
 using qvl::testing::run_session;
 using qvl::testing::SessionResult;
 using qvl::testing::SessionSetup;
-using qvl::testing::TempDir;
+using qvl::testing::temporary_files;
 using qvl::testing::write_file;
 
 const fs::path kExamples = fs::path(QVL_SOURCE_DIR) / "examples";
@@ -133,28 +132,24 @@ class ScriptedFileSystem final : public qvl::FileSystem {
   int opened_ = 0;
 };
 
-class BadEnvironment : public ::testing::Test {
+class BadEnvironment : public qvl::testing::SessionFixture {
  protected:
   void SetUp() override {
-    fs::copy_file(kExamples / "tbt-comma.txt", dir_.file("tbt-comma.txt"));
-    fs::copy_file(kExamples / "qvl.cfg", dir_.file("qvl.cfg"));
+    copy_catalogue(kExamples / "tbt-comma.txt");
+    copy_config(kExamples / "qvl.cfg");
   }
   SessionResult run(const std::string& keys, qvl::FileSystem* file_system = nullptr,
                     bool frames = false) {
-    SessionSetup setup;
-    setup.dir = dir_.path();
-    setup.args = {"tbt-comma.txt", "out.txt"};
-    setup.keys = keys;
-    setup.fs = file_system;
-    setup.record_frames = frames;
-    return run_session(setup);
+    SessionSetup s = setup(keys);
+    s.fs = file_system;
+    s.record_frames = frames;
+    return run_session(s);
   }
   static std::string times(int n, const std::string& keys) {
     std::string out;
     for (int i = 0; i < n; ++i) out += keys;
     return out;
   }
-  TempDir dir_;
 };
 
 TEST_F(BadEnvironment, AConfigurationFileThatIsADirectoryIsNotTaken) {

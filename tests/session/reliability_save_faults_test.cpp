@@ -14,6 +14,7 @@
 
 #include "harness/faulty_filesystem.h"
 #include "harness/headless.h"
+#include "harness/session_fixture.h"
 #include "harness/temp_dir.h"
 
 namespace {
@@ -24,12 +25,11 @@ using qvl::testing::fault_step_name;
 using qvl::testing::FaultStep;
 using qvl::testing::FaultyFileSystem;
 using qvl::testing::file_exists;
-using qvl::testing::temporary_files;
 using qvl::testing::read_file;
 using qvl::testing::run_session;
 using qvl::testing::SessionResult;
 using qvl::testing::SessionSetup;
-using qvl::testing::TempDir;
+using qvl::testing::temporary_files;
 using qvl::testing::write_file;
 
 const fs::path kExamples = fs::path(QVL_SOURCE_DIR) / "examples";
@@ -67,20 +67,17 @@ std::map<FaultStep, int> count_calls(const FaultyFileSystem& fs) {
   return calls;
 }
 
-class SaveFaults : public ::testing::Test {
+class SaveFaults : public qvl::testing::SessionFixture {
  protected:
   void SetUp() override {
-    fs::copy_file(kExamples / "tbt-comma.txt", dir_.file("tbt-comma.txt"));
-    fs::copy_file(kExamples / "qvl.cfg", dir_.file("qvl.cfg"));  // option 7 on: row 24 is spoken
+    copy_catalogue(kExamples / "tbt-comma.txt");
+    copy_config(kExamples / "qvl.cfg");  // option 7 on: row 24 is spoken
   }
 
   SessionResult run(FaultyFileSystem& file_system, const std::string& keys) {
-    SessionSetup setup;
-    setup.dir = dir_.path();
-    setup.args = {"tbt-comma.txt", "out.txt"};
-    setup.keys = keys;
-    setup.fs = &file_system;
-    return run_session(setup);
+    SessionSetup s = setup(keys);
+    s.fs = &file_system;
+    return run_session(s);
   }
 
   struct FailurePoint {
@@ -147,8 +144,6 @@ class SaveFaults : public ::testing::Test {
     }
     return static_cast<int>(points.size());
   }
-
-  TempDir dir_;
 };
 
 TEST_F(SaveFaults, ABookmarkSaveFailingAtAnyStepKeepsQvlMrk) {

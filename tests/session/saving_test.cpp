@@ -172,6 +172,36 @@ TEST_F(Saving, AFailedConfigurationSaveIsShownAndSpokenAndKeepsTheOldFile) {
   }
 }
 
+// A section is never added to the file: a save whose tag line is missing (a list tag with a
+// space after it counts as missing, as reading and saving have always taken it) writes the file
+// back as it was, and says that the settings were not kept instead of "saved".
+TEST_F(Saving, ASectionWithoutItsTagLineIsNotSavedAndSaysSo) {
+  struct Case {
+    int section;
+    std::string content;
+    std::string tag;
+  };
+  const std::string no_config = "[headings]\r\nFICTION\r\n\r\n";
+  for (const Case& c : {Case{section::kConfig, no_config, "[config]"},
+                        Case{section::kSubtitles, kConfig, "[subtitles]"},
+                        Case{section::kHeadings, "[headings] \r\nFICTION\r\n\r\n", "[headings]"},
+                        Case{section::kAppend, kConfig, "[append]"}}) {
+    SCOPED_TRACE(c.tag);
+    use_config(c.content);
+    set_speak_info(true);
+    session.config.options[option::kSpeakPromptsAndConfirmations] = 1;
+    session.config.headings.push_back("POETRY");
+    speech.heard.clear();
+
+    EXPECT_FALSE(save_config_section(session, c.section));
+    const std::string reason = config_path() + ": it has no " + c.tag + " line to save under";
+    // Too long for one row, the message begins on row 23 and ends on row 24.
+    EXPECT_EQ(console.screen().row_text(23) + " " + row_24(), "could not save " + reason);
+    EXPECT_EQ(speech.heard, (Texts{"saving Configuration...", "not saved: " + reason}));
+    EXPECT_EQ(read_file(config_path()), c.content);
+  }
+}
+
 // With option 18 a save the user asks for says its result; one option 16 makes on its own is
 // heard only when it fails, so that leaving a screen does not say the save again. Option 7 is
 // off here: a failure is heard all the same.

@@ -10,40 +10,32 @@
 #include <filesystem>
 
 #include "harness/headless.h"
+#include "harness/session_fixture.h"
 #include "harness/temp_dir.h"
 
 namespace fs = std::filesystem;
-using qvl::testing::read_file;
 using qvl::testing::run_session;
 using qvl::testing::SentText;
 using qvl::testing::SessionResult;
-using qvl::testing::TempDir;
-using qvl::testing::write_file;
 
 namespace {
 
 const fs::path kFixtures = fs::path(QVL_FIXTURE_DIR) / "browse";
 
-class ScreenOutput : public ::testing::Test {
+class ScreenOutput : public qvl::testing::SessionFixture {
  protected:
   void SetUp() override {
-    fs::copy_file(kFixtures / "five.txt", dir_.file("five.txt"));
-    fs::copy_file(kFixtures / "qvl.cfg", dir_.file("qvl.cfg"));  // options 1 to 10 on
+    copy_catalogue(kFixtures / "five.txt");
+    copy_config(kFixtures / "qvl.cfg");  // options 1 to 10 on
   }
   // Option 18 on as well as options 1 to 10.
-  void hear_prompts() {
-    std::string config = read_file(kFixtures / "qvl.cfg");
-    config.replace(config.find("[config] ") + 9, 17, "111111111100000001");
-    write_file(dir_.file("qvl.cfg"), config);
-  }
+  void hear_prompts() { set_options("111111111100000001"); }
   SessionResult run(std::string keys, bool too_small = false) {
-    return run_session({.dir = dir_.path(),
-                        .args = {"five.txt", "out.txt"},
-                        .keys = std::move(keys),
-                        .record_frames = true,
-                        .too_small = too_small});
+    qvl::testing::SessionSetup s = setup(std::move(keys));
+    s.record_frames = true;
+    s.too_small = too_small;
+    return run_session(s);
   }
-  TempDir dir_;
 };
 
 std::vector<SentText> spoken_texts(const std::vector<SentText>& frame) {
@@ -245,14 +237,18 @@ TEST_F(ScreenOutput, AToggledOptionsValueIsSentOnce) {
 }
 
 TEST_F(ScreenOutput, TooSmallATerminalHearsNothingOfTheScreenUntilItIsLargeEnough) {
+  const std::string size_said = "the terminal is 60 by 20; qvl needs 80 by 25. Esc leaves.";
   const auto normal = run("");
   const auto small = run("", true);
-  EXPECT_TRUE(small.spoken().empty());
+  EXPECT_EQ(small.spoken(), std::vector<std::string>{size_said});
   EXPECT_TRUE(small.sent.empty());
   // A key pressed while too small is dropped; once large enough the first screen is shown and
   // heard as a normal start shows it.
   const auto grown = run("<Enter><Resize>", true);
-  EXPECT_EQ(grown.spoken(), normal.spoken());
+  std::vector<std::string> heard_when_grown{size_said};
+  const std::vector<std::string> heard_normally = normal.spoken();
+  heard_when_grown.insert(heard_when_grown.end(), heard_normally.begin(), heard_normally.end());
+  EXPECT_EQ(grown.spoken(), heard_when_grown);
   EXPECT_EQ(grown.dump(), normal.dump());
   ASSERT_EQ(grown.sent.size(), 1u);
   EXPECT_EQ(spoken_texts(grown.sent[0]), spoken_texts(normal.sent.back()));

@@ -12,6 +12,7 @@
 #include "end_of_file_texts.h"
 #include "harness/faulty_filesystem.h"
 #include "harness/headless.h"
+#include "harness/session_fixture.h"
 #include "harness/temp_dir.h"
 #include "session/session.h"
 
@@ -68,28 +69,18 @@ struct BareSession {
   Session session;
 };
 
-class SearchSession : public ::testing::Test {
+class SearchSession : public SessionFixture {
  protected:
   void SetUp() override {
-    std::filesystem::copy_file(kSearchFixtures / "search.txt", dir_.file("search.txt"));
+    copy_catalogue(kSearchFixtures / "search.txt");
     write_config(ConfigText{});
   }
 
-  void write_config(const ConfigText& config) {
-    write_file(dir_.file("qvl.cfg"), config.render());
-  }
-  std::string config_file() const { return read_file(dir_.file("qvl.cfg")); }
+  using SessionFixture::write_config;
+  void write_config(const ConfigText& config) { write_config(config.render()); }
+  std::string config_file() const { return read("qvl.cfg"); }
 
-  SessionSetup session_for(std::string keys) const {
-    SessionSetup s;
-    s.dir = dir_.path();
-    s.args = {"search.txt", "out.txt"};
-    s.keys = std::move(keys);
-    return s;
-  }
-  SessionResult run(std::string keys) const { return run_session(session_for(std::move(keys))); }
-
-  TempDir dir_;
+  SessionSetup session_for(std::string keys) const { return setup(std::move(keys)); }
 };
 
 }  // namespace qvl::testing

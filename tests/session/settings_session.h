@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harness/headless.h"
+#include "harness/session_fixture.h"
 #include "harness/temp_dir.h"
 
 namespace qvl::settings_test {
@@ -71,32 +72,27 @@ inline std::string repeat(std::string_view key, int times) {
 // From the entry screen: F2, the highlight moved down to section `n`, Enter.
 inline std::string open_section(int n) { return "<F2>" + repeat("<Down>", n - 1) + "<Enter>"; }
 
-class SettingsSession : public ::testing::Test {
+class SettingsSession : public testing::SessionFixture {
  protected:
+  SettingsSession() { catalogue_ = "topics.txt"; }
   void use(const ConfigParts& parts) { write_config(parts.text()); }
   void write_config(const std::string& content) {
     config_written_ = content;
-    testing::write_file(dir_.file("qvl.cfg"), content);
+    SessionFixture::write_config(content);
   }
   void use_catalogue(const std::string& name) { catalogue_ = name; }
 
   SessionResult run(const std::string& keys, FileSystem* file_system = nullptr) {
-    if (!fs::exists(dir_.file(catalogue_)))
-      fs::copy_file(kFixtures / catalogue_, dir_.file(catalogue_));
-    testing::SessionSetup setup;
-    setup.dir = dir_.path();
-    setup.fs = file_system;
-    setup.args = {catalogue_, "out.txt"};
-    setup.keys = keys;
-    return testing::run_session(setup);
+    if (!fs::exists(file(catalogue_))) copy_catalogue(kFixtures / catalogue_);
+    testing::SessionSetup s = setup(keys);
+    s.fs = file_system;
+    return testing::run_session(s);
   }
 
-  std::string config_on_disk() const { return testing::read_file(dir_.file("qvl.cfg")); }
+  std::string config_on_disk() const { return read("qvl.cfg"); }
   // Puts the configuration back as it was first written, between runs of one test.
-  void restore_config() { testing::write_file(dir_.file("qvl.cfg"), config_written_); }
+  void restore_config() { SessionFixture::write_config(config_written_); }
 
-  testing::TempDir dir_;
-  std::string catalogue_ = "topics.txt";
   std::string config_written_;
 };
 

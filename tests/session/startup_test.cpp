@@ -135,6 +135,95 @@ TEST(StartUp, AnUnrecognisedCatalogueIsRefusedWithThreeLines) {
                                  "catalog files."}));
 }
 
+// A file that ends before its layout and issue header are read holds no entry: it is refused as
+// a file of no known layout, before any screen, rather than opened on the end-of-file prompt.
+TEST(StartUp, AFileThatEndsBeforeItsHeaderIsRefused) {
+  const std::vector<std::string> refusal = {
+      "Sorry:  I can't figure out what type of file this is!",
+      "I can normally parse braille book review, talking book topics and cassette", "catalog files."};
+  for (const std::string& content : {std::string(), std::string("Talking Book Topics, May-June 2026"),
+                                    std::string("Talking Book Topics, May-June 2026\r\n\r\nVolume 1\r\n"),
+                                    std::string("\x7f" "ELF\x02\x01\x1a\x00\x00\r\nmore bytes\r\n", 20)}) {
+    TempDir dir;
+    write_file(dir.file("qvl.cfg"), "[config] 1\r\n");
+    write_file(dir.file("cat.txt"), content);
+    const auto result = run_session({.dir = dir.path(), .args = {"cat.txt", "out.txt"}});
+    EXPECT_TRUE(result.ended) << content.size();
+    EXPECT_EQ(result.exit_status, 1) << content.size();
+    EXPECT_EQ(result.printed, refusal) << content.size();
+  }
+  // A whole header and no entry after it is a catalogue all the same: it opens on its end.
+  TempDir dir;
+  write_file(dir.file("qvl.cfg"), "[config] 1\r\n");
+  write_file(dir.file("cat.txt"), "Talking Book Topics, May-June 2026\r\n\r\nVolume 1\r\nTwo\r\nThree\r\n\r\n");
+  const auto header_only = run_session({.dir = dir.path(), .args = {"cat.txt", "out.txt"}});
+  EXPECT_FALSE(header_only.ended);
+  EXPECT_EQ(header_only.row(24), "END OF FILE: c=continue  r=restart  e=end");
+}
+
+// What a refusal leaves on the terminal is read back by a screen reader: each spoken text is a
+// line of its own there, although the screen drew the usage text on the refusal's row.
+TEST(StartUp, EachTextOfARefusalIsALineOfItsOwnAfterTheEnd) {
+  const std::vector<std::string> usage_lines = {kUsage[0], "", kUsage[1], "", kUsage[2], "", kUsage[3]};
+  struct Case {
+    std::string config;  // qvl.cfg's content, or none
+    std::vector<std::string> args;
+    std::vector<std::string> printed;
+  };
+  const std::vector<Case> cases = {
+      {"", {"cat.txt", "out.txt"}, with_first("could not find the configuration file", usage_lines)},
+      {"[config] 1\r\n", {"cat.txt"}, with_first("ARGUMENT Error", usage_lines)},
+      {"[config] 1\r\n",
+       {"odd.txt", "out.txt"},
+       {"Sorry:  I can't figure out what type of file this is!",
+        "I can normally parse braille book review, talking book topics and cassette", "catalog files."}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (!c.config.empty()) write_file(dir.file("qvl.cfg"), c.config);
+    write_file(dir.file("odd.txt"), "talking book topics, 1997\r\n\r\nText RC 1\r\nby X\r\n\r\n");
+    const auto result = run_session({.dir = dir.path(), .args = c.args});
+    EXPECT_TRUE(result.ended) << c.printed[0];
+    EXPECT_EQ(result.printed, c.printed) << result.dump();
+  }
+}
+
+// A file that gives no options has every option off: the first screen says so on row 24, naming
+// the file, and speaks it although option 7 (speak row 24) is off with the others.
+TEST(StartUp, AConfigurationWithoutOptionsSaysSoOnTheFirstScreen) {
+  struct Case {
+    std::string options_line;
+    std::string notice;  // after the file's path; empty: none
+  };
+  const std::vector<Case> cases = {
+      {"", " has no [config] line: all options are off"},
+      {"[config]\r\n", ": its [config] line gives no options, all are off"},
+      // No space: the digits are no second word.
+      {"[config]00000000010000000\r\n", ": its [config] line gives no options, all are off"},
+      {"[config] yes\r\n", ": its [config] line gives no options, all are off"},
+      {"[config] 00000000000000000\r\n", ""},  // all off, as chosen: nothing to say
+      {"[config] 1\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir.file("qvl.cfg"), c.options_line + "\r\n[headings]\r\nFICTION\r\n\r\n");
+    write_file(dir.file("cat.txt"), kCatalog);
+    const auto result = run_session({.dir = dir.path(), .args = {"cat.txt", "out.txt"}});
+    EXPECT_FALSE(result.ended) << c.options_line;
+    if (c.notice.empty()) {
+      EXPECT_EQ(result.row(24), "") << c.options_line;
+      EXPECT_TRUE(result.spoken().empty()) << c.options_line;
+      continue;
+    }
+    const std::string expected = dir.file("qvl.cfg") + c.notice;
+    EXPECT_EQ(result.row(24), expected.substr(0, 80)) << c.options_line;  // heard whole
+    EXPECT_EQ(result.spoken(), std::vector<std::string>{expected}) << c.options_line;
+    // Said on the first screen only.
+    const auto next = run_session({.dir = dir.path(), .args = {"cat.txt", "out.txt"}, .keys = "r"});
+    EXPECT_EQ(next.row(24), "") << c.options_line;
+  }
+}
+
 TEST(StartUp, ARecognisedCatalogueOpensOnItsFirstEntry) {
   TempDir dir;
   write_file(dir.file("qvl.cfg"), "[config] 00000000010000000\r\n");

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "harness/headless.h"
+#include "harness/session_fixture.h"
 #include "harness/temp_dir.h"
 
 using qvl::testing::run_session;
-using qvl::testing::TempDir;
 using qvl::testing::write_file;
 
 namespace {
@@ -15,14 +15,13 @@ std::string catalogue(const std::string& title_line, const std::string& author) 
          "\r\nby " + author + "\r\nread by Zoë Åkesson\r\nline after\r\nÉté à Paris, a story.\r\n\r\n";
 }
 
-class Utf8Catalogue : public ::testing::Test {
+class Utf8Catalogue : public qvl::testing::SessionFixture {
  protected:
   qvl::testing::SessionResult run(const std::string& content, std::string keys = "") {
-    write_file(dir_.file("qvl.cfg"), "[config] 11111000010000000\r\n");
-    write_file(dir_.file("cat.txt"), content);
-    return run_session({.dir = dir_.path(), .args = {"cat.txt", "out.txt"}, .keys = std::move(keys)});
+    write_config("[config] 11111000010000000\r\n");
+    write_catalogue(content);
+    return SessionFixture::run(std::move(keys));
   }
-  TempDir dir_;
 };
 
 TEST_F(Utf8Catalogue, IsShownAndSpokenAsUtf8) {

@@ -133,138 +133,15 @@ void set_paragraph(Entry& entry, const Lines& lines) {
   for (std::size_t i = 0; i < lines.size(); ++i) entry.lines[i + 1] = lines[i];
 }
 
-struct Fields {
-  std::string number, title, author, narrator, cassette;
-  int annotation_start, annotation_end;
-};
-
-struct DigitalCase {
-  const char* name;
-  Lines lines;
-  Fields fields;
-};
-
-class DigitalCases : public ::testing::TestWithParam<DigitalCase> {};
-
-TEST_P(DigitalCases, SplitIntoFields) {
-  const DigitalCase& c = GetParam();
-  CatalogState catalog = topic_state();
-  set_paragraph(catalog.entry, c.lines);
-  extract_fields(catalog, config_with({}));
-  ASSERT_EQ(catalog.entry_parsed, 1);
-  const Entry& entry = catalog.entry;
-  EXPECT_EQ(entry.field(field::kNumber), c.fields.number);
-  EXPECT_EQ(entry.field(field::kTitle), c.fields.title);
-  EXPECT_EQ(entry.field(field::kAuthor), c.fields.author);
-  EXPECT_EQ(entry.field(field::kNarrator), c.fields.narrator);
-  EXPECT_EQ(entry.field(field::kCassette), c.fields.cassette);
-  EXPECT_EQ(entry.annotation_start, c.fields.annotation_start);
-  EXPECT_EQ(entry.annotation_end, c.fields.annotation_end);
-}
-
-const std::string kSuffix = " TBT March-April 2014";
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DigitalCases,
-    ::testing::Values(
-        DigitalCase{"WholeEntry",
-                    {"The Lantern Keeper's Daughter DB 81234", "by Wendell Faraday",
-                     "Read by Lorna Petch", "10 hours, 4 minutes", "On a storm-bound island."},
-                    {"DB 81234", "The Lantern Keeper's Daughter", "Wendell Faraday", "Lorna Petch",
-                     "10 hours, 4 minutes" + kSuffix, 5, 5}},
-        DigitalCase{"BareAuthorAndRepeatedNumberLine",
-                    {"A Ledger DB81240", "Imogen Castellane", "Narrated by Felix Oduya",
-                     "7 hours, 12 minutes", "An accountant.", "DB 81240 A Ledger"},
-                    {"DB81240", "A Ledger", "Imogen Castellane", "Felix Oduya",
-                     "7 hours, 12 minutes" + kSuffix, 5, 5}},
-        DigitalCase{"ReadingTimeOnTheNumberLine",
-                    {"When the River Froze DB 81388 4 hours, 58 minutes", "by Tomas Reyes",
-                     "Read by Imogen Sato", "The winter of 1856.", "DB81388 When the River Froze"},
-                    {"DB 81388", "When the River Froze", "Tomas Reyes", "Imogen Sato",
-                     "4 hours, 58 minutes" + kSuffix, 4, 4}},
-        DigitalCase{"TitleOverTwoLinesHoldingTb",
-                    {"A Doctor Fights TB", "in the Hills DBC 4410", "by Oren Blackwood", "R", "T"},
-                    {"DBC 4410", "A Doctor Fights TB in the Hills", "Oren Blackwood", "R",
-                     "T" + kSuffix, 6, 5}},
-        DigitalCase{"NumberSplitOverTwoLines", {"A Title DB", "81234", "Ann Author", "R", "T"},
-                    {"DB 81234", "A Title", "Ann Author", "R", "T" + kSuffix, 6, 5}},
-        DigitalCase{"InitialsEndANameNotASentence",
-                    {"T DB 1", "Tolkien, J. R. R.", "Read by X", "1 hour"},
-                    {"DB 1", "T", "Tolkien, J. R. R.", "X", "1 hour" + kSuffix, 5, 4}},
-        // Lines that are no name: each becomes the narrator line, as without a "by" line.
-        DigitalCase{"ASentenceIsNoName", {"T DB 1", "Commercial audiobook.", "x"},
-                    {"DB 1", "T", "", "Commercial audiobook.", "x" + kSuffix, 4, 3}},
-        DigitalCase{"DigitsAreNoName", {"T DB 1", "10 hours, 4 minutes", "x"},
-                    {"DB 1", "T", "", "10 hours, 4 minutes", "x" + kSuffix, 4, 3}},
-        DigitalCase{"ANarratorLineIsNoName", {"T DB 1", "Read by Lorna Petch", "9 hours"},
-                    {"DB 1", "T", "", "Lorna Petch", "9 hours" + kSuffix, 4, 3}},
-        DigitalCase{"ALongLineIsNoName",
-                    {"T DB 1", "A line far longer than any name of a person", "x"},
-                    {"DB 1", "T", "", "A line far longer than any name of a person",
-                     "x" + kSuffix, 4, 3}},
-        DigitalCase{"ACapitalByLineStaysTheNarratorText", {"T DB 1", "By Jane Smith", "x"},
-                    {"DB 1", "T", "", "By Jane Smith", "x" + kSuffix, 4, 3}},
-        DigitalCase{"ALabelIsNoName", {"T DB 1", "Narrator: Jo", "x"},
-                    {"DB 1", "T", "", "Narrator: Jo", "x" + kSuffix, 4, 3}},
-        DigitalCase{"ALineOfNoLettersIsNoName", {"T DB 1", "* * *", "x"},
-                    {"DB 1", "T", "", "* * *", "x" + kSuffix, 4, 3}},
-        DigitalCase{"AnotherNumberIsNoRepeatedLine",
-                    {"T DB 1", "by A", "R", "C", "DB 2 is its sequel"},
-                    {"DB 1", "T", "A", "R", "C" + kSuffix, 5, 5}},
-        DigitalCase{"ALongerNumberIsNoRepeatedLine", {"T DB 12", "by A", "R", "C", "DB123 x"},
-                    {"DB 12", "T", "A", "R", "C" + kSuffix, 5, 5}},
-        // An RC number written with the marker's space splits as in the cassette years (no bare
-        // author), but its repeated line closes it as in any issue of the digital years.
-        DigitalCase{"AnRcEntry",
-                    {"A Cassette Kept On RC 40101", "Harriet Whitcombe", "Read by X", "2 cassettes",
-                     "Still lent.", "RC 40101 A Cassette Kept On"},
-                    {"RC 40101", "A Cassette Kept On", "", "Harriet Whitcombe", "Read by X" + kSuffix, 4,
-                     5}},
-        // A number that more words follow is prose; the first one that ends its line counts.
-        DigitalCase{"AnRcNumberWithMoreWordsIsProse",
-                    {"Title DB 81234", "RC 40101 on cassette", "Harriet Whitcombe", "R"},
-                    {"DB 81234", "Title", "", "RC 40101 on cassette", "Harriet Whitcombe" + kSuffix, 4,
-                     4}},
-        // The shapes of the web edition saved as text.
-        DigitalCase{"ANumberLinkWithItsReadingTime",
-                    {"The Lantern Keeper's Daughter DB139182 8 hours 39 minutes", "Wendell Faraday",
-                     "Read by Lorna Petch", "Some violence. Commercial audiobook. Bestseller. 2021.",
-                     "From publisher.", "DB139182 The Lantern Keeper's Daughter"},
-                    {"DB139182", "The Lantern Keeper's Daughter", "Wendell Faraday", "Lorna Petch",
-                     "8 hours 39 minutes" + kSuffix, 4, 5}},
-        DigitalCase{"TheNumberOnTheLineAfterTheTitle",
-                    {"The Lantern Keeper's Daughter", "DB139182", "by Wendell Faraday",
-                     "Narrated by Lorna Petch", "8 hours", "A story."},
-                    {"DB139182", "The Lantern Keeper's Daughter", "Wendell Faraday", "Lorna Petch",
-                     "8 hours" + kSuffix, 6, 6}},
-        DigitalCase{"AClosingLineWrappedOverTwoLines",
-                    {"Coughs and Cures: A Country Doctor Fights TB in the Hill Towns DB 81350",
-                     "by Oren Blackwood", "Narrated by Celia Dunmore", "11 hours", "A doctor rides.",
-                     "DB81350 Coughs and Cures: A Country Doctor Fights TB in the Hill", "Towns"},
-                    {"DB 81350", "Coughs and Cures: A Country Doctor Fights TB in the Hill Towns",
-                     "Oren Blackwood", "Celia Dunmore", "11 hours" + kSuffix, 5, 5}},
-        DigitalCase{"AClosingLineWrappedOverThreeLines",
-                    {"T DB 7", "by A", "R", "C", "A story.", "DB7 A Very Long", "Title Saved At",
-                     "72 Columns"},
-                    {"DB 7", "T", "A", "R", "C" + kSuffix, 5, 5}},
-        DigitalCase{"DownloadLinksAreNoFieldsNorAnnotation",
-                    {"T DB139182", "Download from BARD", "by A", "Read by R", "5 hours", "A story.",
-                     "Download DB139182 from BARD.", "DB139182 T", "download from bard"},
-                    {"DB139182", "T", "A", "R", "5 hours" + kSuffix, 6, 6}},
-        DigitalCase{"AnAnnotationLineOpeningWithTheNumberFarFromTheEndStays",
-                    {"T DB 7", "by A", "R", "C", "DB 7 is read by its author.", "One.", "Two.",
-                     "Three.", "Four."},
-                    {"DB 7", "T", "A", "R", "C" + kSuffix, 5, 9}}),    testing::CaseName());
-
 // Paragraphs of an issue of the digital years that are no entries: numbers its prose mentions
 // (the front matter that explains the numbers, a news item), the repeated number line on its own.
 TEST(DigitalEntries, ParagraphsThatAreNoEntries) {
   const std::vector<Lines> cases{
-      {"DB81234 The Lantern Keeper's", "Daughter"},    // a repeated number line of its own
+      {"DB81234 The Lantern Keeper's", "Daughter"},  // a repeated number line of its own
       {"DB 81234", "The Lantern Keeper's Daughter"},
       {"RC 40101 A Cassette Kept On", "x"},
       {"Call 1-888-555-0134", "to order books", "in DB format"},
-      {"One", "Two", "Three", "Four DB 81234"},          // the number only on line 4
+      {"One", "Two", "Three", "Four DB 81234"},  // the number only on line 4
       {"Title db 81234", "by A"},
       {"Book numbers in this issue are written DB/ RC 12345, where DB is a",
        "digital book and RC the same book on cassette."},
@@ -422,7 +299,8 @@ PlainReading plain_reading(const Lines& lines, const std::string& marker, bool p
   read.annotation_end = static_cast<int>(lines.size());
   if (parse_references) {
     std::string annotation;
-    for (int k = read.annotation_start; k <= read.annotation_end; ++k) annotation += text::to_lower(line(k)) + ' ';
+    for (int k = read.annotation_start; k <= read.annotation_end; ++k)
+      annotation += text::to_lower(line(k)) + ' ';
     read.prequel = plain_reference(annotation, "prequel to");
     read.sequel = plain_reference(annotation, "sequel to");
   }
@@ -476,8 +354,8 @@ TEST(DigitalEntries, CataloguesOfTheCassetteYearsReadAsTheRecordMarkerAloneReads
           const Entry& read = catalog.entry_parsed ? catalog.entry : catalog.paragraph;
           if (read.line_count < 2) continue;
           ++paragraphs;
-          ASSERT_EQ(as_read(catalog), plain_reading(testing::entry_lines(read), catalog.record_marker,
-                                                     parse_references))
+          ASSERT_EQ(as_read(catalog),
+                    plain_reading(testing::entry_lines(read), catalog.record_marker, parse_references))
               << name << ": " << read.lines[1];
         }
       } catch (const CatalogEnd&) {

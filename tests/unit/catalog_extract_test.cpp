@@ -23,100 +23,21 @@ void PrintTo(const Case& c, std::ostream* out) {
 using testing::config_with;
 using Lines = std::vector<std::string>;
 
-CatalogState topic_state() {
-  CatalogState catalog;
-  catalog.uses_topic_headings = true;
-  catalog.issue_header = {"", "Talking Book Topics", "March-April 2024", "Vol 1"};
-  return catalog;
-}
-
-void set_paragraph(CatalogState& catalog, const Lines& lines) {
-  catalog.entry.line_count = static_cast<int>(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) catalog.entry.lines[i + 1] = lines[i];
-}
-
-struct Fields {
-  std::string number, title, author, narrator, cassette;
-  int annotation_start;
-};
-
-struct ExtractCase {
-  const char* name;
-  Lines lines;
-  Fields fields;
-};
-
-class ExtractCases : public ::testing::TestWithParam<ExtractCase> {};
-
-TEST_P(ExtractCases, SplitsTheParagraphIntoFields) {
-  const ExtractCase& c = GetParam();
-  CatalogState catalog = topic_state();
-  catalog.entry_number = 4;
-  set_paragraph(catalog, c.lines);
-  extract_fields(catalog, config_with({}));
-  ASSERT_EQ(catalog.entry_parsed, 1);
-  EXPECT_EQ(catalog.entry_number, 5);
-  const Entry& entry = catalog.entry;
-  EXPECT_EQ(entry.field(field::kNumber), c.fields.number);
-  EXPECT_EQ(entry.field(field::kTitle), c.fields.title);
-  EXPECT_EQ(entry.field(field::kAuthor), c.fields.author);
-  EXPECT_EQ(entry.field(field::kNarrator), c.fields.narrator);
-  EXPECT_EQ(entry.field(field::kCassette), c.fields.cassette);
-  EXPECT_EQ(entry.annotation_start, c.fields.annotation_start);
-}
+using testing::set_paragraph;
+using testing::topic_state;
 
 const std::string kSuffix = " TBT March-April 2024";
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExtractCases,
-    ::testing::Values(
-        ExtractCase{"WholeEntry",
-                    {"The Long Road Home RC 12345", "by Jane Smith", "Read by John Doe",
-                     "1 cassette", "A walk home.", "2019."},
-                    {"RC 12345", "The Long Road Home", "Jane Smith", "John Doe",
-                     "1 cassette" + kSuffix, 5}},
-        ExtractCase{"TitleOverTwoLines", {"The Long", "Road Home RC 12345", "by Jane Smith"},
-                    {"RC 12345", "The Long Road Home", "Jane Smith", "", kSuffix, 6}},
-        ExtractCase{"MarkerSplitOverTwoLines", {"A Title RC", "12345", "by Jane Smith", "Reader"},
-                    {"RC 12345", "A Title", "Jane Smith", "Reader", kSuffix, 6}},
-        ExtractCase{"MarkerOnTheThirdLine", {"One", "Two", "Three RC 7", "by A", "N", "C", "x"},
-                    {"RC 7", "One Two Three", "A", "N", "C" + kSuffix, 7}},
-        ExtractCase{"NumberLineGoesOn", {"Title RC 12345 and more words", "by A"},
-                    {"RC 12345 and more words", "Title", "A", "", kSuffix, 5}},
-        ExtractCase{"MarkerAtTheStart", {"RC 12345", "by A"},
-                    {"RC 12345", "", "A", "", kSuffix, 5}},
-        ExtractCase{"TitleKeepsTrailingSpacesBeforeAWideGap", {"Title   RC 1", "by A"},
-                    {"RC 1", "Title  ", "A", "", kSuffix, 5}},
-        ExtractCase{"TwoLineParagraph", {"Title RC 1", "by A"},
-                    {"RC 1", "Title", "A", "", kSuffix, 5}},
-        ExtractCase{"CapitalByIsNoAuthor", {"Title RC 1", "By Jane Smith", "1 cassette", "note"},
-                    {"RC 1", "Title", "", "By Jane Smith", "1 cassette" + kSuffix, 4}},
-        ExtractCase{"ByWithoutSpaceIsNoAuthor", {"Title RC 1", "byline", "C"},
-                    {"RC 1", "Title", "", "byline", "C" + kSuffix, 4}},
-        ExtractCase{"ReadBy", {"T RC 1", "by A", "Read by Jane Smith"},
-                    {"RC 1", "T", "A", "Jane Smith", kSuffix, 5}},
-        ExtractCase{"NarratedByCapitals", {"T RC 1", "by A", "NARRATED BY Jane Smith"},
-                    {"RC 1", "T", "A", "Jane Smith", kSuffix, 5}},
-        ExtractCase{"Narrated", {"T RC 1", "by A", "Narrated Jane Smith"},
-                    {"RC 1", "T", "A", "Jane Smith", kSuffix, 5}},
-        ExtractCase{"PrefixesRemovedInSequence", {"T RC 1", "by A", "narrated by read by Jo"},
-                    {"RC 1", "T", "A", "Jo", kSuffix, 5}},
-        ExtractCase{"OtherNarratorTextKept", {"T RC 1", "by A", "Reader: Jo"},
-                    {"RC 1", "T", "A", "Reader: Jo", kSuffix, 5}},
-        ExtractCase{"NarratorWithoutAuthor", {"T RC 1", "Narrated by Jo", "2 cassettes", "a"},
-                    {"RC 1", "T", "", "Jo", "2 cassettes" + kSuffix, 4}}),
-    testing::CaseName());
 
 TEST(ExtractFields, LinesAboveTheCountAreEmpty) {
   CatalogState catalog = topic_state();
   const Lines stale{"Stale", "Stale", "Stale RC 9", "by Stale", "Stale reader", "Stale cassette"};
-  set_paragraph(catalog, stale);
-  set_paragraph(catalog, {"One", "Two"});
+  set_paragraph(catalog.entry, stale);
+  set_paragraph(catalog.entry, {"One", "Two"});
   extract_fields(catalog, config_with({}));
   EXPECT_EQ(catalog.entry_parsed, 0);
 
-  set_paragraph(catalog, stale);
-  set_paragraph(catalog, {"Title RC 1", "by A"});
+  set_paragraph(catalog.entry, stale);
+  set_paragraph(catalog.entry, {"Title RC 1", "by A"});
   extract_fields(catalog, config_with({}, {}, true));
   EXPECT_EQ(catalog.entry.field(field::kNarrator), "");
   EXPECT_EQ(catalog.entry.field(field::kCassette), kSuffix);
@@ -126,12 +47,12 @@ TEST(ExtractFields, LinesAboveTheCountAreEmpty) {
 TEST(ExtractFields, MarkerNotWithinThreeLinesIsNoEntryAndKeepsThePreviousFields) {
   CatalogState catalog = topic_state();
   catalog.entry_number = 3;
-  set_paragraph(catalog, {"Prior RC 1", "by Prior Author", "Prior Reader", "Prior cassette"});
+  set_paragraph(catalog.entry, {"Prior RC 1", "by Prior Author", "Prior Reader", "Prior cassette"});
   extract_fields(catalog, config_with({}, {}, true));
   catalog.entry.field(field::kPrequel) = "RC 5";
   catalog.entry.field(field::kSequel) = "RC 6";
 
-  set_paragraph(catalog, {"One", "Two", "Three", "Four RC 2", "by B"});
+  set_paragraph(catalog.entry, {"One", "Two", "Three", "Four RC 2", "by B"});
   extract_fields(catalog, config_with({}));
   EXPECT_EQ(catalog.entry_parsed, 0);
   EXPECT_EQ(catalog.entry_number, 4);
@@ -158,7 +79,7 @@ TEST_P(BrailleMarkerCases, NeedTwoSpacesBeforeBr) {
   const MarkerCase& c = GetParam();
   CatalogState catalog = topic_state();
   catalog.record_marker = "  BR";
-  set_paragraph(catalog, {c.line, "by A"});
+  set_paragraph(catalog.entry, {c.line, "by A"});
   extract_fields(catalog, config_with({}));
   ASSERT_EQ(catalog.entry_parsed, c.is_entry ? 1 : 0);
   if (!c.is_entry) return;
@@ -179,15 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExtractFields, CassetteSuffixIsTheFirstHeaderLine) {
   CatalogState catalog;
   catalog.issue_header = {"", "CASSETTE BOOKS", "Spring 2024", "Issue 7"};
-  set_paragraph(catalog, {"T RC 1", "by A", "Read by B", "1 cassette"});
+  set_paragraph(catalog.entry, {"T RC 1", "by A", "Read by B", "1 cassette"});
   extract_fields(catalog, config_with({}));
   EXPECT_EQ(catalog.entry.field(field::kCassette), "1 cassette CASSETTE BOOKS");
 }
 
 TEST(ExtractFields, SearchTextWithReferenceParsingOff) {
   CatalogState catalog = topic_state();
-  set_paragraph(catalog,
-                {"The Long", "Road Home RC 12345", "by A", "R", "C", "Sequel to X (rc 11)."});
+  set_paragraph(catalog.entry, {"The Long", "Road Home RC 12345", "by A", "R", "C", "Sequel to X (rc 11)."});
   extract_fields(catalog, config_with({}));
   EXPECT_EQ(catalog.entry.text, " The Long Road Home RC 12345");
   EXPECT_EQ(catalog.entry.reference_position, 20);
@@ -208,7 +128,7 @@ TEST_P(ReferenceCases, AreTakenFromTheAnnotation) {
   CatalogState catalog = topic_state();
   Lines lines{"Title RC 1", "by A", "Read by B", "1 cassette"};
   lines.insert(lines.end(), c.annotation.begin(), c.annotation.end());
-  set_paragraph(catalog, lines);
+  set_paragraph(catalog.entry, lines);
   extract_fields(catalog, config_with({}, {}, true));
   ASSERT_EQ(catalog.entry_parsed, 1);
   EXPECT_EQ(catalog.entry.field(field::kPrequel), c.prequel);
@@ -235,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ExtractFields, SearchTextWithReferenceParsingOnIsTheLowerCaseAnnotation) {
   CatalogState catalog = topic_state();
-  set_paragraph(catalog, {"T RC 1", "by A", "R", "C", "Line ONE \x80\x8e.", "Line Two"});
+  set_paragraph(catalog.entry, {"T RC 1", "by A", "R", "C", "Line ONE \x80\x8e.", "Line Two"});
   extract_fields(catalog, config_with({}, {}, true));
   EXPECT_EQ(catalog.entry.annotation_start, 5);
   EXPECT_EQ(catalog.entry.text, "line one \x87\x84. line two ");
@@ -252,7 +172,7 @@ TEST(ExtractFields, AnnotationLowerCaseFollowsTheCodePage437Rule) {
   CatalogState catalog = topic_state();
   for (std::size_t offset = 0; offset < 17; ++offset) {
     const std::string line = all_bytes.substr(offset);
-    set_paragraph(catalog, {"T RC 1", "by A", "R", "C", line});
+    set_paragraph(catalog.entry, {"T RC 1", "by A", "R", "C", line});
     extract_fields(catalog, config_with({}, {}, true));
     EXPECT_EQ(catalog.entry.text, text::to_lower(line) + " ") << "offset " << offset;
   }

@@ -60,53 +60,54 @@ TEST_P(CatalogStartCases, RecognisesTheLayoutAndReadsTheHeader) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, CatalogStartCases,
-    ::testing::Values(
-        StartCase{"TopicsComma", "Talking Book Topics, May 2024\nL1\nL2\nL3\nL4\nBODY\n",
-                  CatalogKind::TopicsComma, "L2", "L3", "L4", 5},
-        StartCase{"TopicsCommaAfterBlankLines", "\n  \r\nTalking Book Topics,\r\nL1\r\nL2\r\nL3\r\nL4\r\nBODY\r\n",
-                  CatalogKind::TopicsComma, "L2", "L3", "L4", 7},
-        StartCase{"TopicsCommaBlankLinesCountAsHeaderLines",
-                  "Talking Book Topics, May\nL1\n\nL3\n\nBODY\n", CatalogKind::TopicsComma, "",
-                  "L3", "", 5},
-        StartCase{"TopicsPlain", "Talking Book Topics\nL1\nL2\nL3\nL4\nL5\nBODY\n",
-                  CatalogKind::TopicsPlain, "Talking Book Topics", "L2 L3", "L5", 6},
-        StartCase{"TopicsPlainTrimmed", "   Talking Book Topics  \nL1\nL2\n\nL4\nL5\nBODY\n",
-                  CatalogKind::TopicsPlain, "Talking Book Topics", "L2 ", "L5", 6},
-        StartCase{"Cassette", "CASSETTE CATALOG\nL1\nL2\nL3\nL4\nL5\nBODY\n",
-                  CatalogKind::Cassette, "CASSETTE CATALOG", "L2 L3", "L5", 6},
-        StartCase{"CassetteFirstEightCharacters", "CASSETTES AND RECORDS\nL1\n\nL3\nL4\n\nBODY\n",
-                  CatalogKind::Cassette, "CASSETTES AND RECORDS", " L3", "", 6},
-        StartCase{"BrailleReview", "Braille Book Review, Fall 2024\nL1\nL2\nL3\nL4\nBODY\n",
-                  CatalogKind::BrailleReview, "L2", "L3", "L4", 5},
-        // The layout comes from the first non-blank line alone, whatever the header holds.
-        StartCase{"HeaderLineLookingLikeAnotherLayout",
-                  "Talking Book Topics, May\nL1\nL2\nL3\nTalking Book Topics\nBODY\n",
-                  CatalogKind::TopicsComma, "L2", "L3", "Talking Book Topics", 5},
-        StartCase{"CassetteHeaderEndingInBrailleTitle",
-                  "CASSETTE\nL1\nL2\nL3\nL4\nBraille Book Review, x\nBODY\n", CatalogKind::Cassette,
-                  "CASSETTE", "L2 L3", "Braille Book Review, x", 6},
-        // A page saved as text: the site's lines above the issue title are passed over, and
-        // counted as lines seen.
-        StartCase{"TitleBelowTheSitesOwnLines",
-                  "Skip to main content\n\nHome\nAbout us\nHome > Talking Book Topics\n\n"
-                  "Talking Book Topics, March-April 2024\nL1\nL2\nL3\nL4\nBODY\n",
-                  CatalogKind::TopicsComma, "L2", "L3", "L4", 11},
-        StartCase{"TheFirstLaterLineOfAKnownLayoutIsTheTitle",
-                  "Menu\nCASSETTE BOOKS\nL1\nL2\nL3\nL4\nL5\nBODY\nTalking Book Topics, x\n",
-                  CatalogKind::Cassette, "CASSETTE BOOKS", "L2 L3", "L5", 7},
-        StartCase{"TitleAsThe200thNonBlankLine",
-                  site_lines(199) + "Talking Book Topics\nL1\nL2\nL3\nL4\nL5\nBODY\n",
-                  CatalogKind::TopicsPlain, "Talking Book Topics", "L2 L3", "L5", 2 * 199 + 6},
-        // Blank lines are no part of the 200, only of the first MiB.
-        StartCase{"BlankLinesAreNotCountedAmongThe200",
-                  std::string(1000, '\n') + site_lines(199) +
-                      "Braille Book Review, May\nL1\nL2\nL3\nL4\nBODY\n",
-                  CatalogKind::BrailleReview, "L2", "L3", "L4", 1000 + 2 * 199 + 5},
-        StartCase{"TitleBeginningJustBeforeTheFirstMiB",
-                  "Menu\n" + std::string(kTitleSearchBytes - 6, '\n') +
-                      "Talking Book Topics, x\nL1\nL2\nL3\nL4\nBODY\n",
-                  CatalogKind::TopicsComma, "L2", "L3", "L4",
-                  static_cast<long long>(kTitleSearchBytes - 5) + 5}),
+    ::testing::Values(StartCase{"TopicsComma", "Talking Book Topics, May 2024\nL1\nL2\nL3\nL4\nBODY\n",
+                                CatalogKind::TopicsComma, "L2", "L3", "L4", 5},
+                      StartCase{"TopicsCommaAfterBlankLines",
+                                "\n  \r\nTalking Book Topics,\r\nL1\r\nL2\r\nL3\r\nL4\r\nBODY\r\n",
+                                CatalogKind::TopicsComma, "L2", "L3", "L4", 7},
+                      StartCase{"TopicsCommaBlankLinesCountAsHeaderLines",
+                                "Talking Book Topics, May\nL1\n\nL3\n\nBODY\n", CatalogKind::TopicsComma, "",
+                                "L3", "", 5},
+                      StartCase{"TopicsPlain", "Talking Book Topics\nL1\nL2\nL3\nL4\nL5\nBODY\n",
+                                CatalogKind::TopicsPlain, "Talking Book Topics", "L2 L3", "L5", 6},
+                      StartCase{"TopicsPlainTrimmed", "   Talking Book Topics  \nL1\nL2\n\nL4\nL5\nBODY\n",
+                                CatalogKind::TopicsPlain, "Talking Book Topics", "L2 ", "L5", 6},
+                      StartCase{"Cassette", "CASSETTE CATALOG\nL1\nL2\nL3\nL4\nL5\nBODY\n",
+                                CatalogKind::Cassette, "CASSETTE CATALOG", "L2 L3", "L5", 6},
+                      StartCase{"CassetteFirstEightCharacters",
+                                "CASSETTES AND RECORDS\nL1\n\nL3\nL4\n\nBODY\n", CatalogKind::Cassette,
+                                "CASSETTES AND RECORDS", " L3", "", 6},
+                      StartCase{"BrailleReview", "Braille Book Review, Fall 2024\nL1\nL2\nL3\nL4\nBODY\n",
+                                CatalogKind::BrailleReview, "L2", "L3", "L4", 5},
+                      // The layout comes from the first non-blank line alone, whatever the header holds.
+                      StartCase{"HeaderLineLookingLikeAnotherLayout",
+                                "Talking Book Topics, May\nL1\nL2\nL3\nTalking Book Topics\nBODY\n",
+                                CatalogKind::TopicsComma, "L2", "L3", "Talking Book Topics", 5},
+                      StartCase{"CassetteHeaderEndingInBrailleTitle",
+                                "CASSETTE\nL1\nL2\nL3\nL4\nBraille Book Review, x\nBODY\n",
+                                CatalogKind::Cassette, "CASSETTE", "L2 L3", "Braille Book Review, x", 6},
+                      // A page saved as text: the site's lines above the issue title are passed over, and
+                      // counted as lines seen.
+                      StartCase{"TitleBelowTheSitesOwnLines",
+                                "Skip to main content\n\nHome\nAbout us\nHome > Talking Book Topics\n\n"
+                                "Talking Book Topics, March-April 2024\nL1\nL2\nL3\nL4\nBODY\n",
+                                CatalogKind::TopicsComma, "L2", "L3", "L4", 11},
+                      StartCase{"TheFirstLaterLineOfAKnownLayoutIsTheTitle",
+                                "Menu\nCASSETTE BOOKS\nL1\nL2\nL3\nL4\nL5\nBODY\nTalking Book Topics, x\n",
+                                CatalogKind::Cassette, "CASSETTE BOOKS", "L2 L3", "L5", 7},
+                      StartCase{"TitleAsThe200thNonBlankLine",
+                                site_lines(199) + "Talking Book Topics\nL1\nL2\nL3\nL4\nL5\nBODY\n",
+                                CatalogKind::TopicsPlain, "Talking Book Topics", "L2 L3", "L5", 2 * 199 + 6},
+                      // Blank lines are no part of the 200, only of the first MiB.
+                      StartCase{"BlankLinesAreNotCountedAmongThe200",
+                                std::string(1000, '\n') + site_lines(199) +
+                                    "Braille Book Review, May\nL1\nL2\nL3\nL4\nBODY\n",
+                                CatalogKind::BrailleReview, "L2", "L3", "L4", 1000 + 2 * 199 + 5},
+                      StartCase{"TitleBeginningJustBeforeTheFirstMiB",
+                                "Menu\n" + std::string(kTitleSearchBytes - 6, '\n') +
+                                    "Talking Book Topics, x\nL1\nL2\nL3\nL4\nBODY\n",
+                                CatalogKind::TopicsComma, "L2", "L3", "L4",
+                                static_cast<long long>(kTitleSearchBytes - 5) + 5}),
     testing::CaseName());
 
 class RefusedFirstLines : public ::testing::TestWithParam<const char*> {};
@@ -137,8 +138,7 @@ TEST(CatalogStart, TheTitleLineIsLookedForWithinItsBounds) {
   };
   const std::vector<Case> cases{
       {"the 201st non-blank line", site_lines(200) + title},
-      {"a line beginning at the first MiB",
-       "Menu\n" + std::string(kTitleSearchBytes - 5, '\n') + title},
+      {"a line beginning at the first MiB", "Menu\n" + std::string(kTitleSearchBytes - 5, '\n') + title},
       {"a line above it longer than 64 KiB",
        "Menu\n" + std::string(kLongestDetectedLine, 'x') + "\n" + title},
       {"the file ends before it", "Menu\nTalking Book Topics 2024\n\nL1\n"},
@@ -190,11 +190,9 @@ TEST(CatalogStart, AGiantLineRefusesTheFileAtOnce) {
       {"a first line of 64 GiB", "Talking Book Topics,", 64 * kGiB, ' ', "", 2 * LineReader::kBlockSize},
       {"a header line of 4 GiB", "Talking Book Topics, x\r\nL1\r\n", 4 * kGiB, 'x', "\r\n",
        2 * LineReader::kBlockSize},
-      {"64 GiB of line ends", "", 64 * kGiB, '\n', "",
-       kTitleSearchBytes + 2 * LineReader::kBlockSize},
-      {"a first line of one byte more than 64 KiB", "Talking Book Topics,",
-       kLongestDetectedLine - 20 - 1, 'x', "\r\n" + header_lines + "BODY\n",
-       2 * LineReader::kBlockSize},
+      {"64 GiB of line ends", "", 64 * kGiB, '\n', "", kTitleSearchBytes + 2 * LineReader::kBlockSize},
+      {"a first line of one byte more than 64 KiB", "Talking Book Topics,", kLongestDetectedLine - 20 - 1,
+       'x', "\r\n" + header_lines + "BODY\n", 2 * LineReader::kBlockSize},
   };
   for (const Case& c : cases) {
     std::uint64_t bytes_read = 0;
@@ -211,8 +209,8 @@ TEST(CatalogStart, AGiantLineRefusesTheFileAtOnce) {
     std::uint64_t bytes_read = 0;
     CatalogState catalog;
     catalog.reader = std::make_unique<LineReader>(std::make_unique<CountingFile>(
-        std::make_unique<testing::GeneratedFile>("Talking Book Topics, x\n" + header_lines, 4 * kGiB,
-                                                 'x', "\nT DB 1\n"),
+        std::make_unique<testing::GeneratedFile>("Talking Book Topics, x\n" + header_lines, 4 * kGiB, 'x',
+                                                 "\nT DB 1\n"),
         bytes_read));
     ASSERT_TRUE(begin_catalog(catalog));
     EXPECT_EQ(catalog.entry_rules, EntryRules::RecordMarker);

@@ -39,6 +39,21 @@ inline Config config_with(std::vector<std::string> headings,
   return config;
 }
 
+// A catalogue state in a topic layout, its issue header set as a begun catalogue would have it,
+// for extracting paragraphs set with set_paragraph.
+inline CatalogState topic_state() {
+  CatalogState catalog;
+  catalog.uses_topic_headings = true;
+  catalog.issue_header = {"", "Talking Book Topics", "March-April 2024", "Vol 1"};
+  return catalog;
+}
+
+// Makes `lines` the paragraph in `entry`, as collection leaves it.
+inline void set_paragraph(Entry& entry, const std::vector<std::string>& lines) {
+  entry.line_count = static_cast<int>(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) entry.lines[i + 1] = lines[i];
+}
+
 // A catalogue over `bytes`, begun: layout recognised and issue header read.
 inline CatalogState begun_catalog(std::string bytes) {
   CatalogState catalog;

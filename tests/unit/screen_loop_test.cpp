@@ -37,10 +37,10 @@ struct LoggedScreen {
     };
     return Screen{"test",
                   [this] { log.emplace_back("draw"); },
-                  {ScreenKey{Key::plain('a'), "a", "", logged("a", Step::stay())},
-                   ScreenKey{Key::scan(72), "Up", "", logged("Up", Step::stay()), KeyMatch::CodeOnly},
-                   ScreenKey{Key::scan(80), "Down", "", logged("Down", Step::stay())},
-                   ScreenKey{Key::plain(27), "Esc", "", logged("Esc", Step::close(Next::Redraw))}},
+                  {ScreenKey{Key::plain('a'), logged("a", Step::stay())},
+                   ScreenKey{Key::scan(72), logged("Up", Step::stay()), KeyMatch::CodeOnly},
+                   ScreenKey{Key::scan(80), logged("Down", Step::stay())},
+                   ScreenKey{Key::plain(27), logged("Esc", Step::close(Next::Redraw))}},
                   [this](Key) {
                     log.emplace_back("other");
                     return Step::stay();
@@ -70,10 +70,8 @@ TEST(ScreenLoop, DrawsOnceThenRunsTheKeysUntilOneCloses) {
 
 TEST(ScreenLoop, AScreenWithoutOtherKeysIgnoresThem) {
   Console io("x<F2><Esc>");
-  const Screen screen{"test",
-                      nullptr,
-                      {ScreenKey{Key::plain(27), "Esc", "", [] { return Step::close(Next::Wait); }}},
-                      nullptr};
+  const Screen screen{
+      "test", nullptr, {ScreenKey{Key::plain(27), [] { return Step::close(Next::Wait); }}}, nullptr};
   EXPECT_EQ(qvl::run_screen(io.console, screen), Next::Wait);
 }
 
