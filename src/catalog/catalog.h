@@ -177,6 +177,10 @@ void parse_next_entry(CatalogState& catalog, const Config& config);
 // entry (collect_entry and the catalogue's end settle it too). At the end of the catalogue
 // throws CatalogEnd with catalog.entry settled.
 bool skim_next_entry(CatalogState& catalog, const Config& config, CandidateCursor& candidates);
+// skim_next_entry run on over up to `most` entries (at least 1): it stops at the first entry it
+// extracts (true) or after passing over the `most`-th (false), so a long move need not return
+// to its driver for every entry it passes over.
+bool skim_entries(CatalogState& catalog, const Config& config, CandidateCursor& candidates, long long most);
 // Extracts the entry skim_next_entry passed over last into catalog.entry, if there is one.
 void settle_passed_over_entry(CatalogState& catalog, const Config& config);
 

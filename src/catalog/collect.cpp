@@ -270,14 +270,19 @@ bool may_be_heading_or_category(const CatalogState& catalog, std::string_view li
 }
 
 bool skim_next_entry(CatalogState& catalog, const Config& config, CandidateCursor& candidates) {
+  return skim_entries(catalog, config, candidates, 1);
+}
+
+bool skim_entries(CatalogState& catalog, const Config& config, CandidateCursor& candidates, long long most) {
   if (!catalog.reader) throw std::logic_error("skim_next_entry: no catalogue file is open");
   catalog.entry_parsed = 0;
   catalog.entry_shown_raw = false;
+  const long long last_entry = catalog.entry_number + std::max(most, 1LL);
   try {
     for (;;) {
       // Most paragraphs are passed on the block's masks; one the scan cannot decide is read line
       // by line, and the scan goes on after it.
-      switch (scan_paragraphs(catalog, config, candidates, LONG_MAX)) {
+      switch (scan_paragraphs(catalog, config, candidates, {LONG_MAX, last_entry - catalog.entry_number})) {
         case ScanEnd::EntryPassedOver:
           return false;
         case ScanEnd::EntryExtracted:
@@ -290,7 +295,8 @@ bool skim_next_entry(CatalogState& catalog, const Config& config, CandidateCurso
         case SkimmedParagraph::NoEntry:
           break;
         case SkimmedParagraph::EntryPassedOver:
-          return false;
+          if (catalog.entry_number == last_entry) return false;
+          break;
         case SkimmedParagraph::EntryExtracted:
           return true;
       }

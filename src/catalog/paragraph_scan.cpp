@@ -205,12 +205,13 @@ class ScanPlace {
 // The scan of the current block. Inlined into one function per level, so that the bit counts and
 // searches of the masks are single instructions where the processor has them.
 [[gnu::always_inline]] inline ScanEnd scan_block(CatalogState& catalog, const Config& config,
-                                                 CandidateCursor& candidates, long most,
+                                                 CandidateCursor& candidates, const ScanLimits& limits,
                                                  const LineReader::ScanView& view) {
   LineReader& reader = *catalog.reader;
   const BlockMasks masks(view);
   ScanPlace place(reader, masks, view.begin);
-  for (long passed = 0; passed < most; ++passed) {
+  const long long last_entry = catalog.entry_number + limits.entries;
+  for (long passed = 0; passed < limits.paragraphs; ++passed) {
     // Between two paragraphs, as the line by line reading records them.
     if (catalog.checkpoints.due(view.offset + place.at())) {
       place.hand_to_reader();
@@ -242,7 +243,8 @@ class ScanPlace {
         case SkimmedParagraph::NoEntry:
           continue;
         case SkimmedParagraph::EntryPassedOver:
-          return ScanEnd::EntryPassedOver;
+          if (catalog.entry_number == last_entry) return ScanEnd::EntryPassedOver;
+          continue;
         case SkimmedParagraph::EntryExtracted:
           return ScanEnd::EntryExtracted;
       }
@@ -256,8 +258,10 @@ class ScanPlace {
     catalog.entry_parsed = 1;
     hold.entry_passed_over = true;
     hold.reading ^= 1;
-    place.hand_to_reader();
-    return ScanEnd::EntryPassedOver;
+    if (catalog.entry_number == last_entry) {
+      place.hand_to_reader();
+      return ScanEnd::EntryPassedOver;
+    }
   }
   place.hand_to_reader();
   return ScanEnd::Enough;
@@ -266,15 +270,16 @@ class ScanPlace {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define QVL_BIT_INSTRUCTIONS 1
 __attribute__((target("popcnt,bmi,lzcnt"))) ScanEnd scan_block_with_bit_instructions(
-    CatalogState& catalog, const Config& config, CandidateCursor& candidates, long most,
+    CatalogState& catalog, const Config& config, CandidateCursor& candidates, const ScanLimits& limits,
     const LineReader::ScanView& view) {
-  return scan_block(catalog, config, candidates, most, view);
+  return scan_block(catalog, config, candidates, limits, view);
 }
 #endif
 
 }  // namespace
 
-ScanEnd scan_paragraphs(CatalogState& catalog, const Config& config, CandidateCursor& candidates, long most) {
+ScanEnd scan_paragraphs(CatalogState& catalog, const Config& config, CandidateCursor& candidates,
+                        const ScanLimits& limits) {
   LineReader& reader = *catalog.reader;
   const std::optional<LineReader::ScanView> view = reader.scan_view();
   if (!view) return ScanEnd::Undecided;
@@ -283,10 +288,10 @@ ScanEnd scan_paragraphs(CatalogState& catalog, const Config& config, CandidateCu
   catalog.matcher.refresh(config);
 #if defined(QVL_BIT_INSTRUCTIONS)
   if (reader.vector_level() == VectorLevel::Avx2) {
-    return scan_block_with_bit_instructions(catalog, config, candidates, most, *view);
+    return scan_block_with_bit_instructions(catalog, config, candidates, limits, *view);
   }
 #endif
-  return scan_block(catalog, config, candidates, most, *view);
+  return scan_block(catalog, config, candidates, limits, *view);
 }
 
 }  // namespace qvl

@@ -22,14 +22,22 @@
 namespace qvl {
 
 enum class ScanEnd {
-  EntryPassedOver,  // an entry was counted and passed over: the step ends there
+  EntryPassedOver,  // the last entry the limits allow was counted and passed over
   EntryExtracted,   // an entry whose bytes hold a candidate became catalog.entry
   Undecided,        // the next paragraph is one for the line by line reading (nothing read of it)
-  Enough,           // `most` paragraphs were passed, none of them an entry
+  Enough,           // as many paragraphs as the limits allow were passed
 };
 
-// Passes over at most `most` paragraphs from where the reader is.
-ScanEnd scan_paragraphs(CatalogState& catalog, const Config& config, CandidateCursor& candidates, long most);
+// How far one scan may go: at most `paragraphs` paragraphs, and no further than the `entries`-th
+// entry it passes over (at least 1).
+struct ScanLimits {
+  long paragraphs;
+  long long entries;
+};
+
+// Passes over paragraphs from where the reader is, within the limits.
+ScanEnd scan_paragraphs(CatalogState& catalog, const Config& config, CandidateCursor& candidates,
+                        const ScanLimits& limits);
 
 // What one paragraph read line by line came to in a skim.
 enum class SkimmedParagraph { NoEntry, EntryPassedOver, EntryExtracted };

@@ -87,7 +87,7 @@ bool start(Walk& walk, const std::string& bytes, std::size_t read_size, qvl::Vec
 // One paragraph; nothing when the catalogue ended.
 std::optional<SkimmedParagraph> step(Walk& walk, const Config& config, qvl::CandidateCursor& candidates) {
   if (walk.scanned) {
-    switch (qvl::scan_paragraphs(walk.catalog, config, candidates, 1)) {
+    switch (qvl::scan_paragraphs(walk.catalog, config, candidates, {1, 1})) {
       case qvl::ScanEnd::EntryPassedOver:
         return SkimmedParagraph::EntryPassedOver;
       case qvl::ScanEnd::EntryExtracted:

@@ -140,7 +140,7 @@ CatalogState started(const std::string& bytes, std::size_t max_read, VectorLevel
 std::optional<SkimmedParagraph> step(CatalogState& catalog, const Config& config, CandidateCursor& candidates,
                                      bool scan, long long& decided) {
   if (scan) {
-    const ScanEnd end = scan_paragraphs(catalog, config, candidates, 1);
+    const ScanEnd end = scan_paragraphs(catalog, config, candidates, {1, 1});
     if (end != ScanEnd::Undecided) {
       ++decided;
       if (end == ScanEnd::EntryExtracted) return SkimmedParagraph::EntryExtracted;
