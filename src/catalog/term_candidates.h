@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "catalog/vector_level.h"
 
 namespace qvl {
 
@@ -22,7 +23,7 @@ namespace qvl {
 // alone has no such run: then every place counts.
 class TermCandidates final : public CandidateFinder {
  public:
-  explicit TermCandidates(std::string_view term);
+  explicit TermCandidates(std::string_view term, VectorLevel level = processor_vector_level());
   const char* first_candidate(const char* from, const char* to) const override;
 
   const std::string& piece() const { return piece_; }
@@ -54,7 +55,8 @@ class TermCandidates final : public CandidateFinder {
 // compared whole. A term of one byte is anchored at that byte; an empty term is everywhere.
 class AnyTermCandidates final : public CandidateFinder {
  public:
-  explicit AnyTermCandidates(const std::vector<std::string>& terms);
+  explicit AnyTermCandidates(const std::vector<std::string>& terms,
+                             VectorLevel level = processor_vector_level());
   const char* first_candidate(const char* from, const char* to) const override;
 
  private:
@@ -108,6 +110,10 @@ class AnyTermCandidates final : public CandidateFinder {
   // (by the byte's low four bits) of 16 bits (by its high four bits), for the vector pass.
   std::array<std::uint16_t, 16> first_rows_{};
   std::array<std::uint16_t, 16> second_rows_{};
+  // With no term of two bytes, an anchor is three bytes: its first two are the anchor pair, and
+  // the vector pass also wants the byte after them among those that can stand third.
+  bool three_byte_anchors_ = false;
+  std::array<std::uint16_t, 16> third_rows_{};
   bool use_avx2_ = false;
   bool sets_below_128_ = false;  // both sets hold bytes below 128 alone
   std::bitset<256> byte_hits_;  // the raw bytes a one-byte term can show as
