@@ -62,8 +62,16 @@ class NoCandidates final : public CandidateFinder {
 class CandidateCursor {
  public:
   explicit CandidateCursor(const CandidateFinder& finder) : finder_(finder) {}
-  // Whether [first, last), which lies in the reader's current block, holds a candidate.
-  bool any_in(const char* first, const char* last, const LineReader& reader);
+  // Whether [first, last), which lies in the reader's current block, holds a candidate. The finder
+  // looks on to the block's end once, and later questions about the same block are answered from
+  // where it stopped, so each byte is looked at once.
+  bool any_in(const char* first, const char* last, const LineReader& reader) {
+    if (block_ != reader.refills() || next_ < first) {
+      next_ = finder_.first_candidate(first, reader.block_end());
+      block_ = reader.refills();
+    }
+    return next_ < last;
+  }
   // Whether one of the paragraph's lines holds a candidate, asked of each line on its own: the
   // finders look for what one line must hold, so that a paragraph kept in its own copy (it
   // crossed a block end) need not be extracted to be passed over.

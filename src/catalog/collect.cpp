@@ -205,16 +205,6 @@ SkimmedParagraph skim_classified_paragraph(CatalogState& catalog, const Config& 
 
 }  // namespace
 
-bool CandidateCursor::any_in(const char* first, const char* last, const LineReader& reader) {
-  // The finder looks on to the block's end once, and later questions about the same block are
-  // answered from where it stopped, so each byte is looked at once.
-  if (block_ != reader.refills() || next_ < first) {
-    next_ = finder_.first_candidate(first, reader.block_end());
-    block_ = reader.refills();
-  }
-  return next_ < last;
-}
-
 bool CandidateCursor::any_in_lines(const ParagraphLines& paragraph) const {
   for (int i = 1; i <= paragraph.line_count; ++i) {
     const std::string_view line = paragraph.lines[static_cast<std::size_t>(i)];
@@ -256,17 +246,6 @@ SkimmedParagraph skim_held_paragraph(CatalogState& catalog, const Config& config
                                      CandidateCursor& candidates) {
   classify_paragraph(catalog, catalog.hold.being_read());
   return skim_classified_paragraph(catalog, config, candidates);
-}
-
-bool may_be_heading_or_category(const CatalogState& catalog, std::string_view line) {
-  const HeadingMatcher& matcher = catalog.matcher;
-  if (!catalog.uses_topic_headings) {
-    return matcher.is_cassette_heading(line) || matcher.in_subtitle_text(line);
-  }
-  if (line.size() >= 2 && line.front() == '_' && line.back() == '_') {
-    line = line.substr(1, line.size() - 2);
-  }
-  return matcher.may_be_topic_item(line);
 }
 
 bool skim_next_entry(CatalogState& catalog, const Config& config, CandidateCursor& candidates) {

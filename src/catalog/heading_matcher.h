@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "store/config.h"
+#include "text/cp437.h"
 
 namespace qvl {
 
@@ -119,7 +120,13 @@ class HeadingMatcher {
   // A bit for the length and the upper-cased first and last byte of every topic item: most lines
   // that are not an item are turned away by it before they are upper-cased and hashed.
   static constexpr std::size_t kShapeBits = 1u << 14;
-  static std::size_t shape_of(std::string_view text);
+  std::size_t shape_of(std::string_view text) const {
+    if (text.empty()) return 0;
+    const auto first = static_cast<unsigned char>(upper_case_[static_cast<unsigned char>(text.front())]);
+    const auto last = static_cast<unsigned char>(upper_case_[static_cast<unsigned char>(text.back())]);
+    return (text.size() * 0x9E37u + first * 0x2D1u + last * 0x61u) % kShapeBits;
+  }
+  const std::array<char, 256>& upper_case_ = text::upper_table();
   std::array<std::uint64_t, kShapeBits / 64> topic_item_shapes_{};
   std::string upper_cassette_headings_[kCassetteHeadingItems];
   SubstringIndex subtitle_index_;

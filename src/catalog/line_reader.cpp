@@ -319,9 +319,15 @@ std::optional<LineReader::ScanView> LineReader::scan_view() {
     find_scan_masks();
     seal_scan_masks();
   }
-  return ScanView{
-      block_.get(),       begin_, end_, block_offset_, lf_bits_.get(), stop_bits_.get(), lf_before_.get(),
-      stop_windows_.get()};
+  return ScanView{block_.get(),
+                  begin_,
+                  end_,
+                  block_offset_,
+                  line_end_bits_.get(),
+                  lf_bits_.get(),
+                  stop_bits_.get(),
+                  lf_before_.get(),
+                  stop_windows_.get()};
 }
 
 const char* LineReader::find_line_break(const char* first, const char* last) {

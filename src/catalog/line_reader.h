@@ -97,6 +97,8 @@ class LineReader {
   // where lines and paragraphs end without it reading the bytes. Each mask has one entry per 64
   // bytes of the block up to and with the one `end` falls in, bit i of entry k standing for byte
   // 64 k + i; the bits of bytes at or past `end` are clear.
+  //   line_ends: the byte is a CR or an LF (the line by line reading's own mask; its bits past
+  //     `end` are not cleared).
   //   lf: the byte is an LF.
   //   stops: the byte is an LF followed by a byte of 0x23 ('#') or below (a blank line, a line
   //     that begins with a space or '#', or a line the scan leaves to the line by line reading:
@@ -110,6 +112,7 @@ class LineReader {
     std::size_t begin;
     std::size_t end;
     std::uint64_t offset;
+    const std::uint64_t* line_ends;
     const std::uint64_t* lf;
     const std::uint64_t* stops;
     const std::uint32_t* lf_before;

@@ -59,6 +59,10 @@ class BlockMasks {
     return window * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
   }
   std::size_t first_lf(std::size_t from) const { return *first_at_or_after(view_.lf, from); }
+  // Whether byte `at` (before the end) is an LF, a CR or LF, or a stop.
+  bool lf_at(std::size_t at) const { return bit(view_.lf, at); }
+  bool line_end_at(std::size_t at) const { return bit(view_.line_ends, at); }
+  bool stop_at(std::size_t at) const { return bit(view_.stops, at); }
   // LFs in bytes [0, at).
   [[gnu::always_inline]] std::size_t lfs_before(std::size_t at) const {
     const std::uint64_t below = (std::uint64_t{1} << (at % 64)) - 1;
@@ -67,6 +71,8 @@ class BlockMasks {
   }
 
  private:
+  static bool bit(const std::uint64_t* mask, std::size_t at) { return (mask[at / 64] >> (at % 64) & 1) != 0; }
+
   const LineReader::ScanView& view_;
 };
 
@@ -76,6 +82,7 @@ struct PlainParagraph {
   std::size_t last_lf = 0;  // the LF that ends its last line
   std::size_t next = 0;     // the first byte after the blank line that ends it
   std::size_t lines = 0;
+  bool plain_next = false;      // `next` begins a plain line, as the masks tell
   std::string_view first_line;  // trimmed, as the reader hands lines out
   std::string_view last_line;
 };
@@ -92,11 +99,14 @@ struct PlainParagraph {
 
 // The paragraph whose reading begins at `at` (a line start), when the line by line reading would
 // see nothing there but plain lines and its closing blank line, all of them in the block.
-[[gnu::always_inline]] inline std::optional<PlainParagraph> plain_paragraph_at(const BlockMasks& masks,
-                                                                               std::size_t at) {
+// The first byte of the paragraph whose reading begins at `at`, after the blank lines before it;
+// nothing when a line of spaces or a "#" mark stands there, or the block ends first (the reader's
+// to see). `plain_start`: the masks already tell that `at` begins a plain line.
+[[gnu::always_inline]] inline std::optional<std::size_t> paragraph_start(const BlockMasks& masks,
+                                                                         std::size_t at, bool plain_start) {
+  if (plain_start) return at;
   const char* const bytes = masks.bytes();
   const std::size_t end = masks.end();
-  // Blank lines before it; a line of spaces or a "#" mark is the reader's to see.
   for (;;) {
     if (at >= end) return std::nullopt;
     const char byte = bytes[at];
@@ -108,29 +118,47 @@ struct PlainParagraph {
     } else if (byte == ' ' || byte == '#') {
       return std::nullopt;
     } else {
-      break;
+      return at;
     }
   }
-  PlainParagraph paragraph;
+}
+
+// The paragraph whose reading begins at `at` (a line start), when the line by line reading would
+// see nothing there but plain lines and its closing blank line, all of them in the block. Where a
+// paragraph ends is told by the masks alone, so that finding the next one need not wait for its
+// bytes.
+// Fills `paragraph` (which the caller keeps, so that nothing is copied) and returns true when
+// there is one.
+[[gnu::always_inline]] inline bool plain_paragraph_at(const BlockMasks& masks, std::size_t at,
+                                                      bool plain_start, PlainParagraph& paragraph) {
+  const char* const bytes = masks.bytes();
+  const std::size_t end = masks.end();
+  const std::optional<std::size_t> first = paragraph_start(masks, at, plain_start);
+  if (!first) return false;
+  at = *first;
   paragraph.first = at;
-  // Its first stop must be the LF of its last line, with a whole blank line after it.
+  // Its first stop must be the LF of its last line, with a whole blank line after it: an LF, or
+  // a CR and an LF.
   const std::optional<std::size_t> stop = masks.first_stop(at);
-  if (!stop || bytes[*stop] != '\n' || *stop + 1 >= end) return std::nullopt;
+  if (!stop || *stop + 1 >= end || !masks.lf_at(*stop)) return false;
   const std::size_t lf = *stop;
-  if (bytes[lf + 1] == '\n') {
+  if (masks.lf_at(lf + 1)) {
     paragraph.next = lf + 2;
-  } else if (bytes[lf + 1] == '\r' && lf + 2 < end && bytes[lf + 2] == '\n') {
+  } else if (masks.line_end_at(lf + 1) && lf + 2 < end && masks.lf_at(lf + 2)) {
     paragraph.next = lf + 3;
   } else {
-    return std::nullopt;
+    return false;
   }
+  // The byte after the blank line is above '#' (no blank line, space or mark) when no stop
+  // stands at the blank line's LF.
+  paragraph.plain_next = !masks.stop_at(paragraph.next - 1);
   paragraph.last_lf = lf;
   paragraph.lines = masks.lfs_before(lf + 1) - masks.lfs_before(at);
-  if (paragraph.lines > static_cast<std::size_t>(kMaxEntryLines)) return std::nullopt;
+  if (paragraph.lines > static_cast<std::size_t>(kMaxEntryLines)) return false;
   paragraph.first_line = trimmed_line(bytes, at, masks.first_lf(at));
   paragraph.last_line =
       paragraph.lines == 1 ? paragraph.first_line : trimmed_line(bytes, masks.last_lf_before(lf) + 1, lf);
-  return paragraph;
+  return true;
 }
 
 // Lines 1 to 3 of the paragraph into `slot`, with its line count, for is_entry (which looks at
@@ -153,12 +181,15 @@ struct PlainParagraph {
 #if defined(__SSE2__)
   if (marker.size() != 4 || line.size() < marker.size() + 15) return false;
   const char* const at = line.data() + line.size() - marker.size() - 15;
-  const auto equal = [at, &marker](int i) {
-    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i)),
-                          _mm_set1_epi8(marker[i]));
-  };
-  return _mm_movemask_epi8(
-             _mm_and_si128(_mm_and_si128(equal(0), equal(1)), _mm_and_si128(equal(2), equal(3)))) != 0;
+  const __m128i first =
+      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), _mm_set1_epi8(marker[0]));
+  const __m128i second =
+      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)), _mm_set1_epi8(marker[1]));
+  const __m128i third =
+      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2)), _mm_set1_epi8(marker[2]));
+  const __m128i fourth =
+      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 3)), _mm_set1_epi8(marker[3]));
+  return _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(first, second), _mm_and_si128(third, fourth))) != 0;
 #else
   static_cast<void>(line);
   static_cast<void>(marker);
@@ -211,14 +242,16 @@ class ScanPlace {
   const BlockMasks masks(view);
   ScanPlace place(reader, masks, view.begin);
   const long long last_entry = catalog.entry_number + limits.entries;
+  bool plain_start = false;  // the masks tell that the next paragraph begins at once, plainly
+  PlainParagraph scanned;
+  const PlainParagraph* const paragraph = &scanned;
   for (long passed = 0; passed < limits.paragraphs; ++passed) {
     // Between two paragraphs, as the line by line reading records them.
     if (catalog.checkpoints.due(view.offset + place.at())) {
       place.hand_to_reader();
       record_checkpoint(catalog, config, view.offset + place.at());
     }
-    const std::optional<PlainParagraph> paragraph = plain_paragraph_at(masks, place.at());
-    if (!paragraph) {
+    if (!plain_paragraph_at(masks, place.at(), plain_start, scanned)) {
       place.hand_to_reader();
       return ScanEnd::Undecided;
     }
@@ -227,6 +260,7 @@ class ScanPlace {
         (paragraph->lines > 1 && may_be_heading_or_category(catalog, paragraph->last_line));
     if (paragraph->lines == 1 && !may_be_heading) {
       place.move_to(paragraph->next);
+      plain_start = paragraph->plain_next;
       continue;
     }
     const char* const raw_begin = view.bytes + paragraph->first;
@@ -238,6 +272,7 @@ class ScanPlace {
                          raw_end);
       lines.split_lines();
       place.move_to(paragraph->next);
+      plain_start = paragraph->plain_next;
       place.hand_to_reader();
       switch (skim_held_paragraph(catalog, config, candidates)) {
         case SkimmedParagraph::NoEntry:
@@ -250,6 +285,7 @@ class ScanPlace {
       }
     }
     place.move_to(paragraph->next);
+    plain_start = paragraph->plain_next;
     if (!is_plain_entry(masks, *paragraph, catalog)) continue;
     ParagraphHold& hold = catalog.hold;
     hold.being_read().hold_unsplit(raw_begin, view.bytes + paragraph->last_lf,

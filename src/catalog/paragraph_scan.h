@@ -57,6 +57,15 @@ SkimmedParagraph skim_held_paragraph(CatalogState& catalog, const Config& config
 // of the catalogue's lists (the classification of a paragraph would not recognise it); true when
 // it may be one, which that classification then tells. Changes nothing; the matcher must be
 // refreshed.
-bool may_be_heading_or_category(const CatalogState& catalog, std::string_view line);
+inline bool may_be_heading_or_category(const CatalogState& catalog, std::string_view line) {
+  const HeadingMatcher& matcher = catalog.matcher;
+  if (!catalog.uses_topic_headings) {
+    return matcher.is_cassette_heading(line) || matcher.in_subtitle_text(line);
+  }
+  if (line.size() >= 2 && line.front() == '_' && line.back() == '_') {
+    line = line.substr(1, line.size() - 2);
+  }
+  return matcher.may_be_topic_item(line);
+}
 
 }  // namespace qvl
