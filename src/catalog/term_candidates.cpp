@@ -92,6 +92,18 @@ TermCandidates::TermCandidates(std::string_view term, VectorLevel level)
   second_forms_ = forms_of(piece_[second_at_]);
 #if defined(QVL_X86_VECTORS)
   scan_ = level == VectorLevel::Avx2 ? scan_avx2 : scan_sse2;
+  // A byte this rare stands alone at few enough places that looking for it alone, half the work
+  // of looking for two, lets few places through.
+  constexpr int kRareAlone = 2;
+  std::size_t rarest = 0;
+  for (std::size_t i = 1; i < piece_.size(); ++i) {
+    if (frequency(upper_byte(piece_[i])) < frequency(upper_byte(piece_[rarest]))) rarest = i;
+  }
+  if (level == VectorLevel::Avx2 && frequency(upper_byte(piece_[rarest])) <= kRareAlone) {
+    rarest_at_ = rarest;
+    rarest_forms_ = forms_of(piece_[rarest]);
+    scan_ = scan_avx2_rare_byte;
+  }
 #else
   static_cast<void>(level);
 #endif
@@ -145,6 +157,30 @@ const char* TermCandidates::scan_sse2(const TermCandidates& self, const char* fr
   return scan_bytes(self, at, last_start);
 }
 
+// 64 places a round, by the piece's rarest byte alone.
+__attribute__((target("avx2"))) const char* TermCandidates::scan_avx2_rare_byte(const TermCandidates& self,
+                                                                                const char* from,
+                                                                                const char* last_start) {
+  const __m256i form0 = _mm256_set1_epi8(self.rarest_forms_[0]);
+  const __m256i form1 = _mm256_set1_epi8(self.rarest_forms_[1]);
+  const char* at = from;
+  for (; last_start - at >= 63; at += 64) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + self.rarest_at_));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + self.rarest_at_ + 32));
+    const __m256i low_fits = _mm256_or_si256(_mm256_cmpeq_epi8(low, form0), _mm256_cmpeq_epi8(low, form1));
+    const __m256i high_fits = _mm256_or_si256(_mm256_cmpeq_epi8(high, form0), _mm256_cmpeq_epi8(high, form1));
+    const __m256i fits = _mm256_or_si256(low_fits, high_fits);
+    if (_mm256_testz_si256(fits, fits)) continue;
+    std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low_fits)) |
+                         std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high_fits))} << 32;
+    for (; mask != 0; mask &= mask - 1) {
+      const char* const place = at + __builtin_ctzll(mask);
+      if (self.occurs_at(place)) return place;
+    }
+  }
+  return scan_sse2(self, at, last_start);
+}
+
 namespace {
 
 // Bit i set when place i of the 32 from `at` has both anchor bytes where they should be.
@@ -188,6 +224,10 @@ const char* TermCandidates::scan_sse2(const TermCandidates& self, const char* fr
   return scan_bytes(self, from, last_start);
 }
 const char* TermCandidates::scan_avx2(const TermCandidates& self, const char* from, const char* last_start) {
+  return scan_bytes(self, from, last_start);
+}
+const char* TermCandidates::scan_avx2_rare_byte(const TermCandidates& self, const char* from,
+                                                const char* last_start) {
   return scan_bytes(self, from, last_start);
 }
 #endif

@@ -33,6 +33,8 @@ class TermCandidates final : public CandidateFinder {
   static const char* scan_bytes(const TermCandidates& self, const char* from, const char* last_start);
   static const char* scan_sse2(const TermCandidates& self, const char* from, const char* last_start);
   static const char* scan_avx2(const TermCandidates& self, const char* from, const char* last_start);
+  static const char* scan_avx2_rare_byte(const TermCandidates& self, const char* from,
+                                         const char* last_start);
   bool occurs_at(const char* at) const;
 
   std::string piece_;  // lower case
@@ -43,6 +45,9 @@ class TermCandidates final : public CandidateFinder {
   std::size_t second_at_ = 0;
   std::array<char, 2> first_forms_{};
   std::array<char, 2> second_forms_{};
+  // When the piece holds a byte rare enough to be looked for alone: where, and its forms.
+  std::size_t rarest_at_ = 0;
+  std::array<char, 2> rarest_forms_{};
   Scan scan_ = scan_bytes;
 };
 
