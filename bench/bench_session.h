@@ -16,6 +16,7 @@
 #include "seams/processes.h"
 #include "seams/terminal.h"
 #include "session/session.h"
+#include "shell/catalog_source.h"
 
 namespace qvl::bench {
 
@@ -47,15 +48,15 @@ struct BenchSession {
   Console console{terminal, speech};
   Session session{console, fs, clock, processes, env};
 
-  // Opens the catalogue for reading; says why on standard error when it cannot.
+  // Opens the catalogue for reading as start-up does (a web page or a PDF through its text form);
+  // says why on standard error when it cannot.
   bool open_catalogue(const std::string& path) {
-    std::error_code error;
-    auto file = fs.open_read(path, error);
-    if (!file) {
-      std::fprintf(stderr, "%s: %s\n", path.c_str(), error.message().c_str());
+    CatalogSource source = open_catalog_source(fs, path);
+    if (!source.file) {
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), source.problem.c_str());
       return false;
     }
-    session.catalog.reader = std::make_unique<LineReader>(std::move(file));
+    session.catalog.reader = std::make_unique<LineReader>(std::move(source.file));
     return true;
   }
 };

@@ -113,6 +113,7 @@ class Writer {
     return written_;
   }
 
+  void footer() {}
   std::string& buffer() { return buffer_; }
 
  private:
@@ -230,6 +231,135 @@ class Writer {
   std::string pending_first_line_;
 };
 
+// A web issue as the library's site publishes one: the site's header, navigation and footer
+// around the issue's title, masthead and news, headings three deep, and books in the shapes the
+// pages use: one paragraph with breaks, an element holding the book's blocks, and blocks one
+// after another; each with its number as a link, the reading time on that line, the author with
+// or without "by", the narrator, an annotation ending in advisories and the year, the number and
+// title again as a link, and "Download from BARD" after most.
+class WebIssueWriter {
+ public:
+  explicit WebIssueWriter(std::uint64_t seed) : random_(seed) {}
+
+  void header() {
+    out("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<title>Talking Book Topics, March&ndash;April 2024</title>\n"
+        "<style>.book { margin-bottom: 1em; }</style>\n"
+        "<script>window.dataLayer = window.dataLayer || []; if (1 < 2) { dataLayer.push({}); }</script>\n"
+        "</head>\n<body>\n<header><a href=\"#main\">Skip to main content</a>\n"
+        "<nav aria-label=\"Main\"><ul><li><a href=\"/\">Home</a></li><li><a href=\"/tbt\">Talking Book "
+        "Topics</a></li><li><a href=\"/bbr\">Braille Book Review</a></li></ul></nav></header>\n"
+        "<main id=\"main\"><article>\n<header><h1>Talking Book Topics, March&ndash;April 2024</h1>\n"
+        "<p>Talking Book Topics<br>March&ndash;April 2024<br>Volume 90, Number 2</p></header>\n");
+    for (int i = 0; i < 3; ++i) {
+      out("<p>This issue lists the digital talking books added to the collection. Download them from "
+          "BARD or order them by their book numbers; each entry gives the author, the narrator and a "
+          "short description of the book.</p>\n");
+    }
+  }
+
+  void footer() {
+    out("</section></section></section>\n</article></main>\n<footer><p>The library, 12 Mill Street</p>"
+        "<p><a href=\"/privacy\">Privacy</a> | <a href=\"/contact\">Contact us</a></p></footer>\n"
+        "<script src=\"/site.js\"></script>\n</body>\n</html>\n");
+  }
+
+  // One section heading or book; returns the bytes written so far.
+  std::size_t paragraph() {
+    if (books_ % 300 == 0) {
+      out(books_ == 0 ? "" : "</section></section></section>\n");
+      out("<section><h2>" + std::string(kTopicHeadings[static_cast<std::size_t>(sections_++ % 5)]) + "</h2>\n");
+      out("<section><h3>" + category_name(categories_++ % 200) + "</h3>\n");
+      out("<section><h4>" + category_name(categories_++ % 200) + "</h4>\n");
+    } else if (books_ % 40 == 0) {
+      out("</section>\n<section><h4>" + category_name(categories_++ % 200) + "</h4>\n");
+    }
+    book();
+    return written_;
+  }
+
+  std::string& buffer() { return buffer_; }
+
+ private:
+  void out(std::string_view text) {
+    buffer_ += text;
+    written_ += text.size();
+  }
+
+  std::string words(int count) {
+    std::string text = capitalised(random_.pick(kWords));
+    for (int i = 1; i < count; ++i) {
+      text += ' ';
+      text += random_.below(3) == 0 ? capitalised(random_.pick(kWords)) : random_.pick(kWords);
+    }
+    return text;
+  }
+
+  std::string person() { return std::string(random_.pick(kFirstNames)) + " " + std::string(random_.pick(kLastNames)); }
+
+  void book() {
+    ++books_;
+    const std::string number = "DB" + std::to_string(100000 + books_ % 900000);
+    const std::string title = words(2 + random_.below(5));
+    const std::string link = "<a href=\"https://bard.example.org/download/" + number + "\">";
+    const std::string head = "<strong>" + title + "</strong> " + link + number + "</a> " +
+                             std::to_string(1 + random_.below(20)) + " hours " + std::to_string(random_.below(60)) +
+                             " minutes";
+    const std::string author = random_.below(3) == 0 ? person() : "by " + person();
+    const std::string narrator = (random_.below(2) ? "Read by " : "Narrated by ") + person();
+    std::string annotation = words(18 + random_.below(30)) + ". " + words(6 + random_.below(10)) +
+                             "&rsquo;s " + words(4) + " &amp; more. Some violence. " +
+                             (random_.below(3) == 0 ? "From publisher. " : "Commercial audiobook. ") +
+                             std::to_string(1990 + random_.below(35)) + ".";
+    const std::string closing = link + number + " " + title + "</a>";
+    switch (random_.below(3)) {
+      case 0:
+        out("<p class=\"book\">" + head + "<br>\n" + author + "<br>\n" + narrator + "<br>\n" + annotation +
+            "<br>\n" + closing + "</p>\n");
+        break;
+      case 1:
+        out("<div class=\"book\">\n<div class=\"title\">" + head + "</div>\n<div>" + author +
+            "</div>\n<div>" + narrator + "</div>\n<div>" + annotation + "</div>\n<div>" + closing +
+            "</div>\n</div>\n");
+        break;
+      default:
+        out("<div class=\"title\">" + head + "</div>\n<div>" + author + "</div>\n<div>" + narrator +
+            "</div>\n<div>" + annotation + "</div>\n<div>" + closing + "</div>\n");
+        break;
+    }
+    if (random_.below(4) != 0) out("<p class=\"bard\">" + link + "Download from BARD</a></p>\n");
+  }
+
+  Random random_;
+  std::string buffer_;
+  std::size_t written_ = 0;
+  long long books_ = 0;
+  int sections_ = 0;
+  int categories_ = 0;
+};
+
+// Writes the writer's paragraphs to `path` until about `target` bytes are written, a megabyte
+// at a time.
+template <class Paragraphs>
+bool write_in_pieces(const std::string& path, std::size_t target, Paragraphs& writer) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(path.c_str(), "wb"), std::fclose);
+  if (!out) return false;
+  writer.header();
+  constexpr std::size_t kFlushAt = 1 << 20;
+  while (writer.paragraph() < target) {
+    if (writer.buffer().size() >= kFlushAt) {
+      if (std::fwrite(writer.buffer().data(), 1, writer.buffer().size(), out.get()) != writer.buffer().size()) {
+        return false;
+      }
+      writer.buffer().clear();
+    }
+  }
+  writer.footer();
+  const std::string& rest = writer.buffer();
+  if (std::fwrite(rest.data(), 1, rest.size(), out.get()) != rest.size()) return false;
+  return std::fclose(out.release()) == 0;
+}
+
 }  // namespace
 
 std::optional<Layout> layout_named(std::string_view name) {
@@ -252,24 +382,13 @@ std::string_view layout_name(Layout layout) {
 
 bool write_synthetic_catalog(const std::string& path, Layout layout, double megabytes, int names,
                              std::uint64_t seed) {
-  const auto target = static_cast<std::size_t>(megabytes * 1024 * 1024);
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!out) return false;
   Writer writer(layout, names, seed);
-  writer.header();
-  constexpr std::size_t kFlushAt = 1 << 20;
-  while (writer.paragraph() < target) {
-    if (writer.buffer().size() >= kFlushAt) {
-      if (std::fwrite(writer.buffer().data(), 1, writer.buffer().size(), out.get()) !=
-          writer.buffer().size()) {
-        return false;
-      }
-      writer.buffer().clear();
-    }
-  }
-  const std::string& rest = writer.buffer();
-  if (std::fwrite(rest.data(), 1, rest.size(), out.get()) != rest.size()) return false;
-  return std::fclose(out.release()) == 0;
+  return write_in_pieces(path, static_cast<std::size_t>(megabytes * 1024 * 1024), writer);
+}
+
+bool write_synthetic_web_issue(const std::string& path, double megabytes, std::uint64_t seed) {
+  WebIssueWriter writer(seed);
+  return write_in_pieces(path, static_cast<std::size_t>(megabytes * 1024 * 1024), writer);
 }
 
 Config synthetic_config(Layout layout, int items, bool parse_references) {

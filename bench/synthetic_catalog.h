@@ -25,6 +25,10 @@ Layout layout_of(CatalogKind kind);
 bool write_synthetic_catalog(const std::string& path, Layout layout, double megabytes, int names,
                              std::uint64_t seed = 1);
 
+// Writes about `megabytes` MB of a web issue (HTML) to `path`: the site's header, navigation and
+// footer, headings three deep, and books in the three shapes web issues split them into.
+bool write_synthetic_web_issue(const std::string& path, double megabytes, std::uint64_t seed = 1);
+
 // A configuration whose lists hold the first `items` names the catalogues use: for the topic
 // layouts a heading list of `items` (items 1 to 5 headings, the rest categories); for cassette
 // catalogues headings FICTION and NONFICTION and `items` subtitles.

@@ -1,6 +1,7 @@
 #include "browse/entry_display.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "session/heard.h"
@@ -44,15 +45,15 @@ bool already_written(std::string_view appended, std::string_view number) {
   return false;
 }
 
-// Row 5 or 6 as it always was; under option 18 the number is heard after its label, so it is not
-// taken for the book's own number.
+// Row 5 or 6: the number alone, as it always was; under option 18 after its label, shown and
+// heard alike, so that it is not taken for the book's own number. An empty field leaves the row
+// empty.
 void draw_reference(Session& s, std::string_view label, std::string_view value, bool speak) {
-  if (!speak || !heard::on(s)) {
+  if (heard::on(s) && !value.empty()) {
+    draw_line(s.console, std::string(label) + std::string(value), speak);
+  } else {
     draw_line(s.console, value, speak);
-    return;
   }
-  if (!value.empty()) s.console.speak_as(value, std::string(label) + std::string(value));
-  s.console.line_end();
 }
 
 // Whether the entry was written this run, from its book number as it stands before the fields
@@ -62,20 +63,47 @@ bool appended_mark(const Session& s) {
   return !appended.empty() && already_written(appended, s.catalog.entry.field(field::kNumber));
 }
 
+// Rows 1 to 4 as they are shown: "*" when the entry was written this run, the prefix of rows 3
+// and 4 (option 12), the field.
+std::vector<std::string_view> row_pieces(const Session& s, int i, bool marked) {
+  const bool prefixes = s.option(option::kShowAuthorNarrator);
+  std::vector<std::string_view> pieces;
+  if (marked) pieces.push_back("*");
+  if (prefixes && i == field::kAuthor) pieces.push_back("Author: ");
+  if (prefixes && i == field::kNarrator) pieces.push_back("Narrated: ");
+  pieces.push_back(s.catalog.entry.field(i));
+  return pieces;
+}
+
+// Under option 18 a spoken row is one text, its label and field together ("Author: Wendell
+// Faraday"); the "*" of an entry written this run is heard once, as words, before the first
+// row spoken.
+void speak_whole_row(Session& s, const std::vector<std::string_view>& pieces, bool marked, bool& mark_heard) {
+  std::string shown;
+  for (std::string_view piece : pieces) shown += piece;
+  std::string_view unmarked = shown;
+  if (marked) unmarked.remove_prefix(1);
+  if (marked && !mark_heard) {
+    mark_heard = true;
+    s.console.speak_as(shown, heard::already_appended(unmarked));
+  } else {
+    s.console.speak_as(shown, unmarked);
+  }
+}
+
 // Draws and speaks the entry's fields as they stand (fit_for_display has fitted them), each of
 // rows 1 to 4 after "*" when `marked`.
 void draw_parsed_entry(Session& s, bool marked) {
   const Entry& entry = s.catalog.entry;
-  const bool prefixes = s.option(option::kShowAuthorNarrator);
+  bool mark_heard = false;
   for (int i = field::kNumber; i <= field::kNarrator; ++i) {
-    const std::string& value = entry.field(i);
     s.console.move(i, 1);
-    std::vector<std::string_view> pieces;
-    if (marked) pieces.push_back("*");
-    if (prefixes && i == field::kAuthor) pieces.push_back("Author: ");
-    if (prefixes && i == field::kNarrator) pieces.push_back("Narrated: ");
-    pieces.push_back(value);
-    draw_pieces(s.console, pieces, s.option(i));
+    const std::vector<std::string_view> pieces = row_pieces(s, i, marked);
+    if (s.option(i) && heard::on(s)) {
+      speak_whole_row(s, pieces, marked, mark_heard);
+    } else {
+      draw_pieces(s.console, pieces, s.option(i));
+    }
   }
   s.console.move(5, 1);
   const bool speak_references = s.option(option::kSpeakReferences);

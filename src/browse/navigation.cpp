@@ -3,6 +3,8 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "catalog/book_number.h"
 #include "catalog/term_candidates.h"
@@ -103,7 +105,13 @@ EndOfFileChoice end_of_file_prompt(Session& s, EndOfFileText text) {
                                                 heard::announce_prompt(s, std::string(shown));
                                                 s.console.move(24, 1);  // a braille display shows the prompt
                                               },
-                                              bind_keys<Session>(s, kEndOfFileKeys), nullptr});
+                                              bind_keys<Session>(s, kEndOfFileKeys),
+                                              [&s, shown](Key) {
+                                                // Any other key, "?" too, hears the choices again.
+                                                heard::repeat_prompt(s, std::string(shown));
+                                                s.console.move(24, 1);
+                                                return ChoiceStep::stay();
+                                              }});
 }
 
 std::vector<KeyHelp> end_of_file_keys() { return help_of<Session>(kEndOfFileKeys); }
@@ -118,7 +126,13 @@ Next skip_to_next_category(Session& s) {
   return next_entry(s);
 }
 
-Next previous_entry(Session& s) { return jump_to_entry(s, static_cast<double>(s.catalog.entry_number - 1)); }
+Next previous_entry(Session& s) {
+  if (s.catalog.entry_number == 1) {
+    heard::confirm(s, heard::kAtFirstEntry);
+    return Next::Wait;
+  }
+  return jump_to_entry(s, static_cast<double>(s.catalog.entry_number - 1));
+}
 
 double typed_number(std::string_view text) {
   std::size_t i = text.find_first_not_of(' ');
@@ -141,11 +155,18 @@ Next jump_prompt(Session& s) {
   s.console.clear_row(24);
   heard::show(s, "Jump to #:");
   s.console.move(24, 12);
-  const std::string typed = read_line(s.console, heard::typed_keys(s));
-  const double target = typed_number(typed);
-  if (typed.empty() || target == 0) {
+  const std::optional<std::string> typed = read_line(s.console, heard::typed_keys(s));
+  const double target = typed ? typed_number(*typed) : 0;
+  if (!typed || typed->empty() || target == 0) {
     s.console.clear_row(24);
+    heard::confirm(s, !typed           ? heard::kCancelled
+                      : typed->empty() ? heard::kNoNumberTyped
+                                       : heard::not_an_entry_number(*typed));
     return Next::Wait;
+  }
+  // The prompt and the number stay on row 24; under option 18 the answer takes their place.
+  if (target == static_cast<double>(s.catalog.entry_number)) {
+    heard::confirm(s, heard::already_at_entry(s.catalog.entry_number));
   }
   return jump_to_entry(s, target);
 }
@@ -153,8 +174,11 @@ Next jump_prompt(Session& s) {
 Next restart(Session& s) { return start_catalog(s); }
 
 Next jump_to_bookmark(Session& s, int number) {
-  if (s.bookmarks.value[number] == 0) heard::confirm(s, heard::bookmark_not_set(number));
-  return jump_to_entry(s, static_cast<double>(s.bookmarks.value[number]));
+  const long long mark = s.bookmarks.value[number];
+  if (mark == 0) heard::confirm(s, heard::bookmark_not_set(number));
+  if (mark != 0 && mark == s.catalog.entry_number)
+    heard::confirm(s, heard::already_at_bookmark(number, mark));
+  return jump_to_entry(s, static_cast<double>(mark));
 }
 
 Next set_bookmark(Session& s, int number) {
@@ -172,7 +196,10 @@ Next clear_bookmark(Session& s, int number) {
 }
 
 Next follow_reference(Session& s, int field_number) {
-  if (s.catalog.entry.field(field_number).empty()) return Next::Wait;
+  if (s.catalog.entry.field(field_number).empty()) {
+    heard::confirm(s, field_number == field::kPrequel ? heard::kNoPrequel : heard::kNoSequel);
+    return Next::Wait;
+  }
   // Compared as book numbers: "DB 81234" finds an entry printed "DB81234" (book_number.h).
   const std::string target = book_number_key(s.catalog.entry.field(field_number));
   // Only entries whose bytes hold the number are extracted (an equal field holds it).
@@ -197,9 +224,13 @@ Next edit_reference(Session& s, int field_number) {
   s.console.write(kBlankLine);
   s.console.line_end();
   s.console.move(row, 1);
-  const std::string typed = read_line(s.console, heard::typed_keys(s));
+  const std::optional<std::string> typed = read_line(s.console, heard::typed_keys(s));
   std::string& value = s.catalog.entry.field(field_number);
-  if (typed != "=") value = typed;
+  if (!typed) {
+    heard::confirm(s, heard::kCancelled);  // the number stays exactly as it was
+    return Next::Redraw;
+  }
+  if (*typed != "=") value = *typed;
   value = text::to_upper(value);
   return Next::Redraw;
 }

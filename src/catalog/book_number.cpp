@@ -44,7 +44,12 @@ std::optional<std::string_view> reading_time_after(std::string_view after_number
   std::size_t at = 0;
   while (const std::size_t separator = separator_length(after_number.substr(at))) at += separator;
   const std::size_t digits = at;
-  if (digits == after_number.size()) return std::string_view();
+  // Nothing but spaces may end the line after an entry's own number: a comma or a colon there
+  // goes on with prose the line wrapped ("... are written DB/ RC 12345," at a line's end).
+  if (digits == after_number.size()) {
+    if (after_number.find_first_not_of(' ') != std::string_view::npos) return std::nullopt;
+    return std::string_view();
+  }
   while (at < after_number.size() && is_digit(after_number[at])) ++at;
   if (at == digits) return std::nullopt;
   while (at < after_number.size() && after_number[at] == ' ') ++at;
@@ -63,6 +68,17 @@ bool holds_digital_number_line(std::string_view line) {
   for (BookNumberPlace number = find_book_number(line); number.at != std::string_view::npos;
        number = find_book_number(line, number.at + 1)) {
     if (is_digital_kind(line, number) && reading_time_after(line.substr(number.at + number.length))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ends_with_braille_number(std::string_view line) {
+  for (BookNumberPlace number = find_book_number(line); number.at != std::string_view::npos;
+       number = find_book_number(line, number.at + 1)) {
+    if (line.substr(number.at).starts_with("BR") &&
+        line.find_first_not_of(' ', number.at + number.length) == std::string_view::npos) {
       return true;
     }
   }

@@ -35,8 +35,8 @@ BookNumberPlace find_book_number(std::string_view text, std::size_t from = 0);
 // issues of the digital years print it: nothing (an empty text), or a reading time ("8 hours 39
 // minutes", ", 10 hours, 4 minutes", "- 45 minutes": digits, then a word beginning with "hour",
 // "hr" or "min" in any letter case, after spaces, commas, semicolons, colons or dashes), which
-// is returned from its digits on. Anything else ("DB 5 today", "DB 139201.") makes it a number
-// that prose mentions: nothing is returned.
+// is returned from its digits on. Anything else ("DB 5 today", "DB 139201.", a comma or colon
+// that ends the line, "RC 12345,") makes it a number that prose mentions: nothing is returned.
 std::optional<std::string_view> reading_time_after(std::string_view after_number);
 
 // Whether the book number at `place` of `text` is of a kind only the digital years have: DB or
@@ -47,6 +47,9 @@ bool is_digital_kind(std::string_view text, const BookNumberPlace& place);
 // ends the line or is followed only by its reading time. The catalogue start looks for such a
 // line to know an issue of the digital years.
 bool holds_digital_number_line(std::string_view line);
+// Whether a BR number ends `line` (nothing but spaces after it), as an entry's number line of a
+// Braille Book Review from the library's web page ends.
+bool ends_with_braille_number(std::string_view line);
 
 // How a book number compares when F5 and F6 look for it: in lower case, with the one space
 // between the kind and the digits taken out, so that "DB 81234" and "db81234" are the same

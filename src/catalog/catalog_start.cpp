@@ -148,18 +148,37 @@ EntryRules rules_ahead(LineReader& reader) {
   return digital ? EntryRules::DigitalNumbers : EntryRules::RecordMarker;
 }
 
+// The same look for a Braille Book Review: one whose opening megabyte holds no record marker at
+// all ("  BR", two spaces: a web page or PDF folds them into one) but lines ended by a BR number
+// is read by its numbers. One marker anywhere there keeps the marker alone, as printed issues
+// always read.
+EntryRules braille_rules_ahead(LineReader& reader, std::string_view marker) {
+  const std::optional<std::uint64_t> body = reader.line_start_offset();
+  if (!body) return EntryRules::RecordMarker;
+  bool marker_seen = false;
+  bool number_lines = false;
+  try {
+    reader.read_lines_ending_by(*body + kRulesLookAheadBytes, [&](std::string_view line) {
+      if (line.find("BR") == std::string_view::npos) return true;
+      marker_seen = line.find(marker) != std::string_view::npos;
+      number_lines = number_lines || ends_with_braille_number(line);
+      return !marker_seen;
+    });
+  } catch (const CatalogEnd&) {
+  }
+  return number_lines && !marker_seen ? EntryRules::DigitalNumbers : EntryRules::RecordMarker;
+}
+
 // Chooses the entry rules of a catalogue whose header was just read, and leaves the reader at
-// the header's end with the lines seen there. Braille Book Review keeps its marker alone.
+// the header's end with the lines seen there.
 void choose_entry_rules(CatalogState& catalog) {
   LineReader& reader = *catalog.reader;
-  if (catalog.kind == CatalogKind::BrailleReview) {
-    catalog.entry_rules = EntryRules::RecordMarker;
-    return;
-  }
   const std::optional<FileIdentity> file = reader.file_identity();
   CatalogState::RulesChosenFor& chosen_for = catalog.rules_chosen_for;
   if (file && chosen_for.file == file && chosen_for.reader == &reader) return;
-  catalog.entry_rules = rules_ahead(reader);
+  catalog.entry_rules = catalog.kind == CatalogKind::BrailleReview
+                            ? braille_rules_ahead(reader, catalog.record_marker)
+                            : rules_ahead(reader);
   chosen_for = {&reader, file};
   // Back to the header's end the way every start gets there (a seek would need the file to
   // seek, and would count as a place remembered in a file that cannot tell its identity).

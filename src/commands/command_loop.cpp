@@ -1,6 +1,7 @@
 #include "commands/command_loop.h"
 
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "browse/entry_display.h"
@@ -8,10 +9,20 @@
 #include "commands/key_map.h"
 #include "doors/doors.h"
 #include "session/heard.h"
+#include "ui/key_names.h"
 #include "ui/screen.h"
 
 namespace qvl {
 namespace {
+
+// Whether the bytes typed so far end a UTF-8 character (or can begin none, and are named as they
+// are).
+bool character_complete(std::string_view bytes) {
+  const auto lead = static_cast<unsigned char>(bytes.front());
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  const bool continued = bytes.size() == 1 || (static_cast<unsigned char>(bytes.back()) & 0xC0) == 0x80;
+  return bytes.size() >= length || !continued;
+}
 
 // A movement as the command loop runs it: the work, and whether it drives the parser, which
 // decides what an end of the catalogue met inside it is called.
@@ -57,7 +68,10 @@ class CommandLoop {
                   if (std::exchange(bookmark_jump_pending_, false)) {
                     if (const long long mark = start_bookmark(s_); mark != 0) {
                       running_ = Drive::Jump;
-                      return jump_to_entry(s_, static_cast<double>(mark));
+                      jump_to_entry(s_, static_cast<double>(mark));
+                      // The first screen is drawn also when the skip past a cassette
+                      // catalogue's front matter has already reached the bookmark.
+                      return Next::Redraw;
                     }
                   }
                   return next_entry(s_);
@@ -114,7 +128,7 @@ class CommandLoop {
                               s_.console.clear_row(24);
                               const KeyBinding* binding = find_binding(&prefix, key);
                               if (binding == nullptr) {
-                                heard::confirm(s_, heard::kPrefixCancelled);
+                                heard::confirm(s_, heard::kCancelled);
                                 return Step::close(Next::Wait);
                               }
                               return Step::close(run_action(*binding));
@@ -122,8 +136,28 @@ class CommandLoop {
     return run_screen(s_.console, second_key);
   }
 
+  // A key the table binds to nothing is answered with its name ("z: no action, F1 for help").
+  // A character of a UTF-8 catalogue comes a byte at a time and is named once it is whole.
+  Step answer_unbound(Key key) {
+    std::string name;
+    if (!key.extended && key.code >= 0x80 && s_.console.utf8_text()) {
+      if ((key.code & 0xC0) != 0x80) partial_character_.clear();  // a character begins anew
+      partial_character_.push_back(static_cast<char>(key.code));
+      if (!character_complete(partial_character_)) return Step::stay();
+      name = std::exchange(partial_character_, {});
+    } else {
+      partial_character_.clear();
+      name = key_name(key);
+    }
+    heard::confirm(s_, heard::no_action(name));
+    return after_action(Next::Wait);
+  }
+
   Screen entry_screen(Next opening) {
-    Screen screen{"entry screen", [this, opening] { after_action(opening); }, {}, nullptr};
+    Screen screen{"entry screen",
+                  [this, opening] { after_action(opening); },
+                  {},
+                  [this](Key key) { return answer_unbound(key); }};
     for (const KeyBinding& binding : entry_screen_bindings()) {
       if (binding.prefix != nullptr) continue;
       screen.keys.push_back(
@@ -141,6 +175,8 @@ class CommandLoop {
   bool bookmark_jump_pending_ = true;
   // The move running now, as far as an end of the catalogue inside it is concerned.
   Drive running_ = Drive::None;
+  // The bytes of a UTF-8 character typed on the entry screen so far.
+  std::string partial_character_;
 };
 
 }  // namespace

@@ -34,7 +34,7 @@ Next save_marks(Session& s, int) {
 
 // Esc: under option 18, bookmarks changed since they were loaded or saved are not dropped
 // unasked. "b" saves them and ends (a failed save stays, its reason on row 24), Esc again ends
-// without them, any other key stays on the entry.
+// without them, any other key stays on the entry and says so.
 Next leave_or_ask(Session& s, int) {
   if (!heard::on(s) || s.bookmarks.value == s.browse.saved_bookmarks) return show_exit_screen(s);
   const Screen question{"exit question",
@@ -50,6 +50,7 @@ Next leave_or_ask(Session& s, int) {
                             return Step::close(save_marks_now(s) ? show_exit_screen(s) : Next::Wait);
                           }
                           s.console.clear_row(24);
+                          heard::confirm(s, heard::kStaying);
                           return Step::close(Next::Wait);
                         }};
   return run_screen(s.console, question);
@@ -125,11 +126,11 @@ constexpr Action kEnd{"end", "end qvl", leave_or_ask};
 // Keys that reach qvl on every keyboard, for actions whose function keys the Linux console,
 // GNOME Terminal or the desktop take: "m", "u" and "x" followed by 1 to 4 set a bookmark, clear
 // one or run a batch file. The prefix is announced on row 24; a second key it has no binding
-// for cancels it.
+// for (Esc among them) cancels it.
 constexpr std::array kPrefixes{
-    KeyPrefix{Key::plain('m'), "m", "Set book mark 1 to 4", &kSetBookmark},
-    KeyPrefix{Key::plain('u'), "u", "Clear book mark 1 to 4", &kClearBookmark},
-    KeyPrefix{Key::plain('x'), "x", "Run batch file 1 to 4", &kBatchFile},
+    KeyPrefix{Key::plain('m'), "m", heard::kSetBookmarkPrompt, &kSetBookmark},
+    KeyPrefix{Key::plain('u'), "u", heard::kClearBookmarkPrompt, &kClearBookmark},
+    KeyPrefix{Key::plain('x'), "x", heard::kBatchFilePrompt, &kBatchFile},
 };
 
 constexpr Key plain(char c) { return Key::plain(static_cast<std::uint8_t>(c)); }

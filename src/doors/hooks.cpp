@@ -74,7 +74,10 @@ Next run_shell(Session& session) {
 Next run_batch_file(Session& session, int number) {
   std::string path = session.files.config_dir + session.files.batch_prefix +
                      static_cast<char>('0' + number) + ".bat";
-  if (session.fs.type_of(path) != EntryType::Regular) return Next::Wait;
+  if (session.fs.type_of(path) != EntryType::Regular) {
+    heard::confirm(session, heard::no_batch_file(number));
+    return Next::Wait;
+  }
   // A relative path gets "./" so the interpreter can never read it as one of its options.
   if (path.front() != '/') path.insert(0, "./");
   return hand_over(session, {command_interpreter(session), path});

@@ -433,16 +433,24 @@ std::optional<Key> CursesTerminal::translate(int status, unsigned int ch) {
   if (status == KEY_CODE_YES) {
     if (ch >= static_cast<unsigned>(KEY_F(1)) && ch <= static_cast<unsigned>(KEY_F(63))) {
       if (auto code = function_key_scan(static_cast<int>(ch - KEY_F0))) return Key::scan(*code);
-      return std::nullopt;
+      return Key::scan(scan::kUnnamed);
     }
+    // Every key reaches the screens, so that one qvl has no use for is answered, not lost.
     switch (ch) {
       case KEY_UP: return Key::scan(scan::kUp);
       case KEY_DOWN: return Key::scan(scan::kDown);
+      case KEY_LEFT: return Key::scan(scan::kLeft);
+      case KEY_RIGHT: return Key::scan(scan::kRight);
       case KEY_PPAGE: return Key::scan(scan::kPgUp);
       case KEY_NPAGE: return Key::scan(scan::kPgDn);
+      case KEY_HOME: return Key::scan(scan::kHome);
+      case KEY_END: return Key::scan(scan::kEnd);
+      case KEY_IC: return Key::scan(scan::kInsert);
+      case KEY_DC: return Key::scan(scan::kDelete);
+      case KEY_BTAB: return Key::scan(scan::kShiftTab);
       case KEY_ENTER: return Key::plain(keys::kEnter);
       case KEY_BACKSPACE: return Key::plain(keys::kBackspace);
-      default: return std::nullopt;
+      default: return Key::scan(scan::kUnnamed);
     }
   }
   if (ch == '\r' || ch == '\n') return Key::plain(keys::kEnter);

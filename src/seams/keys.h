@@ -34,12 +34,22 @@ constexpr Key interrupt_as_escape(Key key) {
 }
 
 namespace scan {
+// An extended key qvl has no code of its own for (Shift-F1, say): it reaches the screens, which
+// answer it, but no table binds it.
+inline constexpr std::uint8_t kUnnamed = 0;
+inline constexpr std::uint8_t kShiftTab = 15;
 inline constexpr std::uint8_t kAltE = 18;
 inline constexpr std::uint8_t kF1 = 59;  // F1..F10 are 59..68
+inline constexpr std::uint8_t kHome = 71;
 inline constexpr std::uint8_t kUp = 72;
 inline constexpr std::uint8_t kPgUp = 73;
+inline constexpr std::uint8_t kLeft = 75;
+inline constexpr std::uint8_t kRight = 77;
+inline constexpr std::uint8_t kEnd = 79;
 inline constexpr std::uint8_t kDown = 80;
 inline constexpr std::uint8_t kPgDn = 81;
+inline constexpr std::uint8_t kInsert = 82;
+inline constexpr std::uint8_t kDelete = 83;
 inline constexpr std::uint8_t kShiftF9 = 92;
 inline constexpr std::uint8_t kShiftF10 = 93;
 inline constexpr std::uint8_t kCtrlF9 = 102;

@@ -2,6 +2,7 @@
 #include "search/field_search.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "search/matchers.h"
@@ -24,8 +25,9 @@ void draw_menu_rows(Session& s) {
   menu::wrap(category, 1, kSearchCategoryCount);
   Console& console = s.console;
   for (int i = 1; i <= kSearchCategoryCount; ++i) {
+    // The blanks between name and term too, so none keeps the highlight when it moves on.
     console.move(kFirstRow + i, 1);
-    console.write(category_name(i));
+    console.write(menu::row_with_value(category_name(i), kTermColumn, {}));
     console.line_end();
     console.move(kFirstRow + i, kTermColumn);
     console.write(s.search.terms[i]);
@@ -33,9 +35,17 @@ void draw_menu_rows(Session& s) {
   }
   menu::use_highlight(console);
   console.move(kFirstRow + category, 1);
-  console.speak(category_name(category));
-  console.move(kFirstRow + category, kTermColumn);
-  console.speak(s.search.terms[category]);
+  const std::string& term = s.search.terms[category];
+  if (heard::on(s)) {
+    // The category and its term are one text, seen and heard whole.
+    const std::string row = term.empty() ? std::string(category_name(category))
+                                         : menu::row_with_value(category_name(category), kTermColumn, term);
+    console.speak_as(row, heard::item_and_value(s, category_name(category), term));
+  } else {
+    console.speak(category_name(category));
+    console.move(kFirstRow + category, kTermColumn);
+    console.speak(term);
+  }
   console.normal_colors();
   menu::rest_on(console, kFirstRow + category);
 }
@@ -56,8 +66,12 @@ void edit_term(Session& s) {
   s.console.move(kPromptRow, 1);
   s.console.speak(std::string(name) + " SEARCH: ");
   s.console.move(kPromptRow, static_cast<int>(name.size()) + 10);
-  const std::string typed = read_line(s.console, heard::typed_keys(s));
-  term = typed == "=" ? remembered : typed;
+  const std::optional<std::string> typed = read_line(s.console, heard::typed_keys(s));
+  if (!typed) {
+    heard::confirm(s, heard::kCancelled);  // the term stays exactly as it was
+    return;
+  }
+  term = *typed == "=" ? remembered : *typed;
 }
 
 // Esc: back to the entry screen, which shows the chosen category and its term on row 24.

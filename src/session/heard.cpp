@@ -17,6 +17,27 @@ std::string bookmark_cleared(int number) { return "bookmark " + std::to_string(n
 
 std::string bookmark_not_set(int number) { return "bookmark " + std::to_string(number) + " is not set"; }
 
+std::string already_at_entry(long long entry) { return "already at entry " + std::to_string(entry); }
+
+std::string already_at_bookmark(int number, long long entry) {
+  return "already at bookmark " + std::to_string(number) + ", entry " + std::to_string(entry);
+}
+
+std::string not_an_entry_number(std::string_view typed) {
+  return "not an entry number: " + std::string(typed);
+}
+
+std::string no_batch_file(int number) { return "no batch file " + std::to_string(number); }
+
+std::string no_action(std::string_view key_name) {
+  return std::string(key_name) + ": no action, F1 for help";
+}
+
+std::string already_appended(std::string_view row) {
+  if (row.empty()) return std::string(kAlreadyAppended);
+  return std::string(kAlreadyAppended) + ", " + std::string(row);
+}
+
 std::string term_added(std::string_view term) { return "added: " + std::string(term); }
 
 std::string term_already_listed(std::string_view term) { return "already listed: " + std::string(term); }
@@ -105,10 +126,18 @@ std::string menu_words(const Session& s, std::string_view shown) {
   return heard;
 }
 
+std::string item_and_value(const Session& s, std::string_view item, std::string_view value) {
+  std::string heard = menu_words(s, item);
+  if (!value.empty()) heard += ", " + std::string(value);
+  return heard;
+}
+
 bool on(const Session& s) { return s.option(option::kSpeakPromptsAndConfirmations); }
 
 LineInput::Keys typed_keys(const Session& s) {
-  return on(s) ? LineInput::Keys::Heard : LineInput::Keys::Drawn;
+  if (!on(s)) return std::nullopt;
+  return LineInput::HeardWords{
+      .space = kSpace, .line_cleared = kLineCleared, .nothing_to_erase = kNothingToErase};
 }
 
 void confirm(Session& s, std::string_view text) {
@@ -140,6 +169,10 @@ void show(Session& s, std::string_view text) {
 void announce_prompt(Session& s, std::string text) {
   s.info.post(std::move(text), SpeechKind::Screen);
   qvl::draw_info_line(s.console, s.info, s.option(option::kSpeakInfoLine) || on(s));
+}
+
+void repeat_prompt(Session& s, std::string text) {
+  if (on(s)) announce_prompt(s, std::move(text));
 }
 
 }  // namespace qvl::heard

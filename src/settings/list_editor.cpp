@@ -1,6 +1,7 @@
 #include "settings/list_editor.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -193,11 +194,11 @@ class ListEditor {
     console_.write(shown.substr(last + 1));
   }
 
-  // Line input at the cursor. A line long enough to run past its row is drawn over by a quiet
-  // repaint once it is read.
-  std::string read_line() {
+  // Line input at the cursor (no line: Esc backed out of it). A line long enough to run past its
+  // row is drawn over by a quiet repaint once it is read.
+  std::optional<std::string> read_line() {
     const int start_row = console_.row();
-    std::string typed = qvl::read_line(s_.console, heard::typed_keys(s_));
+    std::optional<std::string> typed = qvl::read_line(s_.console, heard::typed_keys(s_));
     if (console_.row() != start_row) repaint_quietly();
     return typed;
   }
@@ -212,12 +213,14 @@ class ListEditor {
 void ListEditor::add() {
   console_.clear_row(kPromptRow);
   heard::show(s_, "add: ");
-  std::string typed = read_line();
+  std::optional<std::string> line = read_line();
   console_.clear_row(kPromptRow);
-  if (is_blank(typed)) {
+  if (!line || is_blank(*line)) {
     park_cursor();
+    heard::confirm(s_, line ? heard::kNothingAdded : heard::kCancelled);
     return;
   }
+  std::string typed = std::move(*line);
   if (list_.items.size() >= list_.capacity) {
     heard::refuse(s_, heard::kListFull);
     open();
@@ -245,11 +248,13 @@ void ListEditor::add() {
 void ListEditor::edit() {
   console_.move(screen_row(row()), kEditColumn);
   console_.speak("Edit:");
-  std::string typed = read_line();
-  if (is_blank(typed)) {
-    repaint_quietly();  // takes the prompt away; nothing changed, nothing is heard
+  std::optional<std::string> line = read_line();
+  if (!line || is_blank(*line)) {
+    repaint_quietly();  // takes the prompt away; nothing changed
+    heard::confirm(s_, line ? heard::kItemUnchanged : heard::kCancelled);
     return;
   }
+  std::string typed = std::move(*line);
   const int pos = position(row());
   if (pos <= count()) {
     const auto index = static_cast<std::size_t>(pos - 1);

@@ -1,6 +1,7 @@
 #include "settings/screen_parts.h"
 
 #include "session/heard.h"
+#include "ui/menu.h"
 
 namespace qvl::settings_screen {
 namespace {
@@ -39,6 +40,21 @@ void speak_highlighted(Session& session, int row, int col, std::string_view text
   console.set_colors(15, 0);
   console.move(row, col);
   console.speak_within_row_as(text, heard::menu_words(session, text));
+  console.normal_colors();
+}
+
+void speak_highlighted_item(Session& session, int row, std::string_view item, int value_col,
+                            std::string_view value) {
+  if (!heard::on(session)) {
+    speak_highlighted(session, row, 1, item);
+    speak_highlighted(session, row, value_col, value);
+    return;
+  }
+  Console& console = session.console;
+  console.set_colors(15, 0);
+  console.move(row, 1);
+  console.speak_within_row_as(menu::row_with_value(item, value_col, value),
+                              heard::item_and_value(session, item, value));
   console.normal_colors();
 }
 

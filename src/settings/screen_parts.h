@@ -26,6 +26,12 @@ void print_at(Console& console, int row, int col, std::string_view text);
 // heard::menu_words gives.
 void speak_highlighted(Session& session, int row, int col, std::string_view text);
 
+// The highlighted item at column 1 of `row` and its value at `value_col`, spoken as
+// speak_highlighted says: under option 18 as one text, the blanks between them highlighted too,
+// heard as heard::item_and_value gives ("BOOK NUMBER, ON"); otherwise as two texts.
+void speak_highlighted_item(Session& session, int row, std::string_view item, int value_col,
+                            std::string_view value);
+
 // A screen's key line at row 25, column 1: heard once as the screen opens under option 18.
 void print_key_line(Session& session, std::string_view keys);
 

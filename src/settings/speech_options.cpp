@@ -11,7 +11,6 @@ namespace {
 
 using settings_screen::open_screen;
 using settings_screen::print_at;
-using settings_screen::speak_highlighted;
 
 constexpr int kValueColumn = 40;
 
@@ -26,12 +25,13 @@ void draw_options(Session& s) {
   int& cursor = s.settings.option_cursor;
   menu::wrap(cursor, 1, kOptionCount);
   for (int n = 1; n <= kOptionCount; ++n) {
-    print_at(s.console, option_row(n), 1, kOptionNames[n]);
-    // Padded to the longer word, so "ON" leaves nothing of an earlier "OFF" behind.
-    print_at(s.console, option_row(n), kValueColumn, value_text(s, n) == "ON" ? "ON " : "OFF");
+    // Padded to the longer word, so "ON" leaves nothing of an earlier "OFF" behind; the blanks
+    // between name and value are drawn too, so none keeps the highlight when it moves on.
+    print_at(s.console, option_row(n), 1,
+             menu::row_with_value(kOptionNames[n], kValueColumn, value_text(s, n) == "ON" ? "ON " : "OFF"));
   }
-  speak_highlighted(s, option_row(cursor), 1, kOptionNames[cursor]);
-  speak_highlighted(s, option_row(cursor), kValueColumn, value_text(s, cursor));
+  settings_screen::speak_highlighted_item(s, option_row(cursor), kOptionNames[cursor], kValueColumn,
+                                          value_text(s, cursor));
   menu::rest_on(s.console, option_row(cursor));
 }
 

@@ -6,6 +6,7 @@
 #include "commands/command_loop.h"
 #include "session/saving.h"
 #include "session/session.h"
+#include "shell/catalog_source.h"
 #include "shell/config_search.h"
 #include "product.h"
 #include "shell/user_config.h"
@@ -140,26 +141,27 @@ void fill_file_names(Session& s, const ConfigLocation& location) {
   s.files.config_file_name = location.file_name;
 }
 
-// Opens the catalogue; on failure says why and returns false. A FIFO or a device is refused
-// from its type alone, never opened: it could keep qvl waiting or feed it without end. A name
-// that is not there is "not found"; any other failure (a loop of symbolic links, a directory
-// that cannot be searched) gives its reason.
-bool open_catalog(Session& s) {
+// Opens the catalogue in its format (a web page or a PDF is read through its text form); on
+// failure says why and returns nothing. A FIFO or a device is refused from its type alone, never
+// opened: it could keep qvl waiting or feed it without end. A name that is not there is "not
+// found"; any other failure (a loop of symbolic links, a directory that cannot be searched, a
+// PDF locked with a password) gives its reason.
+std::optional<SourceFormat> open_catalog(Session& s) {
   const std::string& source = s.files.source;
   const EntryType type = s.fs.type_of(source);
   if (type == EntryType::Other || type == EntryType::Directory) {
     s.console.speak(source + (type == EntryType::Other ? " is not a regular file" : " not found"));
-    return false;
+    return std::nullopt;
   }
-  std::error_code error;
-  auto file = s.fs.open_read(source, error);
-  if (!file) {
+  CatalogSource opened = open_catalog_source(s.fs, source);
+  if (!opened.file) {
+    const std::error_code& error = opened.open_error;
     const bool missing = error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
-    s.console.speak(source + (missing ? " not found" : " can't be read: " + error.message()));
-    return false;
+    s.console.speak(source + (missing ? " not found" : " can't be read: " + opened.problem));
+    return std::nullopt;
   }
-  s.catalog.reader = std::make_unique<LineReader>(std::move(file));
-  return true;
+  s.catalog.reader = std::make_unique<LineReader>(std::move(opened.file));
+  return opened.format;
 }
 
 // A file of no layout qvl knows is refused before the full-screen view starts, so the refusal is
@@ -261,9 +263,11 @@ int start(Session& s, Terminal& terminal, std::string& report) {
   }
   load_bookmarks(s);
   s.browse.saved_bookmarks = s.bookmarks.value;
-  if (!open_catalog(s)) return kExitNotFound;
+  const std::optional<SourceFormat> format = open_catalog(s);
+  if (!format) return kExitNotFound;
   refuse_unknown_layout(s);
-  if (looks_like_utf8(s)) {
+  // The text form of a web page or a PDF is UTF-8 whatever the source's own encoding was.
+  if (*format != SourceFormat::Text || looks_like_utf8(s)) {
     s.console.set_utf8_text(true);
     terminal.set_utf8_input(true);
   }

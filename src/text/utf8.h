@@ -18,4 +18,8 @@ std::size_t utf8_last_char_start(std::string_view text);
 // Cuts `text` to at most `bytes` bytes without splitting a UTF-8 sequence.
 std::size_t utf8_safe_cut(std::string_view text, std::size_t bytes);
 
+// Appends UTF-16 code units (`count` of them from `units`) to `out` as UTF-8; an unpaired
+// surrogate becomes U+FFFD.
+void append_utf16_as_utf8(const unsigned short* units, std::size_t count, std::string& out);
+
 }  // namespace qvl::text

@@ -5,6 +5,7 @@
 // shows its name). Up, Down and Esc are rows of each menu's key table.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -25,6 +26,10 @@ void use_highlight(Console& console);
 // Draws and speaks `text` at (row, col) in the highlight colours, then returns to the normal
 // colours. The text is drawn no further than the end of the row, and heard whole.
 void speak_highlighted(Console& console, int row, int col, std::string_view text);
+
+// A menu row of an item and its value: `item`, blanks up to `value_col`, then `value` (the
+// items are short enough to end before it).
+std::string row_with_value(std::string_view item, int value_col, std::string_view value);
 
 // Leaves the cursor at column 1 of the highlighted row for the next key.
 void rest_on(Console& console, int row);

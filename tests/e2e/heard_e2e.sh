@@ -30,6 +30,18 @@ e2e_keys Enter
 e2e_check "Esc on the emptied line left the prompt: Enter pages on" e2e_wait_for "^RC 40102"
 e2e_check "the cursor waits at the start of the new entry" cursor_at "0 0"
 
+# --- Keys with no action on the entry screen, as the real terminal delivers them ---
+for key in z Home End Left; do
+  heard_mark
+  e2e_keys "$key"
+  e2e_check "$key: answered with its name" heard "$key: no action, F1 for help"
+  e2e_check "$key: the answer stands on row 24" row_matches 24 "^$key: no action, F1 for help$"
+done
+heard_mark
+e2e_keys S-F1
+e2e_check "Shift-F1, which qvl has no code for, is answered too" heard "this key: no action, F1 for help"
+e2e_check "the entry stays" row_matches 1 "^RC 40102"
+
 # --- Bookmarks ---
 heard_mark
 e2e_keys C-F9
@@ -39,14 +51,14 @@ e2e_keys 3
 e2e_check "3: an unset bookmark is said to be unset" heard "bookmark 3 is not set"
 heard_mark
 e2e_keys u
-e2e_check "u: its prompt is heard" heard "Clear book mark 1 to 4"
+e2e_check "u: its prompt is heard" heard "clear bookmark: press 1 to 4"
 heard_mark
 e2e_keys 1
 e2e_check "u 1: the bookmark cleared is heard" heard "bookmark 1 cleared"
 heard_mark
 e2e_keys m
 e2e_keys 2
-e2e_check "m 2: the bookmark set is heard" heard "Set book mark 1 to 4" "bookmark 2 set at entry 2"
+e2e_check "m 2: the bookmark set is heard" heard "set bookmark: press 1 to 4" "bookmark 2 set at entry 2"
 heard_mark
 e2e_keys b
 e2e_check "b: the save is heard, and that it is done" heard "Saving book Marks:" "book marks saved"
@@ -91,9 +103,11 @@ e2e_check "a: the add prompt is heard" heard "add: "
 heard_mark
 e2e_keys X
 e2e_check "the typed key is heard" heard "X"
+heard_mark
 e2e_keys Escape
 e2e_keys Escape
-e2e_check "Esc twice leaves the prompt" row_matches 24 "^$"
+e2e_check "Esc twice clears the line and leaves the prompt" row_matches 24 "^cancelled$"
+e2e_check "Esc twice: both are answered" heard "line cleared" "cancelled"
 e2e_keys Escape
 e2e_check "back in the configuration editor" row_matches 1 "^Configuration Editor"
 e2e_keys Down
@@ -110,10 +124,10 @@ e2e_keys Up
 heard_mark
 e2e_keys Enter
 e2e_check "the speech options: title, key line, first option" \
-  heard "SPEECH CONFIGURATION MENU" "[Return-Space] Toggle  [Esc] Exit" "BOOK NUMBER" "ON"
+  heard "SPEECH CONFIGURATION MENU" "[Return-Space] Toggle  [Esc] Exit" "BOOK NUMBER, ON"
 heard_mark
 e2e_keys Up
-e2e_check "Up wraps to option 18" heard "SPEAK PROMPTS AND CONFIRMATIONS" "ON"
+e2e_check "Up wraps to option 18, heard with its value" heard "SPEAK PROMPTS AND CONFIRMATIONS, ON"
 e2e_keys Escape
 e2e_check "back in the configuration editor" row_matches 1 "^Configuration Editor"
 e2e_keys Escape
@@ -147,8 +161,10 @@ e2e_keys Escape
 e2e_check "Esc asks first" \
   heard "Book marks changed: b saves and ends, Esc ends unsaved, other keys stay"
 e2e_check "the question waits at the start of row 24" cursor_at "23 0"
+heard_mark
 e2e_keys x
-e2e_check "any other key stays on the entry" row_matches 24 "^$"
+e2e_check "any other key stays on the entry" row_matches 24 "^staying$"
+e2e_check "and says so" heard "staying"
 e2e_keys Escape
 e2e_check "Esc asks again" e2e_wait_for "^Book marks changed"
 e2e_keys Escape

@@ -175,27 +175,27 @@ e2e_keys r
 e2e_check "r: entry 1" row_matches 1 "^RC 101$"
 heard_mark
 e2e_keys m
-e2e_check "m says on row 24 what it waits for" row_matches 24 "^Set book mark 1 to 4$"
-e2e_check "m: the prompt is heard" heard "Set book mark 1 to 4"
+e2e_check "m says on row 24 what it waits for" row_matches 24 "^set bookmark: press 1 to 4$"
+e2e_check "m: the prompt is heard" heard "set bookmark: press 1 to 4"
 e2e_keys 1
 e2e_check "m 1 turns M1 bright white" marks_are on off off off
 e2e_check "m 1 clears row 24" row_matches 24 "^$"
 e2e_keys Enter
 e2e_check "Enter: entry 2" row_matches 1 "^RC 102$"
 e2e_keys m
-e2e_check "m prompt" row_matches 24 "^Set book mark 1 to 4$"
+e2e_check "m prompt" row_matches 24 "^set bookmark: press 1 to 4$"
 e2e_keys 2
 e2e_check "m 2 turns M2 bright white" marks_are on on off off
 e2e_keys Enter
 e2e_check "Enter: entry 3" row_matches 1 "^RC 103$"
 e2e_keys m
-e2e_check "m prompt" row_matches 24 "^Set book mark 1 to 4$"
+e2e_check "m prompt" row_matches 24 "^set bookmark: press 1 to 4$"
 e2e_keys 3
 e2e_check "m 3 turns M3 bright white" marks_are on on on off
 e2e_keys Enter
 e2e_check "Enter: entry 4" row_matches 1 "^RC 104$"
 e2e_keys m
-e2e_check "m prompt" row_matches 24 "^Set book mark 1 to 4$"
+e2e_check "m prompt" row_matches 24 "^set bookmark: press 1 to 4$"
 e2e_keys 4
 e2e_check "m 4 turns M4 bright white" marks_are on on on on
 e2e_keys 1
@@ -209,24 +209,24 @@ e2e_check "4 goes to bookmark 4" row_matches 1 "^RC 104$"
 e2e_check "4: the cursor waits at the start of the entry" cursor_at "$entry_start"
 heard_mark
 e2e_keys u
-e2e_check "u says on row 24 what it waits for" row_matches 24 "^Clear book mark 1 to 4$"
-e2e_check "u: the prompt is heard" heard "Clear book mark 1 to 4"
+e2e_check "u says on row 24 what it waits for" row_matches 24 "^clear bookmark: press 1 to 4$"
+e2e_check "u: the prompt is heard" heard "clear bookmark: press 1 to 4"
 e2e_keys 1
 e2e_check "u 1 turns M1 light blue" marks_are off on on on
 e2e_keys u
-e2e_check "u prompt" row_matches 24 "^Clear book mark 1 to 4$"
+e2e_check "u prompt" row_matches 24 "^clear bookmark: press 1 to 4$"
 e2e_keys 2
 e2e_check "u 2 turns M2 light blue" marks_are off off on on
 e2e_keys u
-e2e_check "u prompt" row_matches 24 "^Clear book mark 1 to 4$"
+e2e_check "u prompt" row_matches 24 "^clear bookmark: press 1 to 4$"
 e2e_keys 3
 e2e_check "u 3 turns M3 light blue" marks_are off off off on
 e2e_keys u
-e2e_check "u prompt" row_matches 24 "^Clear book mark 1 to 4$"
+e2e_check "u prompt" row_matches 24 "^clear bookmark: press 1 to 4$"
 e2e_keys 4
 e2e_check "u 4 turns M4 light blue" marks_are off off off off
 e2e_keys m
-e2e_check "m prompt" row_matches 24 "^Set book mark 1 to 4$"
+e2e_check "m prompt" row_matches 24 "^set bookmark: press 1 to 4$"
 e2e_keys Escape
 e2e_check "Esc after m cancels it: row 24 is cleared" row_matches 24 "^$"
 e2e_keys Enter

@@ -126,15 +126,15 @@ done
 for n in 1 2 3 4; do
   heard_mark
   e2e_keys x
-  e2e_check "x says on row 24 what it waits for" row_matches 24 "^Run batch file 1 to 4$"
-  e2e_check "x: the prompt is heard" heard "Run batch file 1 to 4"
+  e2e_check "x says on row 24 what it waits for" row_matches 24 "^run batch file: press 1 to 4$"
+  e2e_check "x: the prompt is heard" heard "run batch file: press 1 to 4"
   e2e_keys "$n"
   expected_calls+=("batch $work/qvl-f$n.bat" "qvl-f$n.bat ran")
   e2e_check "x $n runs qvl-f$n.bat" calls_are "${expected_calls[@]}"
-  e2e_check "x $n: the entry is drawn and heard again" heard_exactly "Run batch file 1 to 4" "${entry_2_heard[@]}"
+  e2e_check "x $n: the entry is drawn and heard again" heard_exactly "run batch file: press 1 to 4" "${entry_2_heard[@]}"
 done
 e2e_keys x
-e2e_check "x prompt" row_matches 24 "^Run batch file 1 to 4$"
+e2e_check "x prompt" row_matches 24 "^run batch file: press 1 to 4$"
 e2e_keys q
 e2e_check "x followed by another key cancels: row 24 cleared" row_matches 24 "^$"
 e2e_keys Space

@@ -20,7 +20,7 @@ e2e_keys Enter
 sleep 1
 tmux -S "$E2E_SOCK" resize-window -t qvl -x 80 -y 25
 e2e_check "large enough: the entry screen appears" e2e_wait_for "^RC 40101"
-e2e_check "large enough: and is spoken" e2e_wait_spoken "^Harriet Whitcombe$"
+e2e_check "large enough: and is spoken" e2e_wait_spoken "^Author: Harriet Whitcombe$"
 e2e_check "large enough: the status line is on row 25" bash -c "tmux -S '$E2E_SOCK' capture-pane -p -t qvl | sed -n 25p | grep -q 'M1 M2 M3 M4'"
 e2e_check "a key pressed while too small was dropped" bash -c "! tmux -S '$E2E_SOCK' capture-pane -p -t qvl | grep -q '^RC 40102'"
 e2e_keys Enter

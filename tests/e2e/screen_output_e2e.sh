@@ -23,12 +23,10 @@ bytes_hold() {
 e2e_check "the frame has arrived" bytes_hold "Sequel to A Quiet Hour at Fennick Hall (RC 40101). 1997."
 tmux -S "$E2E_SOCK" pipe-pane -t qvl
 tail -n +"$((spoken_before + 1))" "$E2E_DIR/spoken.txt" >"$E2E_DIR/enter.spoken"
-e2e_check "the Enter spoke the new entry's texts" grep -qx "Harriet Whitcombe" "$E2E_DIR/enter.spoken"
+e2e_check "the Enter spoke the new entry's texts" grep -qx "Author: Harriet Whitcombe" "$E2E_DIR/enter.spoken"
+# Each text as it is heard, labels included (option 18 shows rows 5 and 6 with theirs).
 while IFS= read -r text; do
-  # The prequel and sequel labels are only heard (option 18): the number is what is drawn.
-  drawn=${text#prequel }
-  drawn=${drawn#sequel }
-  e2e_check "sent whole: $drawn" grep -qF -- "$drawn" "$E2E_DIR/enter.bytes"
+  e2e_check "sent whole: $text" grep -qF -- "$text" "$E2E_DIR/enter.bytes"
 done <"$E2E_DIR/enter.spoken"
 e2e_check "the unchanged status line is not sent again" bash -c "! grep -qF 'M1 M2' '$E2E_DIR/enter.bytes'"
 e2e_check "nor the heading on it" bash -c "! grep -qF 'FICTION' '$E2E_DIR/enter.bytes'"

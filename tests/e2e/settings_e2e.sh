@@ -26,7 +26,7 @@ e2e_check "Enter opens the speech options menu" e2e_wait_for "^SPEACH CONFIGURAT
 e2e_check "its key line on row 25" bash -c "tmux -S '$E2E_SOCK' capture-pane -p -t qvl | sed -n 25p | grep -q '^\[Return-Space\] Toggle  \[Esc\] Exit'"
 e2e_check "option 14 shows OFF" option_14_reads OFF
 for _ in $(seq 13); do e2e_keys Down; done
-e2e_check "Down moves the highlight to option 14 and speaks it" e2e_wait_spoken "^GO TO BOOK MARK 1 ON STARTUP$"
+e2e_check "Down moves the highlight to option 14 and speaks it" e2e_wait_spoken "^GO TO BOOK MARK 1 ON STARTUP, OFF$"
 e2e_keys Enter
 e2e_check "Enter toggles it on" option_14_reads ON
 e2e_check "the highlight is bright white" bash -c "tmux -S '$E2E_SOCK' capture-pane -p -e -t qvl | sed -n 17p | grep -q $'\\e\\[97m'"
@@ -55,7 +55,7 @@ e2e_keys F2
 e2e_check "configuration editor again" e2e_wait_for "^Configuration Editor"
 e2e_keys Enter
 e2e_check "the menu shows the saved value" option_14_reads ON
-e2e_check "the first option is highlighted on a new run" e2e_wait_spoken "^BOOK NUMBER$"
+e2e_check "the first option is highlighted on a new run" e2e_wait_spoken "^BOOK NUMBER, ON$"
 e2e_keys Escape
 e2e_check "back in the configuration editor" e2e_wait_for "^Configuration Editor"
 e2e_keys Escape

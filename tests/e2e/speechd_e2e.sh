@@ -168,12 +168,12 @@ block_of() { awk -v text="$1" '/^SET SELF PRIORITY/{p=$0; b=""} {b=b $0 "\n"} $0
 : >"$FAKE/answered.txt"
 start_with_fake
 e2e_check "fake daemon: qvl shows its first entry" e2e_wait_for "^RC 40101"
-e2e_check "fake daemon: the first screen is answered" answered "TEXT Harriet Whitcombe"
+e2e_check "fake daemon: the first screen is answered" answered "TEXT Author: Harriet Whitcombe"
 e2e_check "fake daemon: the first screen is one block at TEXT priority" \
   bash -c "grep -qx 'SET SELF PRIORITY text' <<<\"\$(awk -v t='TEXT RC 40101' '/^SET SELF PRIORITY/{p=\$0} \$0==t{print p; exit}' '$FAKE/answered.txt')\""
 first_block=$(block_of "RC 40101")
 e2e_check "fake daemon: the entry's texts are inside BLOCK BEGIN and BLOCK END" \
-  bash -c "grep -qx 'BLOCK BEGIN' <<<'$first_block' && grep -qx 'TEXT Harriet Whitcombe' <<<'$first_block'"
+  bash -c "grep -qx 'BLOCK BEGIN' <<<'$first_block' && grep -qx 'TEXT Author: Harriet Whitcombe' <<<'$first_block'"
 e2e_keys F4
 e2e_check "fake daemon: a beep is a sound icon and a word" answered "SOUND_ICON beep"
 beep_block() { awk '/^SET SELF PRIORITY/{p=$0} /^SOUND_ICON beep/{print p; exit}' "$FAKE/answered.txt"; }
@@ -190,7 +190,7 @@ cancelled_before() { awk -v t="TEXT $1" '/^CANCEL SELF$/{c=1} /^TEXT /{if ($0==t
 e2e_keys C-F9
 e2e_check "fake daemon: a bookmark confirmation goes at MESSAGE" sent_at "bookmark 1 set at entry 1" message
 e2e_keys m
-e2e_check "fake daemon: a prompt goes at TEXT" sent_at "Set book mark 1 to 4" text
+e2e_check "fake daemon: a prompt goes at TEXT" sent_at "set bookmark: press 1 to 4" text
 e2e_keys Escape
 e2e_check "fake daemon: cancelled goes at MESSAGE" sent_at "cancelled" message
 e2e_keys u 1

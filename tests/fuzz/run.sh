@@ -17,7 +17,8 @@ cmake --build "$build" --target qvl_fuzz -j "$(nproc)" >/dev/null
 
 # Longest input each target is given: catalogues and configuration files of a few pages,
 # bookmark files and lines of words shorter.
-declare -A max_len=([catalog]=16384 [skim]=16384 [scan]=16384 [checkpoints]=16384 [auto_search]=16384 [config]=16384 [template]=4096 [bookmarks]=4096 [words]=4096)
+declare -A max_len=([catalog]=16384 [skim]=16384 [scan]=16384 [checkpoints]=16384 [auto_search]=16384 [config]=16384 [template]=4096 [bookmarks]=4096 [words]=4096
+                   [web_page]=32768 [pdf]=32768)
 
 targets=()
 for source in "$top"/tests/fuzz/fuzz_*.cpp; do
@@ -26,6 +27,15 @@ for source in "$top"/tests/fuzz/fuzz_*.cpp; do
 done
 
 rm -rf "$work"
+# Leaks of the libraries qvl uses that are not qvl's (see the file).
+export LSAN_OPTIONS=suppressions=$top/tests/lsan.supp
+# The web issue sample and the PDF the build made of it seed the readers' targets too (the PDF
+# with the control byte that hands its bytes to poppler).
+mkdir -p "$work/web_page/found" "$work/pdf/found"
+cp "$top/examples/tbt-web.html" "$work/web_page/found/sample"
+if [ -e "$build/examples/tbt-web.pdf" ]; then
+  { printf '\0'; cat "$build/examples/tbt-web.pdf"; } >"$work/pdf/found/sample"
+fi
 pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$work/$target/found"

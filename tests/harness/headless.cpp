@@ -30,6 +30,9 @@ std::optional<Key> named_key(std::string_view name) {
         {"C-F11", Key::scan(scan::kCtrlF11)},  {"C-F12", Key::scan(scan::kCtrlF12)},
         {"A-e", Key::scan(scan::kAltE)},       {"C-a", Key::plain(keys::kCtrlA)},
         {"C-n", Key::plain(keys::kCtrlN)},     {"lt", Key::plain('<')},
+        {"Home", Key::scan(scan::kHome)},      {"End", Key::scan(scan::kEnd)},
+        {"Left", Key::scan(scan::kLeft)},      {"Right", Key::scan(scan::kRight)},
+        {"Tab", Key::plain('\t')},            {"Del", Key::scan(scan::kDelete)},
         {"Ctrl-C", Key::plain(keys::kCtrlC)},
     };
     for (int n = 1; n <= 12; ++n) names.emplace(numbered("F", n), Key::scan(scan::function_key(n)));

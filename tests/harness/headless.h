@@ -4,7 +4,8 @@
 // it wrote can be read back.
 //
 // Key scripts: plain characters stand for themselves; named keys are written in angle brackets:
-// <Enter> <Esc> <Space> <BS> <Up> <Down> <PgUp> <PgDn> <F1>..<F12> <S-F9>..<S-F12>
+// <Enter> <Esc> <Space> <BS> <Tab> <Up> <Down> <Left> <Right> <Home> <End> <Del> <PgUp> <PgDn>
+// <F1>..<F12> <S-F9>..<S-F12>
 // <C-F9>..<C-F12> <A-F1>..<A-F4> <A-e> <C-a> <C-n> <lt> (a "<"), <chr:N>, <scan:N>.
 // Keys are delivered to key waits and line input. A key written <~X> (for example <~Esc>) is
 // one the user presses while a search or skip runs: a driver's keyboard poll takes it. One that

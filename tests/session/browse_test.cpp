@@ -247,7 +247,7 @@ TEST_F(Browse, AlternativeKeysActAsTheFunctionKeysTheyReplace) {
   }
   // A prefix is announced; a second key that is not 1 to 4 cancels it (Esc does not end qvl).
   auto r = run("m");
-  EXPECT_EQ(r.row(24), "Set book mark 1 to 4");
+  EXPECT_EQ(r.row(24), "set bookmark: press 1 to 4");
   r = run("m<Esc>");
   EXPECT_FALSE(r.ended);
   EXPECT_EQ(r.row(24), "");

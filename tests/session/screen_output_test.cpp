@@ -117,19 +117,72 @@ TEST_F(ScreenOutput, AMenuMoveSendsTheHighlightedItemLastWithTheCursorOnIt) {
   }
 }
 
+std::string without_final_blanks(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// Under option 18 what is heard as one text is sent as one: a label with its field, a menu item
+// with its value, rows 5 and 6 with the labels they now show. Without it, the pieces as before.
+TEST_F(ScreenOutput, TextsHeardWholeAreSentWhole) {
+  struct SentCase {
+    const char* options;  // option 12 on
+    const char* keys;
+    std::vector<SentText> sent;  // in this order, among the last frame's spoken texts
+  };
+  const SentCase cases[] = {
+      {"111111111101000001",
+       "",
+       {{3, 1, "Author: Ann Author", true},
+        {4, 1, "Narrated: Nora Narrator", true},
+        {5, 1, "Prequel: RC 1002", true}}},
+      {"11111111110100000",
+       "",
+       {{3, 1, "Author: ", true},
+        {3, 9, "Ann Author", true},
+        {4, 1, "Narrated: ", true},
+        {4, 11, "Nora Narrator", true},
+        {5, 1, "RC 1002", true}}},
+      {"111111111101000001", "<Enter>", {{6, 1, "Sequel: RC 1001", true}}},
+      {"111111111101000001", "<F2><Enter><Down>", {{5, 1, "TITLE" + std::string(34, ' ') + "ON", true}}},
+      {"11111111110100000", "<F2><Enter><Down>", {{5, 1, "TITLE", true}, {5, 40, "ON", true}}},
+  };
+  for (const SentCase& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + " " + c.keys);
+    set_options(c.options);
+    const auto r = run(c.keys);
+    ASSERT_FALSE(r.sent.empty());
+    const std::vector<SentText> spoken = spoken_texts(r.sent.back());
+    std::vector<SentText> found;
+    std::copy_if(spoken.begin(), spoken.end(), std::back_inserter(found), [&c](const SentText& t) {
+      return std::find(c.sent.begin(), c.sent.end(), t) != c.sent.end();
+    });
+    EXPECT_EQ(found, c.sent);
+  }
+}
+
 TEST_F(ScreenOutput, APromptAndTheKeysTypedAtItEndTheirFramesWithTheCursorAfterThem) {
   struct PromptCase {
     const char* keys;
-    const char* last;  // the last text sent, on row 24; null: only blanks (an erased key)
+    const char* last;  // the last text sent; null: only blanks (an erased key)
+    int text_row;      // where that text stands
     int row;           // where the cursor waits for the next key
     int col;
   };
   const PromptCase prompts[] = {
-      {"j", "Jump to #:", 24, 12},
-      {"j4", "4", 24, 13},
-      {"j42<BS>", nullptr, 24, 13},
-      // The number is typed over row 5, where it will stand.
-      {"<F7>", "PREQUEL-SEQUEL ENTRY FIELD", 5, 1},
+      {"j", "Jump to #:", 24, 24, 12},
+      {"j4", "4", 24, 24, 13},
+      {"j42<BS>", nullptr, 24, 24, 13},
+      // The number is typed over row 5 (row 6), where it will stand.
+      {"<F7>", "PREQUEL-SEQUEL ENTRY FIELD", 24, 5, 1},
+      {"<Enter><F8>", "PREQUEL-SEQUEL ENTRY FIELD", 24, 6, 1},
+      {"<F3><Enter>", "BOOK NUMBER SEARCH: ", 15, 15, 21},
+      {"m", "set bookmark: press 1 to 4", 24, 24, 27},
+      {"u", "clear bookmark: press 1 to 4", 24, 24, 29},
+      {"x", "run batch file: press 1 to 4", 24, 24, 29},
+      {"j9<Enter>", "Process complete: End of file c=continue  e=end  r=restart", 24, 24, 1},
+      {"<F2><Down><Down><Enter>a", "add: ", 24, 24, 6},
+      {"<F2><Down><Down><Enter>e", "Edit:", 4, 4, 35},
   };
   for (const bool heard : {false, true}) {
     if (heard) hear_prompts();
@@ -142,12 +195,70 @@ TEST_F(ScreenOutput, APromptAndTheKeysTypedAtItEndTheirFramesWithTheCursorAfterT
         EXPECT_EQ(last, nullptr);
       } else {
         ASSERT_NE(last, nullptr);
-        EXPECT_EQ(last->text, prompt.last);
-        EXPECT_EQ(last->row, 24);
+        // A blank the prompt ends in is sent only where it is spoken (unspoken, it changed no cell).
+        EXPECT_EQ(without_final_blanks(last->text), without_final_blanks(prompt.last));
+        EXPECT_EQ(last->row, prompt.text_row);
       }
       EXPECT_EQ(r.screen.row(), prompt.row);
       EXPECT_EQ(r.screen.col(), prompt.col);
     }
+  }
+}
+
+// Under option 18 a key that changes nothing is answered on row 24: its frame sends the answer,
+// spoken, and nothing else spoken, so a screen reader reading the stream hears what qvl's own
+// speech says. The end-of-file prompt says its choices again, Esc on a prompt "cancelled".
+TEST_F(ScreenOutput, AKeysAnswerIsWhatItsFrameSpeaks) {
+  hear_prompts();
+  struct AnswerCase {
+    const char* keys;
+    const char* answer;
+    int row;  // where the cursor then waits
+    int col;
+  };
+  const AnswerCase answers[] = {
+      {"z", "z: no action, F1 for help", 1, 1},
+      {"<Home>", "Home: no action, F1 for help", 1, 1},
+      {"<F6>", "no sequel", 1, 1},
+      {"<PgUp>", "already at the first entry", 1, 1},
+      {"j<Esc>", "cancelled", 1, 1},
+      {"j<Enter>", "no number typed", 1, 1},
+      {"jx<Enter>", "not an entry number: x", 1, 1},
+      {"j1<Enter>", "already at entry 1", 1, 1},
+      {"<C-F9><F9>", "already at bookmark 1, entry 1", 1, 1},
+      {"m<Esc>", "cancelled", 1, 1},
+      {"x1", "no batch file 1", 1, 1},
+      {"<C-F9><Esc>x", "staying", 1, 1},
+      {"j9<Enter>?", "Process complete: End of file c=continue  e=end  r=restart", 24, 1},
+      {"<F2><Down><Down><Enter>a<Esc>", "cancelled", 4, 1},
+      {"<F2><Down><Down><Enter>a<Enter>", "nothing added", 4, 1},
+  };
+  for (const AnswerCase& c : answers) {
+    SCOPED_TRACE(c.keys);
+    const auto r = run(c.keys);
+    ASSERT_FALSE(r.sent.empty());
+    EXPECT_EQ(r.spoken().back(), c.answer);
+    EXPECT_EQ(texts_of(spoken_texts(r.sent.back())), std::vector<std::string>{c.answer});
+    const SentText* last = last_text(r.sent.back());
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->row, 24);
+    EXPECT_EQ(r.row(24), c.answer);
+    EXPECT_EQ(r.screen.row(), c.row);
+    EXPECT_EQ(r.screen.col(), c.col);
+  }
+}
+
+// Esc on a prompt whose screen is drawn anew when it closes (the search term, the prequel
+// number): "cancelled" reaches the terminal first, in a frame of its own, then the screen.
+TEST_F(ScreenOutput, EscOnAPromptSendsCancelledBeforeTheScreenItReturnsTo) {
+  hear_prompts();
+  for (const char* keys : {"<F3><Enter><Esc>", "<F7><Esc>"}) {
+    SCOPED_TRACE(keys);
+    const auto before = run(std::string(keys).substr(0, std::string(keys).size() - 5));
+    const auto r = run(keys);
+    ASSERT_EQ(r.sent.size(), before.sent.size() + 2) << "the frame of cancelled, then the screen";
+    EXPECT_EQ(texts_of(spoken_texts(r.sent[r.sent.size() - 2])), std::vector<std::string>{"cancelled"});
+    EXPECT_EQ(spoken_texts(r.sent.back()).front().row, 1) << "the screen drawn anew speaks from its top";
   }
 }
 

@@ -145,6 +145,10 @@ TEST(DigitalEntries, ParagraphsThatAreNoEntries) {
       {"Title db 81234", "by A"},
       {"Book numbers in this issue are written DB/ RC 12345, where DB is a",
        "digital book and RC the same book on cassette."},
+      // The same prose wrapped so that the number and its comma end the line.
+      {"Every book has a number. Digital talking books are written DB/ RC 12345,",
+       "and the letters DB stand for digital book."},
+      {"Ask for it by its number, DB 139182:", "the Lantern Keeper's Daughter."},
       {"In Brief", "The winner of this year's prize (DB 139201) is", "now on BARD."},
       {"Order DB 5 today", "by phone or by mail."},
       {"News", "The Lantern Keeper's Daughter is now DB 139182.", "Ask for it."},
@@ -167,6 +171,28 @@ TEST(DigitalEntries, BrailleBookReviewKeepsItsMarkerAlone) {
   parse_next_entry(catalog, config_with({}));
   EXPECT_EQ(catalog.entry.field(field::kNumber), "BR 2346");
   EXPECT_EQ(catalog.entry_number, 1);
+}
+
+// A Braille Book Review read from the library's web page or PDF has lost the marker's two spaces
+// (the page folds white space): an issue whose opening megabyte holds no marker at all but lines
+// ended by a BR number reads its entries by their numbers, as the digital years' issues do.
+TEST(DigitalEntries, ABrailleBookReviewWithoutItsMarkerReadsItsNumbers) {
+  const std::string header = "Braille Book Review, March-April 2024\nx\nBraille Book Review\nMarch-April 2024\nVol 93\n\n";
+  CatalogState catalog = testing::begun_catalog(
+      header + "Ordering: ask for each book by its BR number, as BR 1234.\n\n"
+               "The Lantern Keeper BR 23456\nby Wendell Faraday\n2 volumes\nAn island light.\n\n"
+               "Glass Harbor BR23460\nHarriet Whitcombe\n3 volumes\nA town of glassblowers.\n\n");
+  EXPECT_EQ(catalog.entry_rules, EntryRules::DigitalNumbers);
+  const Config config = config_with({});
+  parse_next_entry(catalog, config);
+  EXPECT_EQ(catalog.entry_number, 1);
+  EXPECT_EQ(catalog.entry.field(field::kNumber), "BR 23456");
+  EXPECT_EQ(catalog.entry.field(field::kTitle), "The Lantern Keeper");
+  EXPECT_EQ(catalog.entry.field(field::kAuthor), "Wendell Faraday");
+  parse_next_entry(catalog, config);
+  EXPECT_EQ(catalog.entry_number, 2);
+  EXPECT_EQ(catalog.entry.field(field::kNumber), "BR23460");
+  EXPECT_EQ(catalog.entry.field(field::kAuthor), "Harriet Whitcombe");
 }
 
 // The paragraph's lines as the search step sees them, to ask is_entry.

@@ -1,6 +1,7 @@
 // The screen loop, the highlight menu's wrap and the line input, over a headless terminal.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ using qvl::Next;
 using qvl::Screen;
 using qvl::ScreenKey;
 using qvl::Step;
+
+// Words of the test's own, so that the line input is seen to hear what its caller gives.
+constexpr qvl::LineInput::HeardWords kHeard{
+    .space = "SP", .line_cleared = "CLEARED", .nothing_to_erase = "EMPTY"};
 
 struct Console {
   explicit Console(std::string_view script) : terminal(qvl::testing::parse_keys(script)) {}
@@ -87,10 +92,12 @@ TEST(Menu, TheCursorWrapsAtBothEnds) {
   }
 }
 
-TEST(LineInput, EditsAndEndsTheLine) {
+// Typing, erasing and ending a line, in both modes: Esc clears what is typed, and Esc on an
+// empty line backs out of the prompt (no line), which Enter on an empty line does not.
+TEST(LineInput, EditsEndsAndBacksOutOfTheLine) {
   struct Case {
     std::string keys;
-    std::string typed;
+    std::optional<std::string> typed;
     std::string row;  // row 3 from the input's column 5
   };
   const std::vector<Case> cases = {
@@ -100,44 +107,49 @@ TEST(LineInput, EditsAndEndsTheLine) {
       {"abc<Esc>z<Enter>", "z", "z"},
       {"a<F1><Up>b<Enter>", "ab", "ab"},  // extended keys do nothing
       {"<Enter>", "", ""},
+      {"<Esc>", std::nullopt, ""},
+      {"abc<Esc><Esc>", std::nullopt, ""},
+      {"a<BS><Esc>", std::nullopt, ""},
   };
-  for (const Case& c : cases) {
-    Console io(c.keys);
-    io.console.move(3, 5);
-    EXPECT_EQ(qvl::read_line(io.console), c.typed) << c.keys;
-    const std::string row = io.console.screen().row_text(3);
-    EXPECT_EQ(row.size() > 4 ? row.substr(4) : "", c.row) << c.keys;
+  for (const bool heard : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.keys + (heard ? " heard" : ""));
+      Console io(c.keys);
+      io.console.move(3, 5);
+      EXPECT_EQ(qvl::read_line(io.console, heard ? kHeard : qvl::LineInput::Keys{}), c.typed);
+      const std::string row = io.console.screen().row_text(3);
+      EXPECT_EQ(row.size() > 4 ? row.substr(4) : "", c.row);
+      EXPECT_EQ(io.terminal.keys_left(), 0u);
+    }
   }
 }
 
 // With its keys heard (option 18) the line input speaks each character as typed and the one
-// Backspace erased, names a space, waits for a UTF-8 character's last byte, and ends on Esc when
-// nothing is typed (Esc still clears a line that holds text). Drawn keys are never heard.
-TEST(LineInput, HeardKeysAreSpokenAndEscOnAnEmptyLineEndsIt) {
+// Backspace erased (or that there was nothing to erase), names a space, waits for a UTF-8
+// character's last byte, and says that Esc cleared the line. Drawn keys are never heard.
+TEST(LineInput, HeardKeysAreSpokenInTheWordsGiven) {
   struct Case {
     std::string keys;
     bool utf8;
     qvl::LineInput::Keys mode;
-    std::string typed;
     std::vector<std::string> heard;
   };
-  using Keys = qvl::LineInput::Keys;
   const std::vector<Case> cases = {
-      {"ab<BS><Enter>", false, Keys::Heard, "a", {"a", "b", "b"}},
-      {"a b<BS><BS><Enter>", false, Keys::Heard, "a", {"a", "space", "b", "b", "space"}},
-      {"<Esc>", false, Keys::Heard, "", {}},
-      {"ab<Esc>c<Enter>", false, Keys::Heard, "c", {"a", "b", "line cleared", "c"}},
-      {"ab<Esc><Esc>", false, Keys::Heard, "", {"a", "b", "line cleared"}},
-      {"<chr:195><chr:169>x<BS><BS><Enter>", true, Keys::Heard, "", {"\xC3\xA9", "x", "x", "\xC3\xA9"}},
-      {"<chr:130><Enter>", false, Keys::Heard, "\x82", {"\xC3\xA9"}},  // code page 437
-      {"ab<BS><Esc>z<Enter>", false, Keys::Drawn, "z", {}},
+      {"ab<BS><Enter>", false, kHeard, {"a", "b", "b"}},
+      {"a b<BS><BS><Enter>", false, kHeard, {"a", "SP", "b", "b", "SP"}},
+      {"<Esc>", false, kHeard, {}},
+      {"ab<Esc>c<Enter>", false, kHeard, {"a", "b", "CLEARED", "c"}},
+      {"<BS>a<BS><BS><Enter>", false, kHeard, {"EMPTY", "a", "a", "EMPTY"}},
+      {"<chr:195><chr:169>x<BS><BS><Enter>", true, kHeard, {"\xC3\xA9", "x", "x", "\xC3\xA9"}},
+      {"<chr:130><Enter>", false, kHeard, {"\xC3\xA9"}},  // code page 437
+      {"a<BS><BS>b<Esc>z<Enter>", false, std::nullopt, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     Console io(c.keys);
     io.console.set_utf8_text(c.utf8);
     io.console.move(3, 5);
-    EXPECT_EQ(qvl::read_line(io.console, c.mode), c.typed);
+    qvl::read_line(io.console, c.mode);
     std::vector<std::string> heard;
     for (const qvl::testing::Heard& h : io.speech.heard) heard.push_back(h.text);
     EXPECT_EQ(heard, c.heard);

@@ -1,0 +1,109 @@
+#include "shell/catalog_source.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "catalog/book_number.h"
+#include "catalog/catalog.h"
+#include "formats/converted_file.h"
+#include "formats/pdf_document.h"
+#include "formats/web_page.h"
+#include "text/cp437.h"
+
+namespace qvl {
+namespace {
+
+bool starts_with_lower(std::string_view line, std::string_view lower_prefix) {
+  if (line.size() < lower_prefix.size()) return false;
+  for (std::size_t i = 0; i < lower_prefix.size(); ++i) {
+    if (text::lower_char(line[i]) != lower_prefix[i]) return false;
+  }
+  return true;
+}
+
+// The parser's own rules, as the web page and PDF readers ask them. The web issues and the
+// large-print PDFs are issues of the digital years, so a block opens a book as an entry opens
+// in those: its book number ends its line (alone or before a reading time) within its first
+// three lines, and does not open it.
+class CatalogBookRules final : public BookRules {
+ public:
+  CatalogBookRules() {
+    digital_issue_.record_marker = " RC ";
+    digital_issue_.entry_rules = EntryRules::DigitalNumbers;
+  }
+  bool opens_book(const std::vector<std::string>& lines) const override {
+    ParagraphLines paragraph;
+    paragraph.start();
+    paragraph.line_count = static_cast<int>(std::min<std::size_t>(lines.size(), kMaxEntryLines));
+    for (int i = 1; i <= paragraph.line_count; ++i) {
+      paragraph.lines[static_cast<std::size_t>(i)] = lines[static_cast<std::size_t>(i - 1)];
+    }
+    std::string joined;
+    return is_entry(paragraph, digital_issue_, joined);
+  }
+  bool begins_with_book_number(std::string_view line) const override {
+    return book_number_length_at(line, 0) != 0;
+  }
+  bool begins_own_line(std::string_view line) const override {
+    return begins_with_book_number(line) || line.starts_with("by ") || starts_with_lower(line, "read by ") ||
+           starts_with_lower(line, "narrated by ");
+  }
+
+ private:
+  CatalogState digital_issue_;  // only its entry rules and record marker are read
+};
+
+// The first bytes of the file, and the file back at its start.
+std::string head_of(InputFile& file, std::error_code& error) {
+  std::string head(kFormatSniffBytes, '\0');
+  std::size_t got = 0;
+  while (got < head.size()) {
+    const std::size_t n = file.read(head.data() + got, head.size() - got, error);
+    if (n == 0 || error) break;
+    got += n;
+  }
+  head.resize(got);
+  if (!error) file.rewind(error);
+  return head;
+}
+
+}  // namespace
+
+const BookRules& catalog_book_rules() {
+  static const CatalogBookRules rules;
+  return rules;
+}
+
+CatalogSource open_catalog_source(FileSystem& fs, const std::string& path) {
+  CatalogSource source;
+  std::error_code error;
+  std::unique_ptr<InputFile> file = fs.open_read(path, error);
+  if (!file) {
+    source.open_error = error;
+    source.problem = error.message();
+    return source;
+  }
+  const std::string head = head_of(*file, error);
+  if (error) {
+    source.problem = error.message();
+    return source;
+  }
+  source.format = format_of(head);
+  if (source.format == SourceFormat::Text) {
+    source.file = std::move(file);
+    return source;
+  }
+  Converter convert;
+  if (source.format == SourceFormat::WebPage) {
+    convert = [](std::string_view bytes) { return web_page_text(bytes, catalog_book_rules()); };
+  } else {
+    convert = [](std::string_view bytes) { return pdf_text(bytes, catalog_book_rules()); };
+  }
+  ConvertedOpening opened = open_converted(std::move(file), std::move(convert));
+  source.file = std::move(opened.file);
+  source.problem = std::move(opened.problem);
+  return source;
+}
+
+}  // namespace qvl
