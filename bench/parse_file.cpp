@@ -31,8 +31,16 @@ int main(int argc, char** argv) {
   const bool jump = argc > 3 && std::strcmp(argv[3], "--jump") == 0;
 
   qvl::bench::BenchSession bench;
-  if (!bench.open_catalogue(path)) return 1;
+  // Opened as plain text, as every catalogue of these benchmarks is: the readers of web pages and
+  // PDF files (and the libraries they load as the program starts) stay out of the figures.
+  std::error_code open_error;
+  auto file = bench.fs.open_read(path, open_error);
+  if (!file) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), open_error.message().c_str());
+    return 1;
+  }
   qvl::Session& session = bench.session;
+  session.catalog.reader = std::make_unique<qvl::LineReader>(std::move(file));
   qvl::CatalogState& catalog = session.catalog;
   const auto started = std::chrono::steady_clock::now();
   if (!qvl::begin_catalog(catalog)) {
