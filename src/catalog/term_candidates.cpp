@@ -530,12 +530,14 @@ __attribute__((target("avx2,bmi,popcnt"))) std::size_t find_places(const char* b
     auto mask = static_cast<unsigned>(_mm256_movemask_epi8(fits));
     const auto passed = static_cast<std::size_t>(__builtin_popcount(mask));
     const auto at = static_cast<std::uint32_t>(i);
-    // Four places always (a place past the last one written is never read), more seldom.
-    for (std::size_t k = 0; k < 4; ++k) {
+    // A few places always (a place past the last one written is never read), more seldom: as
+    // many as pass in most rounds, fewer with three-byte anchors, which let fewer pass.
+    constexpr std::size_t kAlways = kThreeBytes ? 2 : 4;
+    for (std::size_t k = 0; k < kAlways; ++k) {
       places[n + k] = at + _tzcnt_u32(mask);
       mask = _blsr_u32(mask);
     }
-    for (std::size_t k = 4; mask != 0; ++k) {
+    for (std::size_t k = kAlways; mask != 0; ++k) {
       places[n + k] = at + _tzcnt_u32(mask);
       mask = _blsr_u32(mask);
     }
