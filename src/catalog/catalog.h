@@ -96,6 +96,24 @@ struct ParagraphHold final : ViewKeeper {
   ParagraphLines& being_read() { return slots[static_cast<std::size_t>(reading)]; }
   ParagraphLines& passed_over() { return slots[static_cast<std::size_t>(reading ^ 1)]; }
   void views_expiring() override;
+  // No entry is passed over any more: its slot lets its views go, so that none is left pointing
+  // into bytes the reader overwrites (a slot held unsplit would be split from them).
+  void drop_passed_over() {
+    entry_passed_over = false;
+    passed_over().start();
+  }
+  // The paragraph just read is the entry passed over now; the one passed over before lets its
+  // views go, as the slot the next paragraph is read into.
+  void pass_over_being_read() {
+    passed_over().start();
+    entry_passed_over = true;
+    reading ^= 1;
+  }
+  // The reader went back or elsewhere (a rewind, a seek): both slots let their views go.
+  void forget() {
+    drop_passed_over();
+    being_read().start();
+  }
 };
 
 struct CatalogState {

@@ -192,14 +192,13 @@ SkimmedParagraph skim_classified_paragraph(CatalogState& catalog, const Config& 
     copy_lines(lines, catalog.paragraph);
     if (!extract_fields_of(catalog.paragraph, catalog, config)) return SkimmedParagraph::NoEntry;
     adopt_as_entry(catalog.entry, catalog.paragraph);
-    hold.entry_passed_over = false;
+    hold.drop_passed_over();
     return SkimmedParagraph::EntryExtracted;
   }
   if (!is_entry(lines, catalog, hold.joined)) return SkimmedParagraph::NoEntry;
   ++catalog.entry_number;
   catalog.entry_parsed = 1;
-  hold.entry_passed_over = true;
-  hold.reading ^= 1;
+  hold.pass_over_being_read();
   return SkimmedParagraph::EntryPassedOver;
 }
 
@@ -290,9 +289,9 @@ bool skim_entries(CatalogState& catalog, const Config& config, CandidateCursor& 
 void settle_passed_over_entry(CatalogState& catalog, const Config& config) {
   ParagraphHold& hold = catalog.hold;
   if (!hold.entry_passed_over) return;
-  hold.entry_passed_over = false;
   hold.passed_over().split_lines();
   copy_lines(hold.passed_over(), catalog.paragraph);
+  hold.drop_passed_over();
   // An entry: it was counted when it was passed over.
   fill_fields(catalog.paragraph, catalog, config);
   adopt_as_entry(catalog.entry, catalog.paragraph);

@@ -292,8 +292,7 @@ class ScanPlace {
                                    static_cast<int>(paragraph->lines), raw_end);
     ++catalog.entry_number;
     catalog.entry_parsed = 1;
-    hold.entry_passed_over = true;
-    hold.reading ^= 1;
+    hold.pass_over_being_read();
     if (catalog.entry_number == last_entry) {
       place.hand_to_reader();
       return ScanEnd::EntryPassedOver;

@@ -309,5 +309,38 @@ TEST(ScanParagraphs, DecidesMostParagraphsOfGeneratedCatalogues) {
   }
 }
 
+// An entry the scan passed over and then left behind (the search extracted the next entry) must
+// not be split from the block's bytes once they are another block's: a restart after the reader
+// has moved on, and a search has passed over another entry, reads the header again over the
+// same buffer.
+TEST(ScanParagraphs, AnEntryLeftBehindIsNotSplitFromAnotherBlocksBytes) {
+  const Config config = config_with({});
+  std::string bytes = kTopicHeader + "Left behind RC 1\r\nby A\r\nRead by B\r\n\r\n" +
+                      "Wanted zebra RC 2\r\nby C\r\nRead by D\r\n\r\n";
+  const std::size_t left_behind_at = kTopicHeader.size();
+  while (bytes.size() < LineReader::kBlockSize - 200) bytes += "Filler RC 3\r\nby E\r\nRead by F\r\n\r\n";
+  bytes += std::string(LineReader::kBlockSize - bytes.size(), '\n');
+  // Where the entry left behind stood, the next block holds one long line without an LF.
+  bytes += "Next RC 4\r\nby G\r\n\r\n" + std::string(left_behind_at + 400, 'x') + "\r\n\r\n";
+  for (int n = 0; n < 40; ++n) bytes += "More RC " + std::to_string(5 + n) + "\r\nby H\r\n\r\n";
+  for (const VectorLevel level : kLevels) {
+    CatalogState catalog = started(bytes, std::size_t{1} << 20, level);
+    const TermCandidates zebra("zebra");
+    CandidateCursor search(zebra);
+    ASSERT_TRUE(skim_entries(catalog, config, search, 100));  // passes over entry 1, finds 2
+    ASSERT_EQ(catalog.entry_number, 2);
+    while (catalog.reader->line_start_offset().value_or(0) < LineReader::kBlockSize + 100) {
+      parse_next_entry(catalog, config);
+    }
+    const NoCandidates nowhere;
+    CandidateCursor jump(nowhere);
+    EXPECT_FALSE(skim_entries(catalog, config, jump, 1));
+    settle_passed_over_entry(catalog, config);
+    EXPECT_TRUE(begin_catalog(catalog));
+    parse_next_entry(catalog, config);
+    EXPECT_EQ(catalog.entry.lines[1], "Left behind RC 1") << level_name(level);
+  }
+}
+
 }  // namespace
 }  // namespace qvl::testing
