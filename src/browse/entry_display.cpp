@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/book_number.h"
 #include "session/heard.h"
 #include "text/utf8.h"
 
@@ -56,11 +57,26 @@ void draw_reference(Session& s, std::string_view label, std::string_view value, 
   }
 }
 
+// A book number printed the other way, with or without the space after its letters ("DB 81234"
+// and "DB81234"), as issues of one shelf may print the same book; empty for a number that does
+// not begin with a book number.
+std::string other_spelling(std::string_view number) {
+  if (book_number_length_at(number, 0) == 0) return {};
+  const std::size_t digits = number.find_first_of("0123456789");
+  if (number[digits - 1] == ' ')
+    return std::string(number.substr(0, digits - 1)) + std::string(number.substr(digits));
+  return std::string(number.substr(0, digits)) + " " + std::string(number.substr(digits));
+}
+
 // Whether the entry was written this run, from its book number as it stands before the fields
-// are fitted for display.
+// are fitted for display: written the same way, or (from another issue of the shelf) the other.
 bool appended_mark(const Session& s) {
   const std::string& appended = s.output.appended_numbers;
-  return !appended.empty() && already_written(appended, s.catalog.entry.field(field::kNumber));
+  if (appended.empty()) return false;
+  const std::string& number = s.catalog.entry.field(field::kNumber);
+  if (already_written(appended, number)) return true;
+  const std::string other = other_spelling(number);
+  return !other.empty() && already_written(appended, other);
 }
 
 // Rows 1 to 4 as they are shown: "*" when the entry was written this run, the prefix of rows 3

@@ -184,6 +184,9 @@ inline constexpr int kTitleSearchLines = 200;
 inline constexpr std::uint64_t kTitleSearchBytes = std::uint64_t{1} << 20;
 inline constexpr std::uint64_t kLongestDetectedLine = LineReader::kMaxKeptLineBytes;
 bool begin_catalog(CatalogState& catalog);
+// The same start without the choice of the entry rules and its look ahead: it reads no further
+// than the issue header. The shelf lists its issues by this (their layout and header alone).
+bool begin_catalog_header(CatalogState& catalog);
 
 // Reads one paragraph into catalog.paragraph, classifies its first (or else last) line against
 // the heading list (and, in cassette catalogues, the subtitle text), and extracts the fields when

@@ -190,6 +190,12 @@ void choose_entry_rules(CatalogState& catalog) {
 }  // namespace
 
 bool begin_catalog(CatalogState& catalog) {
+  if (!begin_catalog_header(catalog)) return false;
+  choose_entry_rules(catalog);
+  return true;
+}
+
+bool begin_catalog_header(CatalogState& catalog) {
   if (!catalog.reader) throw std::logic_error("begin_catalog: no catalogue file is open");
   LineReader& reader = *catalog.reader;
   reader.rewind();
@@ -203,9 +209,7 @@ bool begin_catalog(CatalogState& catalog) {
   catalog.carried_over = {};
   catalog.kind = CatalogKind::Unrecognised;
 
-  if (!read_title_and_header(catalog)) return false;
-  choose_entry_rules(catalog);
-  return true;
+  return read_title_and_header(catalog);
 }
 
 }  // namespace qvl

@@ -122,11 +122,12 @@ class HeadingMatcher {
   static constexpr std::size_t kShapeBits = 1u << 14;
   std::size_t shape_of(std::string_view text) const {
     if (text.empty()) return 0;
-    const auto first = static_cast<unsigned char>(upper_case_[static_cast<unsigned char>(text.front())]);
-    const auto last = static_cast<unsigned char>(upper_case_[static_cast<unsigned char>(text.back())]);
+    const auto first = static_cast<unsigned char>((*upper_case_)[static_cast<unsigned char>(text.front())]);
+    const auto last = static_cast<unsigned char>((*upper_case_)[static_cast<unsigned char>(text.back())]);
     return (text.size() * 0x9E37u + first * 0x2D1u + last * 0x61u) % kShapeBits;
   }
-  const std::array<char, 256>& upper_case_ = text::upper_table();
+  // A pointer, not a reference, so that a catalogue's state can be assigned afresh (the shelf).
+  const std::array<char, 256>* upper_case_ = &text::upper_table();
   std::array<std::uint64_t, kShapeBits / 64> topic_item_shapes_{};
   std::string upper_cassette_headings_[kCassetteHeadingItems];
   SubstringIndex subtitle_index_;

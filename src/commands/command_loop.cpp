@@ -1,6 +1,7 @@
 #include "commands/command_loop.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -33,11 +34,11 @@ struct Move {
 
 class CommandLoop {
  public:
-  explicit CommandLoop(Session& s) : s_(s) {}
+  CommandLoop(Session& s, std::optional<long long> start_entry) : s_(s), start_entry_(start_entry) {}
 
   int run() {
     Next opening = run_guarded(start_move());
-    if (opening == Next::Leave) opening = show_exit_screen(s_);
+    if (opening == Next::Leave) opening = leave();
     if (opening != Next::Exit) run_screen(s_.console, entry_screen(opening));
     return s_.exit_status;
   }
@@ -61,12 +62,13 @@ class CommandLoop {
   }
 
   // The catalogue start. The first start of the run that gets past the front matter goes on to
-  // bookmark 1 when option 14 asks for it; from there it is a jump (a driver).
+  // bookmark 1 when option 14 asks for it, or to the entry the run was opened at (a hit of the
+  // shelf's search); from there it is a jump (a driver).
   Move start_move() {
     return Move{Drive::None, [this] {
                   start_before_first_entry(s_);
                   if (std::exchange(bookmark_jump_pending_, false)) {
-                    if (const long long mark = start_bookmark(s_); mark != 0) {
+                    if (const long long mark = start_entry_.value_or(start_bookmark(s_)); mark != 0) {
                       running_ = Drive::Jump;
                       jump_to_entry(s_, static_cast<double>(mark));
                       // The first screen is drawn also when the skip past a cassette
@@ -95,16 +97,20 @@ class CommandLoop {
     return Move{Drive::None, [] { return Next::Leave; }};
   }
 
+  // Leaving the issue: through the exit screen, which ends the run; or, opened from the shelf,
+  // back to the shelf.
+  Next leave() { return s_.shelf.issue_open ? Next::Exit : show_exit_screen(s_); }
+
   // What the entry screen does after an action: draw the entry anew, wait as it stands, or close
-  // (through the exit screen when the action asks to leave). It waits with the cursor at the
-  // start of the entry's first row, where a braille display shows it.
+  // (leaving as leave() says when the action asks to). It waits with the cursor at the start of
+  // the entry's first row, where a braille display shows it.
   Step after_action(Next next) {
     switch (next) {
       case Next::Redraw:
         show_entry(s_);
         break;
       case Next::Leave:
-        return Step::close(show_exit_screen(s_));
+        return Step::close(leave());
       case Next::Exit:
         return Step::close(Next::Exit);
       case Next::Wait:
@@ -171,6 +177,8 @@ class CommandLoop {
   }
 
   Session& s_;
+  // The entry the first start goes to instead of bookmark 1; none: as option 14 says.
+  std::optional<long long> start_entry_;
   // Set once per run: the first start that gets past the front matter takes it, jumping or not.
   bool bookmark_jump_pending_ = true;
   // The move running now, as far as an end of the catalogue inside it is concerned.
@@ -181,6 +189,8 @@ class CommandLoop {
 
 }  // namespace
 
-int run_command_loop(Session& s) { return CommandLoop(s).run(); }
+int run_command_loop(Session& s) { return CommandLoop(s, std::nullopt).run(); }
+
+void run_issue_from_shelf(Session& s, std::optional<long long> at_entry) { CommandLoop(s, at_entry).run(); }
 
 }  // namespace qvl

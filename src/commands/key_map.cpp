@@ -33,22 +33,23 @@ Next save_marks(Session& s, int) {
 }
 
 // Esc: under option 18, bookmarks changed since they were loaded or saved are not dropped
-// unasked. "b" saves them and ends (a failed save stays, its reason on row 24), Esc again ends
-// without them, any other key stays on the entry and says so.
+// unasked. "b" saves them and leaves (a failed save stays, its reason on row 24), Esc again
+// leaves without them, any other key stays on the entry and says so. Leaving ends qvl through
+// the exit screen, or goes back to the shelf the issue was opened from (the command loop decides).
 Next leave_or_ask(Session& s, int) {
-  if (!heard::on(s) || s.bookmarks.value == s.browse.saved_bookmarks) return show_exit_screen(s);
+  if (!heard::on(s) || s.bookmarks.value == s.browse.saved_bookmarks) return Next::Leave;
+  const std::string_view asked = s.shelf.issue_open ? heard::kBackQuestion : heard::kExitQuestion;
   const Screen question{"exit question",
-                        [&s] {
+                        [&s, asked] {
                           s.console.clear_row(24);
-                          s.console.speak_within_row(heard::kExitQuestion);
+                          s.console.speak_within_row(asked);
                           s.console.move(24, 1);
                         },
                         {},
                         [&s](Key key) {
-                          if (key.is_plain(keys::kEsc)) return Step::close(show_exit_screen(s));
-                          if (key.is_plain('b')) {
-                            return Step::close(save_marks_now(s) ? show_exit_screen(s) : Next::Wait);
-                          }
+                          if (key.is_plain(keys::kEsc)) return Step::close(Next::Leave);
+                          if (key.is_plain('b'))
+                            return Step::close(save_marks_now(s) ? Next::Leave : Next::Wait);
                           s.console.clear_row(24);
                           heard::confirm(s, heard::kStaying);
                           return Step::close(Next::Wait);

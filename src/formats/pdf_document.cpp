@@ -79,11 +79,19 @@ void read_pages(poppler::document& document, int first, int step, PageReading& r
   }
 }
 
+// Poppler's message function is one for the whole program, and the shelf's search converts PDFs
+// on several threads at once: it is set once.
+void silence_poppler() {
+  static const bool silenced = (poppler::set_debug_error_function(ignore_poppler_message, nullptr), true);
+  (void)silenced;
+}
+
 }  // namespace
 
-std::vector<PdfPageLines> pdf_page_lines(std::string_view bytes, std::string& problem, int wanted_readers) {
+std::vector<PdfPageLines> pdf_page_lines(std::string_view bytes, std::string& problem, int wanted_readers,
+                                         int most_pages) {
   problem.clear();
-  poppler::set_debug_error_function(ignore_poppler_message, nullptr);
+  silence_poppler();
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
     problem = "it is too large a PDF file";
     return {};
@@ -97,7 +105,8 @@ std::vector<PdfPageLines> pdf_page_lines(std::string_view bytes, std::string& pr
     problem = "the PDF file is locked with a password";
     return {};
   }
-  const int page_count = document->pages();
+  const int all_pages = document->pages();
+  const int page_count = most_pages > 0 ? std::min(all_pages, most_pages) : all_pages;
   if (page_count <= 0) {
     problem = "the PDF file holds no pages";
     return {};
@@ -138,9 +147,9 @@ std::vector<PdfPageLines> pdf_page_lines(std::string_view bytes, std::string& pr
   return std::move(reading.pages);
 }
 
-Conversion pdf_text(std::string_view bytes, const BookRules& rules) {
+Conversion pdf_text(std::string_view bytes, const BookRules& rules, int most_pages) {
   Conversion conversion;
-  std::vector<PdfPageLines> pages = pdf_page_lines(bytes, conversion.problem);
+  std::vector<PdfPageLines> pages = pdf_page_lines(bytes, conversion.problem, 0, most_pages);
   if (!conversion.problem.empty()) return conversion;
   CatalogTextWriter writer;
   for (const TextParagraph& paragraph : paragraphs_of_pages(std::move(pages), rules)) writer.add(paragraph);

@@ -27,9 +27,11 @@ inline constexpr std::size_t kMostPdfTextBytes = std::size_t{64} << 20;
 // The lines of every page, or none with `problem` saying why the file cannot be read. `bytes`
 // must stay as they are meanwhile. `readers`: how many threads read the pages (0: as many as
 // are worth it for the pages there are, at most four); the lines are the same whatever it is.
-std::vector<PdfPageLines> pdf_page_lines(std::string_view bytes, std::string& problem, int readers = 0);
+// `most_pages`: the first pages alone (0: every page), as the shelf lists an issue by its header.
+std::vector<PdfPageLines> pdf_page_lines(std::string_view bytes, std::string& problem, int readers = 0,
+                                         int most_pages = 0);
 
-// The PDF as the catalogue's text form.
-Conversion pdf_text(std::string_view bytes, const BookRules& rules);
+// The PDF as the catalogue's text form; `most_pages` as above.
+Conversion pdf_text(std::string_view bytes, const BookRules& rules, int most_pages = 0);
 
 }  // namespace qvl

@@ -1,6 +1,7 @@
 #include "moves/long_move.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "console/escape_watch.h"
 #include "session/heard.h"
@@ -21,18 +22,19 @@ void announce_move(Session& s, const LongMove& move) {
 
 // Whether the entry the move is at now is what it looks for. A search's test needs the fields, so
 // it is not asked of an entry passed over: most entries of a search are, and stay unasked.
-bool reached(const Session& s, const LongMove& move, bool extracted) {
-  if (move.target) return static_cast<double>(s.catalog.entry_number) == *move.target;
+bool reached(const CatalogState& catalog, const LongMove& move, bool extracted) {
+  if (move.target) return static_cast<double>(catalog.entry_number) == *move.target;
   return extracted && move.matches();
 }
 
 // The entries the next step may pass over: up to where the watch reads the clock next (so that
 // it looks at the keyboard after the same entries as it would entry by entry), and no further
 // than the target, when the move has one it can reach. A run of entries costs the driver one call.
-long long entries_for_next_step(const Session& s, const LongMove& move, const EscapeWatch& escape) {
+long long entries_for_next_step(const CatalogState& catalog, const LongMove& move,
+                                const EscapeWatch& escape) {
   const long long until_look = escape.entries_before_next_look();
   if (move.target) {
-    const double ahead = *move.target - static_cast<double>(s.catalog.entry_number);
+    const double ahead = *move.target - static_cast<double>(catalog.entry_number);
     if (ahead >= 1 && ahead < static_cast<double>(until_look)) return static_cast<long long>(ahead);
   }
   return until_look;
@@ -40,21 +42,25 @@ long long entries_for_next_step(const Session& s, const LongMove& move, const Es
 
 // One step forward, passing over at most `entries` entries; true when catalog.entry is the entry
 // reached, extracted.
-bool step_forward(Session& s, const LongMove& move, CandidateCursor& candidates, long long entries) {
+bool step_forward(CatalogState& catalog, const Config& config, const LongMove& move,
+                  CandidateCursor& candidates, long long entries) {
   if (move.unit == LongMove::Unit::Paragraph) {
-    collect_entry(s.catalog, s.config);
+    collect_entry(catalog, config);
     return true;
   }
-  return skim_entries(s.catalog, s.config, candidates, entries);
+  return skim_entries(catalog, config, candidates, entries);
 }
 
 }  // namespace
 
 MoveEnd run_long_move(Session& s, const LongMove& move) {
-  if (move.search) s.browse.search_origin = s.catalog.entry_number;
+  CatalogState& catalog = move.catalog != nullptr ? *move.catalog : s.catalog;
+  if (move.search && &catalog == &s.catalog) s.browse.search_origin = catalog.entry_number;
   announce_move(s, move);
   // Esc stops the move (its start included) where it is; the watch drops what else was typed.
-  EscapeWatch escape(s.console, s.clock, move.patience);
+  std::optional<EscapeWatch> own_watch;
+  EscapeWatch& escape =
+      move.escape != nullptr ? *move.escape : own_watch.emplace(s.console, s.clock, move.patience);
   const NoCandidates nowhere;
   CandidateCursor candidates(move.candidates != nullptr ? *move.candidates : nowhere);
   bool extracted = true;
@@ -62,22 +68,23 @@ MoveEnd run_long_move(Session& s, const LongMove& move) {
     move.start();
   } else {
     // One entry first: the keyboard is asked after the first entry the move examines.
-    extracted = step_forward(s, move, candidates, 1);
+    extracted = step_forward(catalog, s.config, move, candidates, 1);
   }
   MoveEnd end = MoveEnd::Reached;
   long long examined = 1;
-  while (!reached(s, move, extracted)) {
+  while (!reached(catalog, move, extracted)) {
     if (escape.pressed(examined)) {
       end = MoveEnd::Stopped;
       break;
     }
-    const long long before = s.catalog.entry_number;
-    extracted = step_forward(s, move, candidates, entries_for_next_step(s, move, escape));
-    examined = std::max(s.catalog.entry_number - before, 1LL);
+    const long long before = catalog.entry_number;
+    extracted = step_forward(catalog, s.config, move, candidates,
+                             entries_for_next_step(catalog, move, escape));
+    examined = std::max(catalog.entry_number - before, 1LL);
   }
-  settle_passed_over_entry(s.catalog, s.config);
+  settle_passed_over_entry(catalog, s.config);
   if (end == MoveEnd::Stopped) {
-    if (move.stopped_entry_shown_raw) s.catalog.entry_shown_raw = true;
+    if (move.stopped_entry_shown_raw) catalog.entry_shown_raw = true;
     if (move.search) heard::confirm(s, heard::kSearchStopped);
   }
   return end;

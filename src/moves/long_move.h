@@ -8,7 +8,8 @@
 //
 // Nothing is drawn while a move runs but its announcement. The catalogue's end, met on the way
 // (the move's own rewind included), is thrown as CatalogEnd with the last entry reached settled;
-// the command loop turns it into the end-of-file prompt.
+// the command loop turns it into the end-of-file prompt (the shelf's search, into the next
+// issue).
 #pragma once
 
 #include <chrono>
@@ -17,11 +18,15 @@
 #include <string>
 
 #include "catalog/catalog.h"
+#include "console/escape_watch.h"
 #include "session/session.h"
 
 namespace qvl {
 
 struct LongMove {
+  // The catalogue the move runs over: the session's own unless given (the shelf's search runs
+  // over each of its issues in turn, none of them the session's).
+  CatalogState* catalog = nullptr;
   // How the move goes forward: entry by entry, each passed over unextracted unless its bytes hold
   // a candidate (skim_next_entry), or paragraph by paragraph, each read whole (the category skip,
   // which stops at the paragraph whose first line is a heading or category).
@@ -39,8 +44,9 @@ struct LongMove {
   // Without one the move starts after the current entry, which is never asked (F4 and "a" begin
   // with the entry after it).
   std::function<void()> start;
-  // A search records where it began ("c" at the end-of-file prompt goes back there) and, stopped
-  // by Esc, says "search stopped". A jump or a skip does neither.
+  // A search records where it began ("c" at the end-of-file prompt goes back there; only in the
+  // session's own catalogue) and, stopped by Esc, says "search stopped". A jump or a skip does
+  // neither.
   bool search = false;
   // Row 24 while the move runs (none when empty): drawn at once, spoken under option 7, and sent
   // to the terminal before the first step; or, `announced_at_once` false, only posted, for the
@@ -52,6 +58,10 @@ struct LongMove {
   // How long the move may run before the keyboard is first asked. A quicker move (a jump over a
   // few entries) is no long move: keys typed ahead are left to the key loop.
   std::chrono::milliseconds patience{};
+  // The watch of the longer work the move is a part of (the shelf's search, one move per hit),
+  // which keeps watching between its moves and drops the keys typed meanwhile only when that
+  // work ends; none: the move watches on its own, as `patience` says.
+  EscapeWatch* escape = nullptr;
 };
 
 enum class MoveEnd { Reached, Stopped };

@@ -89,6 +89,8 @@ class FileSystem {
   // Names in a directory, or nothing when it cannot be listed.
   virtual std::optional<std::vector<std::string>> list_directory(const std::string& path) const = 0;
 
+  // Safe to call from several threads at once, and so are the files it opens, each from one
+  // thread at a time (the shelf's search reads issues side by side).
   virtual std::unique_ptr<InputFile> open_read(const std::string& path, std::error_code& error) = 0;
   // Creates `path` as a new empty file for writing. Fails (file_exists) when anything at all
   // stands at the name, a file, a hard or symbolic link, a FIFO: nothing there is ever opened.

@@ -5,9 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "catalog/term_candidates.h"
 #include "moves/long_move.h"
-#include "search/matchers.h"
 #include "session/heard.h"
 #include "session/saving.h"
 #include "store/user_lists.h"
@@ -46,22 +44,26 @@ Next add_auto_search_term(Session& s, int field_number) {
   return Next::Wait;
 }
 
+void count_auto_search_hit(Config& config, std::size_t term) {
+  long long& hits = config.auto_search_hits[term];
+  if (hits < std::numeric_limits<long long>::max()) ++hits;
+}
+
 Next run_auto_search(Session& s) {
   Config& config = s.config;
   if (config.auto_search.empty()) {
     heard::refuse(s, heard::kAutoSearchListEmpty);
     return Next::Redraw;
   }
-  AutoSearchMatcher matcher(config.auto_search);
   // Only entries whose bytes hold some term whole are extracted and matched line by line.
-  const AnyTermCandidates term_places(config.auto_search);
+  AutoSearchLook look(config.auto_search);
   const Entry& entry = s.catalog.entry;
   std::optional<std::size_t> hit;
   // Records where it began like the field search, so "c" at the end-of-file prompt comes back.
-  const MoveEnd end = run_long_move(s, LongMove{.candidates = &term_places,
+  const MoveEnd end = run_long_move(s, LongMove{.candidates = &look.candidates(),
                                                 .matches =
                                                     [&] {
-                                                      hit = matcher.first_hit(entry);
+                                                      hit = look.first_hit(entry);
                                                       return hit.has_value();
                                                     },
                                                 .search = true,
@@ -69,9 +71,7 @@ Next run_auto_search(Session& s) {
                                                 .stopped_entry_shown_raw = true});
   if (end == MoveEnd::Reached) {
     s.info.post(config.auto_search[*hit]);
-    // A count read from the file may already stand at the limit: it stays there.
-    long long& hits = config.auto_search_hits[*hit];
-    if (hits < std::numeric_limits<long long>::max()) ++hits;
+    count_auto_search_hit(config, *hit);
   }
   return Next::Redraw;
 }

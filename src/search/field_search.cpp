@@ -5,9 +5,7 @@
 #include "search/field_search.h"
 
 #include "catalog/book_number.h"
-#include "catalog/term_candidates.h"
 #include "moves/long_move.h"
-#include "search/matchers.h"
 #include "session/heard.h"
 #include "text/cp437.h"
 
@@ -26,6 +24,18 @@ std::string other_spelling(std::string_view term) {
 
 }  // namespace
 
+// Entries whose bytes cannot hold the term are counted and passed over unextracted. Every run
+// without spaces of the number with its space stands in either spelling.
+FieldSearchLook::FieldSearchLook(int category, std::string_view term)
+    : other_(category == field::kNumber ? other_spelling(term) : std::string()),
+      matcher_(category, term),
+      other_matcher_(category, other_),
+      places_(other_.empty() ? std::string(term) : spaced_book_number(term)) {}
+
+bool FieldSearchLook::matches(const Entry& entry) const {
+  return matcher_.matches(entry) || (!other_.empty() && other_matcher_.matches(entry));
+}
+
 Next run_field_search(Session& s) {
   const int category = s.search.category;
   const std::string& term = s.search.terms[category];  // slot 0 stays empty: no category yet
@@ -33,21 +43,13 @@ Next run_field_search(Session& s) {
     heard::refuse(s, heard::kNoSearchTerm);
     return Next::Wait;
   }
-  const FieldMatcher matcher(category, term);
-  const std::string other = category == field::kNumber ? other_spelling(term) : std::string();
-  const FieldMatcher other_matcher(category, other);
-  // Entries whose bytes cannot hold the term are counted and passed over unextracted. Every run
-  // without spaces of the number with its space stands in either spelling.
-  const TermCandidates term_places(other.empty() ? term : spaced_book_number(term));
+  const FieldSearchLook look(category, term);
   const Entry& entry = s.catalog.entry;
-  run_long_move(
-      s,
-      LongMove{.candidates = &term_places,
-               .matches =
-                   [&] { return matcher.matches(entry) || (!other.empty() && other_matcher.matches(entry)); },
-               .search = true,
-               .announcement = "Searching",
-               .stopped_entry_shown_raw = true});
+  run_long_move(s, LongMove{.candidates = &look.candidates(),
+                            .matches = [&] { return look.matches(entry); },
+                            .search = true,
+                            .announcement = "Searching",
+                            .stopped_entry_shown_raw = true});
   return Next::Redraw;
 }
 

@@ -42,6 +42,20 @@ std::string term_added(std::string_view term) { return "added: " + std::string(t
 
 std::string term_already_listed(std::string_view term) { return "already listed: " + std::string(term); }
 
+namespace {
+
+std::string counted(long long count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string shelf_title(int issues) { return "Shelf: " + counted(issues, "issue", "issues"); }
+
+std::string hits_in_issues(long long hits, int issues) {
+  return counted(hits, "hit", "hits") + " in " + counted(issues, "issue", "issues");
+}
+
 // The template's field names, its tag left out.
 std::string template_words(std::string_view template_line) {
   const std::vector<std::string_view> words = text::split_words(template_line);

@@ -43,6 +43,18 @@ inline constexpr std::string_view kNothingToAdd = "nothing to add: the field is 
 inline constexpr std::string_view kExitQuestion =
     "Book marks changed: b saves and ends, Esc ends unsaved, other keys stay";
 
+// Esc in an issue opened from the shelf, with bookmarks changed since they were loaded or saved.
+inline constexpr std::string_view kBackQuestion =
+    "Book marks changed: b saves and goes back, Esc goes back unsaved, others stay";
+
+// The shelf (qvl started on a folder of issues) and its search.
+inline constexpr std::string_view kNoHits = "no hits";
+inline constexpr std::string_view kEveryIssueSearched = "every issue has been searched";
+// The shelf's title row ("Shelf: 5 issues"), heard as the shelf opens.
+std::string shelf_title(int issues);
+// What a search of the shelf found ("12 hits in 3 issues"), heard when it ends.
+std::string hits_in_issues(long long hits, int issues);
+
 // A prompt left with Esc on its empty line, or a prefix key (m, u, x) whose second key was no
 // digit 1 to 4: nothing changed.
 inline constexpr std::string_view kCancelled = "cancelled";

@@ -14,6 +14,7 @@
 #include "session/output_state.h"
 #include "session/search_state.h"
 #include "session/settings_state.h"
+#include "session/shelf_state.h"
 #include "store/bookmarks.h"
 #include "store/config.h"
 
@@ -43,6 +44,7 @@ struct Session {
   SearchState search;
   OutputState output;
   SettingsState settings;
+  ShelfState shelf;
   InfoLine info;
   int exit_status = 0;
 

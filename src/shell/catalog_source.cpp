@@ -75,7 +75,33 @@ const BookRules& catalog_book_rules() {
   return rules;
 }
 
-CatalogSource open_catalog_source(FileSystem& fs, const std::string& path) {
+namespace {
+
+// At most the first `bytes` of another file: the head of a web page that the shelf lists.
+class HeadOfFile final : public InputFile {
+ public:
+  HeadOfFile(std::unique_ptr<InputFile> file, std::uint64_t bytes) : file_(std::move(file)), bytes_(bytes) {}
+  std::size_t read(char* buffer, std::size_t size, std::error_code& error) override {
+    const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(size, bytes_ - read_));
+    const std::size_t got = room == 0 ? 0 : file_->read(buffer, room, error);
+    read_ += got;
+    return got;
+  }
+  bool rewind(std::error_code& error) override {
+    read_ = 0;
+    return file_->rewind(error);
+  }
+  std::optional<FileIdentity> identity() const override { return file_->identity(); }
+
+ private:
+  std::unique_ptr<InputFile> file_;
+  std::uint64_t bytes_;
+  std::uint64_t read_ = 0;
+};
+
+enum class Reading { Whole, Head };
+
+CatalogSource open_source(FileSystem& fs, const std::string& path, Reading reading) {
   CatalogSource source;
   std::error_code error;
   std::unique_ptr<InputFile> file = fs.open_read(path, error);
@@ -96,14 +122,26 @@ CatalogSource open_catalog_source(FileSystem& fs, const std::string& path) {
   }
   Converter convert;
   if (source.format == SourceFormat::WebPage) {
+    if (reading == Reading::Head) file = std::make_unique<HeadOfFile>(std::move(file), kListedWebPageBytes);
     convert = [](std::string_view bytes) { return web_page_text(bytes, catalog_book_rules()); };
   } else {
-    convert = [](std::string_view bytes) { return pdf_text(bytes, catalog_book_rules()); };
+    const int pages = reading == Reading::Head ? kListedPdfPages : 0;
+    convert = [pages](std::string_view bytes) { return pdf_text(bytes, catalog_book_rules(), pages); };
   }
   ConvertedOpening opened = open_converted(std::move(file), std::move(convert));
   source.file = std::move(opened.file);
   source.problem = std::move(opened.problem);
   return source;
+}
+
+}  // namespace
+
+CatalogSource open_catalog_source(FileSystem& fs, const std::string& path) {
+  return open_source(fs, path, Reading::Whole);
+}
+
+CatalogSource open_catalog_head(FileSystem& fs, const std::string& path) {
+  return open_source(fs, path, Reading::Head);
 }
 
 }  // namespace qvl

@@ -3,6 +3,7 @@
 // bytes. The parser then reads all three alike.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,14 @@ struct CatalogSource {
 
 // `path` should name a regular file.
 CatalogSource open_catalog_source(FileSystem& fs, const std::string& path);
+
+// The same for the head of the file alone, enough for its layout and issue header, as the shelf
+// lists it: a text catalogue opened as it is (the header reader reads no further than it needs),
+// a web page's first kListedWebPageBytes converted, a PDF's first kListedPdfPages pages. Safe to
+// call from several threads at once, as open_catalog_source is.
+inline constexpr std::uint64_t kListedWebPageBytes = std::uint64_t{64} << 10;
+inline constexpr int kListedPdfPages = 2;
+CatalogSource open_catalog_head(FileSystem& fs, const std::string& path);
 
 // The parser's rules as the web page and PDF readers ask them (what opens a book, what begins a
 // line of its own). A constant: it holds no state.

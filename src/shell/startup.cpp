@@ -6,12 +6,12 @@
 #include "commands/command_loop.h"
 #include "session/saving.h"
 #include "session/session.h"
-#include "shell/catalog_source.h"
+#include "shelf/shelf_screen.h"
+#include "shell/catalog_opening.h"
 #include "shell/config_search.h"
 #include "product.h"
 #include "shell/user_config.h"
 #include "store/config_file.h"
-#include "text/utf8.h"
 
 namespace qvl {
 namespace {
@@ -141,27 +141,21 @@ void fill_file_names(Session& s, const ConfigLocation& location) {
   s.files.config_file_name = location.file_name;
 }
 
-// Opens the catalogue in its format (a web page or a PDF is read through its text form); on
-// failure says why and returns nothing. A FIFO or a device is refused from its type alone, never
-// opened: it could keep qvl waiting or feed it without end. A name that is not there is "not
-// found"; any other failure (a loop of symbolic links, a directory that cannot be searched, a
-// PDF locked with a password) gives its reason.
-std::optional<SourceFormat> open_catalog(Session& s) {
-  const std::string& source = s.files.source;
-  const EntryType type = s.fs.type_of(source);
-  if (type == EntryType::Other || type == EntryType::Directory) {
-    s.console.speak(source + (type == EntryType::Other ? " is not a regular file" : " not found"));
-    return std::nullopt;
+// Opens the catalogue; on failure says why and returns false. A catalogue whose opening megabyte
+// is valid UTF-8 with multi-byte characters is shown, spoken and typed into as UTF-8; every rule
+// stays byte-based. Anything else is code page 437.
+bool open_catalog(Session& s, Terminal& terminal) {
+  IssueSource source = open_catalog_file(s.fs, s.files.source, IssueReading::Whole);
+  if (!source.file) {
+    s.console.speak(not_opened(s.files.source, source));
+    return false;
   }
-  CatalogSource opened = open_catalog_source(s.fs, source);
-  if (!opened.file) {
-    const std::error_code& error = opened.open_error;
-    const bool missing = error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
-    s.console.speak(source + (missing ? " not found" : " can't be read: " + opened.problem));
-    return std::nullopt;
+  if (source.text_form || reads_as_utf8(*source.file)) {
+    s.console.set_utf8_text(true);
+    terminal.set_utf8_input(true);
   }
-  s.catalog.reader = std::make_unique<LineReader>(std::move(opened.file));
-  return opened.format;
+  s.catalog.reader = std::make_unique<LineReader>(std::move(source.file));
+  return true;
 }
 
 // A file of no layout qvl knows is refused before the full-screen view starts, so the refusal is
@@ -178,31 +172,6 @@ void refuse_unknown_layout(Session& s) {
     recognised = s.catalog.reader->read_failed();
   }
   if (!recognised) refuse_catalog(s);
-}
-
-// A catalogue whose opening megabyte is valid UTF-8 with multi-byte characters is shown, spoken
-// and typed into as UTF-8; every rule stays byte-based. Anything else is code page 437.
-bool looks_like_utf8(Session& s) {
-  std::error_code error;
-  auto file = s.fs.open_read(s.files.source, error);
-  if (!file) return false;
-  std::string head(1 << 20, '\0');
-  std::size_t got = 0;
-  while (got < head.size()) {
-    const std::size_t n = file->read(head.data() + got, head.size() - got, error);
-    if (n == 0) break;
-    got += n;
-  }
-  head.resize(got);
-  if (got == (1u << 20)) {
-    // The last character may be cut by the end of the probe: leave it out.
-    std::size_t start = head.size() - 1;
-    while (start > 0 && head.size() - start < 4 && (static_cast<unsigned char>(head[start]) & 0xC0) == 0x80) {
-      --start;
-    }
-    if (text::utf8_sequence_length(head, start) != head.size() - start) head.resize(start);
-  }
-  return text::is_multibyte_utf8(head);
 }
 
 // Why every option is off, when the file gave none: said on the first screen whatever the
@@ -233,6 +202,61 @@ void post_first_notices(Session& s, const std::string& settings_notice) {
   s.info.heard_always = !options.empty();
 }
 
+// The full-screen view, once what comes before it is done; false (said why) when this terminal
+// cannot show it, or the user's configuration directory cannot be made. A new user's directory
+// is made only now, on a run that has a catalogue (or a shelf) to show, so that a mistyped name
+// makes nothing and the notice is heard on the screen it is meant for.
+bool begin_full_screen(Session& s, Terminal& terminal, const ConfigPlan& plan) {
+  if (const std::string refusal = terminal.full_screen_refusal(); !refusal.empty()) {
+    s.console.speak(refusal);
+    s.console.line_end();
+    return false;
+  }
+  std::string settings_notice;
+  if (plan.make_user_directory()) {
+    if (const auto problem = make_user_config(s.fs, plan.user)) {
+      s.console.speak(*problem);
+      s.console.line_end();
+      s.console.speak(kNoConfiguration);
+      show_usage(s.console, kExitNotFound);
+      return false;
+    }
+    settings_notice = "your settings are now in " + plan.location->directory;
+  }
+  post_first_notices(s, settings_notice);
+  terminal.begin_full_screen();
+  return true;
+}
+
+// A folder named as the catalogue: the shelf of the catalogues in it. A folder that cannot be
+// listed, or that holds no catalogue, is refused (with each file that could not be read, and
+// why) and ends the run with status 1.
+int start_shelf(Session& s, Terminal& terminal, const ConfigPlan& plan) {
+  const IssueOpener open = [&fs = s.fs](const std::string& path, IssueReading reading) {
+    return open_catalog_file(fs, path, reading);
+  };
+  std::string problem;
+  std::optional<Shelf> shelf = read_shelf(s.fs, s.files.source, open, problem);
+  if (!shelf) {
+    s.console.speak(s.files.source + " can't be read: " + problem);
+    return kExitNotFound;
+  }
+  if (shelf->catalogue_count() == 0) {
+    s.console.speak(s.files.source + " holds no catalogue");
+    for (const ShelfIssue& issue : shelf->issues) {
+      s.console.line_end();
+      s.console.speak(issue.path + issue.heading.substr(issue.file_name.size()));  // named as typed
+    }
+    if (!shelf->passed_over.empty()) {
+      s.console.line_end();
+      s.console.speak(passed_over_row(shelf->passed_over.size()));
+    }
+    return kExitNotFound;
+  }
+  if (!begin_full_screen(s, terminal, plan)) return kExitNotFound;
+  return run_shelf(s, std::move(*shelf), open);
+}
+
 int start(Session& s, Terminal& terminal, std::string& report) {
   if (s.env.args.empty()) return show_usage(s.console, kExitUsage);
   if (const auto answered = answer_information_request(s)) return *answered;
@@ -261,36 +285,12 @@ int start(Session& s, Terminal& terminal, std::string& report) {
     s.console.speak(error);
     return kExitNotFound;
   }
+  if (s.fs.type_of(s.files.source) == EntryType::Directory) return start_shelf(s, terminal, plan);
   load_bookmarks(s);
   s.browse.saved_bookmarks = s.bookmarks.value;
-  const std::optional<SourceFormat> format = open_catalog(s);
-  if (!format) return kExitNotFound;
+  if (!open_catalog(s, terminal)) return kExitNotFound;
   refuse_unknown_layout(s);
-  // The text form of a web page or a PDF is UTF-8 whatever the source's own encoding was.
-  if (*format != SourceFormat::Text || looks_like_utf8(s)) {
-    s.console.set_utf8_text(true);
-    terminal.set_utf8_input(true);
-  }
-
-  if (const std::string refusal = terminal.full_screen_refusal(); !refusal.empty()) {
-    s.console.speak(refusal);
-    s.console.line_end();
-    return kExitNotFound;
-  }
-  // A new user's directory is made only now, on a run that has a catalogue to show, so that a
-  // mistyped name makes nothing and the notice is heard on the screen it is meant for.
-  std::string settings_notice;
-  if (plan.make_user_directory()) {
-    if (const auto problem = make_user_config(s.fs, plan.user)) {
-      s.console.speak(*problem);
-      s.console.line_end();
-      s.console.speak(kNoConfiguration);
-      return show_usage(s.console, kExitNotFound);
-    }
-    settings_notice = "your settings are now in " + plan.location->directory;
-  }
-  post_first_notices(s, settings_notice);
-  terminal.begin_full_screen();
+  if (!begin_full_screen(s, terminal, plan)) return kExitNotFound;
   return run_command_loop(s);
 }
 

@@ -83,6 +83,38 @@ std::size_t utf8_safe_cut(std::string_view text, std::size_t bytes) {
   return cut;
 }
 
+namespace {
+
+char32_t code_point_at(std::string_view text, std::size_t pos, std::size_t length) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  char32_t cp = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i)
+    cp = (cp << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+  return cp;
+}
+
+}  // namespace
+
+std::string utf8_to_cp437(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t length = utf8_sequence_length(text, pos);
+    bool converted = false;
+    if (length > 1) {
+      const char32_t cp = code_point_at(text, pos, length);
+      for (int byte = 0x80; byte <= 0xFF && !converted; ++byte) {
+        if (cp437_code_point(static_cast<unsigned char>(byte)) != cp) continue;
+        out += static_cast<char>(byte);
+        converted = true;
+      }
+    }
+    if (!converted) out.append(text.substr(pos, length));
+    pos += length;
+  }
+  return out;
+}
+
 void append_utf16_as_utf8(const unsigned short* units, std::size_t count, std::string& out) {
   const auto put = [&out](char32_t code) {
     if (code < 0x80) {

@@ -13,6 +13,10 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t pos);
 bool is_multibyte_utf8(std::string_view text);
 // `text` itself when valid UTF-8, otherwise read as code page 437.
 std::string utf8_or_cp437(std::string_view text);
+// `text` in code page 437, for a search term typed as UTF-8 and looked for in a code page 437
+// catalogue: a character code page 437 shows at a byte above 0x7F becomes that byte; ASCII, a
+// character it has no byte for and bytes that are no UTF-8 stay as they are.
+std::string utf8_to_cp437(std::string_view text);
 // Start of the last character of a non-empty text (a whole UTF-8 sequence when valid).
 std::size_t utf8_last_char_start(std::string_view text);
 // Cuts `text` to at most `bytes` bytes without splitting a UTF-8 sequence.

@@ -67,19 +67,15 @@ TEST(StartUp, OneArgumentClearsTheScreenAndRefuses) {
   EXPECT_EQ((result.row(1) + result.row(2)).substr(0, 14 + kUsage[0].size()), "ARGUMENT Error" + kUsage[0]);
 }
 
+// (A directory is no missing catalogue: it opens the shelf, tests/session/shelf_test.cpp.)
 TEST(StartUp, MissingCatalogueIsNamedAsTyped) {
-  struct Case {
-    std::string source;
-    bool make_directory;
-  };
-  for (const Case& c : {Case{"nothere.txt", false}, Case{"\"quoted.txt\"", false}, Case{"adir", true}}) {
+  for (const std::string source : {"nothere.txt", "\"quoted.txt\""}) {
     TempDir dir;
     write_file(dir.file("qvl.cfg"), "[config] 1\r\n");
-    if (c.make_directory) fs::create_directory(dir.file(c.source));
-    const auto result = run_session({.dir = dir.path(), .args = {c.source, "out.txt"}});
-    EXPECT_EQ(result.exit_status, 1) << c.source;
-    EXPECT_EQ(result.spoken(), std::vector<std::string>{c.source + " not found"}) << c.source;
-    EXPECT_EQ(result.row(1), c.source + " not found");
+    const auto result = run_session({.dir = dir.path(), .args = {source, "out.txt"}});
+    EXPECT_EQ(result.exit_status, 1) << source;
+    EXPECT_EQ(result.spoken(), std::vector<std::string>{source + " not found"}) << source;
+    EXPECT_EQ(result.row(1), source + " not found");
   }
 }
 

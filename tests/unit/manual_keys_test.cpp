@@ -19,6 +19,8 @@
 #include "settings/list_editor.h"
 #include "settings/speech_options.h"
 #include "settings/template_editor.h"
+#include "shelf/results_screen.h"
+#include "shelf/shelf_screen.h"
 
 namespace {
 
@@ -118,6 +120,8 @@ TEST(ManualPage, KeySectionsListTheKeyTables) {
       {".Sh ENTRY SCREEN KEYS", action_items()},
       {".Ss End of file", table_items(qvl::end_of_file_keys())},
       {".Ss Search menu", table_items(qvl::search_menu_keys())},
+      {".Ss Shelf", table_items(qvl::shelf_keys())},
+      {".Ss Shelf search results", table_items(qvl::shelf_results_keys())},
       {".Ss Configuration editor", table_items(qvl::config_editor_keys())},
       {".Ss Speech options", table_items(qvl::speech_options_keys())},
       {".Ss List editors", table_items(qvl::list_editor_keys())},
@@ -202,7 +206,7 @@ HelpKeys keys_named(const std::string& line) {
 TEST(BundledHelp, KeyLinesNameEveryKeyOfTheEntryScreen) {
   const std::vector<std::string> other_screens = {
       "THE END OF FILE PROMPT", "THE SEARCH MENU", "THE HELP VIEWER", "SETTINGS",
-      "SPEECH OPTIONS",         "LIST EDITORS",    "TEMPLATE EDITOR"};
+      "SPEECH OPTIONS",         "LIST EDITORS",    "TEMPLATE EDITOR", "THE SHELF"};
   std::vector<std::string> names;
   std::vector<std::pair<std::string, std::string>> ranges;
   bool other_screen = false;
