@@ -12,7 +12,7 @@ shift || true
 SIZES=("$@")
 [[ ${#SIZES[@]} -gt 0 ]] || SIZES=(1 100 1000)
 SRC=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=${BUILD_DIR:-$SRC/build-release}
+BUILD=$(realpath -m "${BUILD_DIR:-$SRC/build-release}")  # the pane runs elsewhere
 for tool in tmux /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "real_memory.sh: $tool is missing" >&2; exit 1; }
 done

@@ -10,7 +10,7 @@ set -euo pipefail
 ENTERS=${1:-2000}
 RUNS=${2:-5}
 SRC=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=${BUILD_DIR:-$SRC/build-release}
+BUILD=$(realpath -m "${BUILD_DIR:-$SRC/build-release}")  # the pane runs elsewhere
 cmake -S "$SRC" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j4 --target qvl qvl_minimal_pager qvl_gen_catalog >/dev/null
 QVL=${QVL_BIN:-$BUILD/qvl}
