@@ -3,7 +3,9 @@
 # or SIGHUP, or that meets a fatal error (SIGABRT, as from abort()), gives the terminal back as it
 # found it: the same stty modes, the normal screen, the cursor visible, the keypad in its normal
 # mode. It dies of the signal, as the shell reports.
-# So does every other signal that ends a process by default (SIGUSR1, SIGALRM, SIGXFSZ ...).
+# So does every other signal that ends a process by default (SIGUSR1, SIGALRM, SIGXCPU ...),
+# but SIGXFSZ, which qvl ignores so that a write past the file size limit fails as a write and is
+# taken back: sent from elsewhere, it changes nothing.
 source "$(dirname "$0")/lib.sh"
 
 e2e_setup_samples tbt-comma.txt
@@ -25,7 +27,7 @@ e2e_wait_for "QVL-EXITED:0" >/dev/null
 normal_keypad="$(pane_flag keypad_flag) $(pane_flag keypad_cursor_flag)"
 tmux -S "$E2E_SOCK" kill-server
 
-for case in "INT 130" "TERM 143" "HUP 129" "ABRT 134" "USR1 138" "USR2 140" "ALRM 142" "XFSZ 153" "XCPU 152" \
+for case in "INT 130" "TERM 143" "HUP 129" "ABRT 134" "USR1 138" "USR2 140" "ALRM 142" "XCPU 152" \
   "VTALRM 154" "PROF 155" "SYS 159" "RTMIN $((128 + $(kill -l RTMIN)))"; do
   read -r signal status <<<"$case"
   e2e_start tbt-comma.txt out.txt
@@ -42,5 +44,16 @@ for case in "INT 130" "TERM 143" "HUP 129" "ABRT 134" "USR1 138" "USR2 140" "ALR
     test "$(pane_flag keypad_flag) $(pane_flag keypad_cursor_flag)" = "$normal_keypad"
   tmux -S "$E2E_SOCK" kill-server
 done
+
+e2e_start tbt-comma.txt out.txt
+e2e_check "SIGXFSZ: qvl shows its first entry" e2e_wait_for "RC 40101"
+pid=$(qvl_pid)
+e2e_check "SIGXFSZ: qvl's process found" test -n "$pid"
+[ -n "$pid" ] && kill -s XFSZ "$pid"
+e2e_keys Enter
+e2e_check "SIGXFSZ: qvl goes on and pages" e2e_wait_for "RC 40102"
+e2e_keys Escape
+e2e_check "SIGXFSZ: qvl then ends normally" e2e_wait_for "QVL-EXITED:0"
+tmux -S "$E2E_SOCK" kill-server
 
 e2e_finish
