@@ -10,8 +10,9 @@
 #   F4 number      qvl_search_file 1 'RC 98765432'     rg -c -F 'RC 98765432' (an entry added last)
 #   auto-search    qvl_auto_search_file, 1, 50, 200 and 500 terms none of which occurs
 #                                                      rg -c -i -F -e T1 ... -e T50, rg -f (500)
-# and over a generated 1 GB catalogue: PgUp at the last entry (qvl_back_move, its own median of
-# paired presses) and the peak resident size of a full scan (1 MB and 1 GB catalogues).
+# and over a generated 1 GB catalogue: the full scan against rg -c -F ' RC ' and wc -l, PgUp at the
+# last entry (qvl_back_move, its own median of paired presses) and the peak resident size of a
+# full scan (1 MB and 1 GB catalogues).
 # Needs ripgrep (Debian package ripgrep), GNU grep, coreutils and /usr/bin/time.
 # Usage: bench/compare_peers.sh [LAYOUT] [RUNS]; BUILD_DIR (default build-release).
 set -euo pipefail
@@ -82,6 +83,9 @@ echo "== 1 GB"
 rm -f "$catalogue"
 "$bin/qvl_gen_catalog" "$layout" 1000 200 "$work/large.txt"
 cat "$work/large.txt" >/dev/null
+paired "1 GB full scan vs rg -c -F ' RC '" "$bin/qvl_parse_file" "$work/large.txt" 200 --jump -- \
+  env LC_ALL=C rg -c -F ' RC ' "$work/large.txt"
+paired "1 GB full scan vs wc -l" "$bin/qvl_parse_file" "$work/large.txt" 200 --jump -- wc -l "$work/large.txt"
 "$bin/qvl_back_move" "$work/large.txt" "$runs"
 tail_ns=$(for ((i = 0; i < runs; i++)); do time_ns tail -n 20 "$work/large.txt"; done | median)
 awk -v t="$tail_ns" 'BEGIN { printf "tail -n 20 (whole process, median): %.1f ms\n", t / 1e6 }'

@@ -4,12 +4,13 @@
 # the characters of the texts that Enter speaks, and the CPU per Enter next to a minimal ncurses
 # pager (bench/minimal_pager.cpp). Runs qvl in an 80x25 tmux pane on a private socket.
 #   bash bench/screen_output.sh [ENTERS] [RUNS]
-# QVL_BIN=path measures another build of qvl (an older commit, say) against the same pager.
+# QVL_BIN=path measures another build of qvl (an older commit, say) against the same pager;
+# BUILD_DIR the Release build to use (default build-release).
 set -euo pipefail
 ENTERS=${1:-2000}
 RUNS=${2:-5}
 SRC=$(cd "$(dirname "$0")/.." && pwd)
-BUILD="$SRC/build-release"
+BUILD=$(realpath -m "${BUILD_DIR:-$SRC/build-release}")  # the pane runs elsewhere
 cmake -S "$SRC" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j4 --target qvl qvl_minimal_pager qvl_gen_catalog >/dev/null
 QVL=${QVL_BIN:-$BUILD/qvl}
@@ -60,15 +61,21 @@ bytes=$(wc -c <"$WORK/enter.bytes")
 characters=$(tr -d '\n' <"$WORK/enter.spoken" | wc -m)
 whole=0
 texts=0
+missing=()
 while IFS= read -r text; do
   texts=$((texts + 1))
-  if grep -qF -- "$text" "$WORK/enter.bytes"; then whole=$((whole + 1)); fi
+  if grep -qF -- "$text" "$WORK/enter.bytes"; then
+    whole=$((whole + 1))
+  else
+    missing+=("$text")
+  fi
 done <"$WORK/enter.spoken"
 status_resent=no
 grep -qF "M1 M2 M3 M4" "$WORK/enter.bytes" && status_resent=yes
 echo "Enter within a heading: $bytes bytes for $characters characters of $texts spoken texts" \
   "($(awk -v b="$bytes" -v c="$characters" 'BEGIN{printf "%.2f", b / c}') bytes per character)"
 echo "  spoken texts found whole in the stream: $whole of $texts; status line re-sent: $status_resent"
+for text in "${missing[@]}"; do echo "  not in the stream whole: \"$text\""; done
 
 # 2. CPU per Enter over a generated catalogue, qvl (no speech channel) and the minimal pager
 # alternately; the median of the runs' ratios.

@@ -12,6 +12,7 @@ extern char** environ;
 
 int main(int argc, char** argv) {
   qvl::ignore_broken_pipes();
+  qvl::ignore_file_size_limit();
   const qvl::Environment env = qvl::environment_from_process(argc, argv, environ);
   qvl::SystemClock clock;
   qvl::SpeechChoice speech = qvl::make_speech_channel(env.get("QVL_SPEECH").value_or(""), clock);

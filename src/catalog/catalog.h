@@ -62,8 +62,16 @@ class NoCandidates final : public CandidateFinder {
 class CandidateCursor {
  public:
   explicit CandidateCursor(const CandidateFinder& finder) : finder_(finder) {}
-  // Whether [first, last), which lies in the reader's current block, holds a candidate.
-  bool any_in(const char* first, const char* last, const LineReader& reader);
+  // Whether [first, last), which lies in the reader's current block, holds a candidate. The finder
+  // looks on to the block's end once, and later questions about the same block are answered from
+  // where it stopped, so each byte is looked at once.
+  bool any_in(const char* first, const char* last, const LineReader& reader) {
+    if (block_ != reader.refills() || next_ < first) {
+      next_ = finder_.first_candidate(first, reader.block_end());
+      block_ = reader.refills();
+    }
+    return next_ < last;
+  }
   // Whether one of the paragraph's lines holds a candidate, asked of each line on its own: the
   // finders look for what one line must hold, so that a paragraph kept in its own copy (it
   // crossed a block end) need not be extracted to be passed over.
@@ -88,6 +96,24 @@ struct ParagraphHold final : ViewKeeper {
   ParagraphLines& being_read() { return slots[static_cast<std::size_t>(reading)]; }
   ParagraphLines& passed_over() { return slots[static_cast<std::size_t>(reading ^ 1)]; }
   void views_expiring() override;
+  // No entry is passed over any more: its slot lets its views go, so that none is left pointing
+  // into bytes the reader overwrites (a slot held unsplit would be split from them).
+  void drop_passed_over() {
+    entry_passed_over = false;
+    passed_over().start();
+  }
+  // The paragraph just read is the entry passed over now; the one passed over before lets its
+  // views go, as the slot the next paragraph is read into.
+  void pass_over_being_read() {
+    passed_over().start();
+    entry_passed_over = true;
+    reading ^= 1;
+  }
+  // The reader went back or elsewhere (a rewind, a seek): both slots let their views go.
+  void forget() {
+    drop_passed_over();
+    being_read().start();
+  }
 };
 
 struct CatalogState {
@@ -180,6 +206,10 @@ void parse_next_entry(CatalogState& catalog, const Config& config);
 // entry (collect_entry and the catalogue's end settle it too). At the end of the catalogue
 // throws CatalogEnd with catalog.entry settled.
 bool skim_next_entry(CatalogState& catalog, const Config& config, CandidateCursor& candidates);
+// skim_next_entry run on over up to `most` entries (at least 1): it stops at the first entry it
+// extracts (true) or after passing over the `most`-th (false), so a long move need not return
+// to its driver for every entry it passes over.
+bool skim_entries(CatalogState& catalog, const Config& config, CandidateCursor& candidates, long long most);
 // Extracts the entry skim_next_entry passed over last into catalog.entry, if there is one.
 void settle_passed_over_entry(CatalogState& catalog, const Config& config);
 
@@ -194,6 +224,9 @@ bool fill_fields(Entry& paragraph, const CatalogState& catalog, const Config& co
 // Whether a paragraph is an entry, as extraction decides it under the catalogue's entry rules,
 // from its first three lines joined (in `joined`, a buffer the caller keeps).
 bool is_entry(const ParagraphLines& paragraph, const CatalogState& catalog, std::string& joined);
+// Whether the record marker stands inside `line` (one trimmed line), which makes its paragraph an
+// entry under the RecordMarker rules when the line is among its first three.
+bool line_holds_marker(std::string_view line, std::string_view marker);
 
 // Records where the read is (a line start between paragraphs, `offset`) as a checkpoint. The
 // forward steps call it when the checkpoints say one is due.

@@ -200,7 +200,7 @@ bool begin_catalog_header(CatalogState& catalog) {
   LineReader& reader = *catalog.reader;
   reader.rewind();
   reader.reset_lines_seen();
-  catalog.hold.entry_passed_over = false;  // its views went with the rewind
+  catalog.hold.forget();  // its views went with the rewind
   catalog.entry_number = 0;
   catalog.headings_met = 0;
   catalog.checkpoints.read_started();

@@ -1,8 +1,10 @@
-#include "catalog/catalog.h"
-
 #include <algorithm>
+#include <climits>
 #include <stdexcept>
 #include <string_view>
+
+#include "catalog/catalog.h"
+#include "catalog/paragraph_scan.h"
 
 namespace qvl {
 namespace {
@@ -149,6 +151,14 @@ bool classify(CatalogState& catalog, ParagraphLines& paragraph, Place place) {
                                      : classify_cassette_line(catalog, paragraph, place);
 }
 
+// Takes a heading or category line out of a paragraph just read, as every forward step does.
+void classify_paragraph(CatalogState& catalog, ParagraphLines& paragraph) {
+  if (paragraph.line_count > 0 && !classify(catalog, paragraph, Place::FirstLine) &&
+      paragraph.line_count > 1) {
+    classify(catalog, paragraph, Place::LastLine);
+  }
+}
+
 // Reads the next paragraph and takes a heading or category line out of it, as every forward
 // step does. Returns the paragraph, which may be empty.
 ParagraphLines& read_and_classify(CatalogState& catalog, const Config& config) {
@@ -160,10 +170,7 @@ ParagraphLines& read_and_classify(CatalogState& catalog, const Config& config) {
   }
   ParagraphLines& paragraph = catalog.hold.being_read();
   read_paragraph(catalog, paragraph);
-  if (paragraph.line_count > 0 && !classify(catalog, paragraph, Place::FirstLine) &&
-      paragraph.line_count > 1) {
-    classify(catalog, paragraph, Place::LastLine);
-  }
+  classify_paragraph(catalog, paragraph);
   return paragraph;
 }
 
@@ -175,17 +182,27 @@ bool may_hold_candidate(const CatalogState& catalog, const ParagraphLines& parag
   return candidates.any_in(paragraph.raw_begin, paragraph.raw_end, *catalog.reader);
 }
 
-}  // namespace
-
-bool CandidateCursor::any_in(const char* first, const char* last, const LineReader& reader) {
-  // The finder looks on to the block's end once, and later questions about the same block are
-  // answered from where it stopped, so each byte is looked at once.
-  if (block_ != reader.refills() || next_ < first) {
-    next_ = finder_.first_candidate(first, reader.block_end());
-    block_ = reader.refills();
+// The rest of a skim's paragraph once it is classified.
+SkimmedParagraph skim_classified_paragraph(CatalogState& catalog, const Config& config,
+                                           CandidateCursor& candidates) {
+  ParagraphHold& hold = catalog.hold;
+  const ParagraphLines& lines = hold.being_read();
+  if (lines.line_count <= 1) return SkimmedParagraph::NoEntry;
+  if (may_hold_candidate(catalog, lines, candidates)) {
+    copy_lines(lines, catalog.paragraph);
+    if (!extract_fields_of(catalog.paragraph, catalog, config)) return SkimmedParagraph::NoEntry;
+    adopt_as_entry(catalog.entry, catalog.paragraph);
+    hold.drop_passed_over();
+    return SkimmedParagraph::EntryExtracted;
   }
-  return next_ < last;
+  if (!is_entry(lines, catalog, hold.joined)) return SkimmedParagraph::NoEntry;
+  ++catalog.entry_number;
+  catalog.entry_parsed = 1;
+  hold.pass_over_being_read();
+  return SkimmedParagraph::EntryPassedOver;
 }
+
+}  // namespace
 
 bool CandidateCursor::any_in_lines(const ParagraphLines& paragraph) const {
   for (int i = 1; i <= paragraph.line_count; ++i) {
@@ -218,28 +235,49 @@ void parse_next_entry(CatalogState& catalog, const Config& config) {
   while (catalog.entry_parsed == 0) collect_entry(catalog, config);
 }
 
+SkimmedParagraph skim_paragraph_by_lines(CatalogState& catalog, const Config& config,
+                                         CandidateCursor& candidates) {
+  read_and_classify(catalog, config);
+  return skim_classified_paragraph(catalog, config, candidates);
+}
+
+SkimmedParagraph skim_held_paragraph(CatalogState& catalog, const Config& config,
+                                     CandidateCursor& candidates) {
+  classify_paragraph(catalog, catalog.hold.being_read());
+  return skim_classified_paragraph(catalog, config, candidates);
+}
+
 bool skim_next_entry(CatalogState& catalog, const Config& config, CandidateCursor& candidates) {
+  return skim_entries(catalog, config, candidates, 1);
+}
+
+bool skim_entries(CatalogState& catalog, const Config& config, CandidateCursor& candidates, long long most) {
   if (!catalog.reader) throw std::logic_error("skim_next_entry: no catalogue file is open");
-  ParagraphHold& hold = catalog.hold;
   catalog.entry_parsed = 0;
   catalog.entry_shown_raw = false;
+  const long long last_entry = catalog.entry_number + std::max(most, 1LL);
   try {
     for (;;) {
-      const ParagraphLines& lines = read_and_classify(catalog, config);
-      if (lines.line_count <= 1) continue;
-      if (may_hold_candidate(catalog, lines, candidates)) {
-        copy_lines(lines, catalog.paragraph);
-        if (!extract_fields_of(catalog.paragraph, catalog, config)) continue;
-        adopt_as_entry(catalog.entry, catalog.paragraph);
-        hold.entry_passed_over = false;
-        return true;
+      // Most paragraphs are passed on the block's masks; one the scan cannot decide is read line
+      // by line, and the scan goes on after it.
+      switch (scan_paragraphs(catalog, config, candidates, {LONG_MAX, last_entry - catalog.entry_number})) {
+        case ScanEnd::EntryPassedOver:
+          return false;
+        case ScanEnd::EntryExtracted:
+          return true;
+        case ScanEnd::Undecided:
+        case ScanEnd::Enough:
+          break;
       }
-      if (!is_entry(lines, catalog, hold.joined)) continue;
-      ++catalog.entry_number;
-      catalog.entry_parsed = 1;
-      hold.entry_passed_over = true;
-      hold.reading ^= 1;
-      return false;
+      switch (skim_paragraph_by_lines(catalog, config, candidates)) {
+        case SkimmedParagraph::NoEntry:
+          break;
+        case SkimmedParagraph::EntryPassedOver:
+          if (catalog.entry_number == last_entry) return false;
+          break;
+        case SkimmedParagraph::EntryExtracted:
+          return true;
+      }
     }
   } catch (const CatalogEnd&) {
     settle_passed_over_entry(catalog, config);
@@ -251,8 +289,9 @@ bool skim_next_entry(CatalogState& catalog, const Config& config, CandidateCurso
 void settle_passed_over_entry(CatalogState& catalog, const Config& config) {
   ParagraphHold& hold = catalog.hold;
   if (!hold.entry_passed_over) return;
-  hold.entry_passed_over = false;
+  hold.passed_over().split_lines();
   copy_lines(hold.passed_over(), catalog.paragraph);
+  hold.drop_passed_over();
   // An entry: it was counted when it was passed over.
   fill_fields(catalog.paragraph, catalog, config);
   adopt_as_entry(catalog.entry, catalog.paragraph);

@@ -131,27 +131,24 @@ std::size_t find_marker(std::string_view text, std::string_view marker, std::siz
 }
 
 // Whether the marker occurs anywhere in `text`. Looked for from the end, 16 places at a time:
-// in a number line the marker stands near the end.
+// in a number line the marker stands near the end. A marker of four bytes (both of them are) is
+// compared whole at all 16 places at once.
 bool holds_marker(std::string_view text, std::string_view marker) {
-  const std::size_t anchor = marker.find_first_not_of(' ');
 #if defined(__SSE2__)
-  if (anchor != std::string_view::npos && anchor + 1 < marker.size() &&
-      text.size() >= marker.size() + 15) {
-    const __m128i anchor_byte = _mm_set1_epi8(marker[anchor]);
-    const __m128i next_byte = _mm_set1_epi8(marker[anchor + 1]);
+  if (marker.size() == 4 && text.size() >= marker.size() + 15) {
+    const auto byte_of = [&marker](std::size_t i) { return _mm_set1_epi8(marker[i]); };
+    const __m128i first = byte_of(0), second = byte_of(1), third = byte_of(2), fourth = byte_of(3);
     const std::size_t last_start = text.size() - marker.size();
     // Looks at places [at, at + 15]; the last look may overlap the first one.
     for (std::size_t end = last_start + 1; end > 0;) {
       const std::size_t at = end >= 16 ? end - 16 : 0;
-      const char* const anchors = text.data() + at + anchor;
-      const __m128i pairs = _mm_and_si128(
-          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(anchors)), anchor_byte),
-          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(anchors + 1)),
-                         next_byte));
-      for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(pairs)); mask != 0;
-           mask &= mask - 1) {
-        if (occurs_at(text, at + static_cast<std::size_t>(__builtin_ctz(mask)), marker)) return true;
-      }
+      const auto load = [&text, at](std::size_t i) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at + i));
+      };
+      const __m128i whole =
+          _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(load(0), first), _mm_cmpeq_epi8(load(1), second)),
+                        _mm_and_si128(_mm_cmpeq_epi8(load(2), third), _mm_cmpeq_epi8(load(3), fourth)));
+      if (_mm_movemask_epi8(whole) != 0) return true;
       end = at;
     }
     return false;
@@ -428,6 +425,8 @@ bool is_entry(const ParagraphLines& paragraph, const CatalogState& catalog, std:
   }
   return find_entry_number(line_at, catalog, joined).line != 0;
 }
+
+bool line_holds_marker(std::string_view line, std::string_view marker) { return holds_marker(line, marker); }
 
 bool fill_fields(Entry& entry, const CatalogState& catalog, const Config& config) {
   entry.field(field::kPrequel).clear();

@@ -378,17 +378,8 @@ bool HeadingMatcher::equal_to_upper(std::string_view line, std::string_view uppe
   return true;
 }
 
-std::size_t HeadingMatcher::shape_of(std::string_view text) {
-  if (text.empty()) return 0;
-  const auto first = kUpper[static_cast<unsigned char>(text.front())];
-  const auto last = kUpper[static_cast<unsigned char>(text.back())];
-  return (text.size() * 0x9E37u + first * 0x2D1u + last * 0x61u) % kShapeBits;
-}
-
 int HeadingMatcher::topic_item(std::string_view line) const {
-  if (line.size() > longest_topic_item_) return 0;
-  const std::size_t shape = shape_of(line);
-  if ((topic_item_shapes_[shape / 64] & (std::uint64_t{1} << (shape % 64))) == 0) return 0;
+  if (!may_be_topic_item(line)) return 0;
   const auto found = first_item_by_upper_text_.find(upper(line));
   return found == first_item_by_upper_text_.end() ? 0 : found->second;
 }

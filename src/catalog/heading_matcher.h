@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "store/config.h"
+#include "text/cp437.h"
 
 namespace qvl {
 
@@ -83,6 +84,13 @@ class HeadingMatcher {
   // Number (from 1) of the first heading list item equal to `line` ignoring case, items 1 to 5
   // counted even when missing (as empty texts); 0 when none is.
   int topic_item(std::string_view line) const;
+  // False when `line` is surely no topic item (by its length, first and last byte); true when
+  // it may be one, which topic_item then tells.
+  bool may_be_topic_item(std::string_view line) const {
+    if (line.size() > longest_topic_item_) return false;
+    const std::size_t shape = shape_of(line);
+    return (topic_item_shapes_[shape / 64] & (std::uint64_t{1} << (shape % 64))) != 0;
+  }
   // Whether `line` equals heading item 1 or 2 ignoring case.
   bool is_cassette_heading(std::string_view line) const;
   // Whether `line` occurs anywhere inside the subtitle text, ignoring case.
@@ -112,7 +120,14 @@ class HeadingMatcher {
   // A bit for the length and the upper-cased first and last byte of every topic item: most lines
   // that are not an item are turned away by it before they are upper-cased and hashed.
   static constexpr std::size_t kShapeBits = 1u << 14;
-  static std::size_t shape_of(std::string_view text);
+  std::size_t shape_of(std::string_view text) const {
+    if (text.empty()) return 0;
+    const auto first = static_cast<unsigned char>((*upper_case_)[static_cast<unsigned char>(text.front())]);
+    const auto last = static_cast<unsigned char>((*upper_case_)[static_cast<unsigned char>(text.back())]);
+    return (text.size() * 0x9E37u + first * 0x2D1u + last * 0x61u) % kShapeBits;
+  }
+  // A pointer, not a reference, so that a catalogue's state can be assigned afresh (the shelf).
+  const std::array<char, 256>* upper_case_ = &text::upper_table();
   std::array<std::uint64_t, kShapeBits / 64> topic_item_shapes_{};
   std::string upper_cassette_headings_[kCassetteHeadingItems];
   SubstringIndex subtitle_index_;

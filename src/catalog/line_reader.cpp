@@ -55,6 +55,7 @@ static bool line_ends_of_block_sse2(const char* block, std::uint64_t* bits, std:
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QVL_AVX2_PASSES 1
 // Two 32-byte looks a window.
 __attribute__((target("avx2"))) static bool line_ends_of_block_avx2(const char* block,
                                                                     std::uint64_t* bits,
@@ -77,17 +78,150 @@ __attribute__((target("avx2"))) static bool line_ends_of_block_avx2(const char* 
   }
   return !_mm256_testz_si256(ctrl_z_seen, ctrl_z_seen);
 }
-
-static LineEndsOfBlock choose_line_ends_of_block() {
-  __builtin_cpu_init();  // this runs among the static initialisers
-  return __builtin_cpu_supports("avx2") ? line_ends_of_block_avx2 : line_ends_of_block_sse2;
-}
-static const LineEndsOfBlock kLineEndsOfBlock = choose_line_ends_of_block();
-#else
-static const LineEndsOfBlock kLineEndsOfBlock = line_ends_of_block_sse2;
 #endif
 
 namespace {
+
+// Where the scan masks of a block go (LineReader::ScanView says what they hold), beside the line
+// ends of the line by line reading.
+struct ScanMasks {
+  std::uint64_t* line_ends;
+  std::uint64_t* lf;
+  std::uint64_t* stops;
+  std::uint32_t* lf_before;
+  std::uint64_t* stop_windows;
+};
+
+// The summary of the stops, gathered in a register and stored 64 windows at a time (a store to
+// the same word every window would make each window wait for the one before).
+class StopWindows {
+ public:
+  explicit StopWindows(const ScanMasks& masks) : summary_(masks.stop_windows) {}
+  ~StopWindows() { summary_[word_] = bits_; }
+  void add(std::size_t window, std::uint64_t stops) {
+    if (window / 64 != word_) {
+      summary_[word_] = bits_;
+      word_ = window / 64;
+      bits_ = 0;
+    }
+    bits_ |= std::uint64_t{stops != 0} << (window % 64);
+  }
+
+ private:
+  std::uint64_t* summary_;
+  std::size_t word_ = 0;
+  std::uint64_t bits_ = 0;
+};
+
+void mark_stop_window(const ScanMasks& masks, std::size_t window) {
+  const std::uint64_t bit = std::uint64_t{1} << (window % 64);
+  if (masks.stops[window] != 0) {
+    masks.stop_windows[window / 64] |= bit;
+  } else {
+    masks.stop_windows[window / 64] &= ~bit;
+  }
+}
+
+// A stop's test of the byte after an LF: 0x23 ('#') or below.
+constexpr unsigned char kHighestStopByte = '#';
+
+// The scan masks of `windows` runs of 64 bytes, in plain C++, eight bytes at a time: each test
+// leaves 0x80 in the bytes that pass it, and the eight 0x80 bits become eight mask bits by one
+// multiplication (its partial products fall on distinct bits, so nothing carries). Returns
+// whether a Ctrl-Z may stand in the bytes looked at.
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Fu;
+constexpr std::uint64_t kHighs = 0x8080808080808080u;
+
+std::uint64_t word_at(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+// 0x80 in every byte of `word` that is zero.
+std::uint64_t zero_bytes(std::uint64_t word) { return ~(((word & kLows) + kLows) | word | kLows); }
+std::uint64_t bytes_equal(std::uint64_t word, char byte) {
+  return zero_bytes(word ^ (kOnes * static_cast<unsigned char>(byte)));
+}
+// 0x80 in every byte of `word` that is `highest` (below 0x80) or lower.
+std::uint64_t bytes_at_most(std::uint64_t word, unsigned char highest) {
+  return ~(((word & kLows) + kOnes * (0x7F - highest)) | word) & kHighs;
+}
+std::uint64_t eight_bits(std::uint64_t highs) { return ((highs >> 7) * 0x0102040810204080u) >> 56; }
+
+bool scan_masks_plain(const char* block, const ScanMasks& masks, std::size_t windows) {
+  StopWindows stop_windows(masks);
+  std::uint32_t lf_before = 0;
+  bool ctrl_z_seen = false;
+  for (std::size_t window = 0; window < windows; ++window) {
+    std::uint64_t lf = 0;
+    std::uint64_t cr = 0;
+    std::uint64_t stops = 0;
+    for (std::size_t part = 0; part < 8; ++part) {
+      const char* const at = block + 64 * window + 8 * part;
+      const std::uint64_t here = word_at(at);
+      const std::uint64_t next = word_at(at + 1);
+      const std::uint64_t lf_here = bytes_equal(here, '\n');
+      const std::uint64_t cr_here = bytes_equal(here, '\r');
+      const std::uint64_t stop_here =
+          (lf_here & bytes_at_most(next, kHighestStopByte)) | (cr_here & ~bytes_equal(next, '\n'));
+      ctrl_z_seen |= bytes_equal(here, kCtrlZ) != 0;
+      lf |= eight_bits(lf_here) << (8 * part);
+      cr |= eight_bits(cr_here) << (8 * part);
+      stops |= eight_bits(stop_here) << (8 * part);
+    }
+    masks.line_ends[window] = lf | cr;
+    masks.lf[window] = lf;
+    masks.stops[window] = stops;
+    stop_windows.add(window, stops);
+    masks.lf_before[window] = lf_before;
+    lf_before += static_cast<std::uint32_t>(__builtin_popcountll(lf));
+  }
+  return ctrl_z_seen;
+}
+
+#if defined(QVL_AVX2_PASSES)
+// Two 32-byte looks a window, each with the 32 bytes one place on for the stops.
+__attribute__((target("avx2,popcnt"))) bool scan_masks_avx2(const char* block, const ScanMasks& masks,
+                                                            std::size_t windows) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i ctrl_z = _mm256_set1_epi8(kCtrlZ);
+  const __m256i highest_stop = _mm256_set1_epi8(static_cast<char>(kHighestStopByte));
+  __m256i ctrl_z_seen = _mm256_setzero_si256();
+  StopWindows stop_windows(masks);
+  std::uint32_t lf_before = 0;
+  for (std::size_t window = 0; window < windows; ++window) {
+    std::uint64_t lf_bits = 0;
+    std::uint64_t line_end_bits = 0;
+    std::uint64_t stop_bits = 0;
+    for (int half = 0; half < 2; ++half) {
+      const char* const at = block + 64 * window + 32 * half;
+      const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+      const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+      const __m256i lf_here = _mm256_cmpeq_epi8(here, lf);
+      const __m256i cr_here = _mm256_cmpeq_epi8(here, cr);
+      const __m256i next_low = _mm256_cmpeq_epi8(_mm256_min_epu8(next, highest_stop), next);
+      const __m256i stops = _mm256_or_si256(_mm256_and_si256(lf_here, next_low),
+                                            _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), cr_here));
+      ctrl_z_seen = _mm256_or_si256(ctrl_z_seen, _mm256_cmpeq_epi8(here, ctrl_z));
+      const int shift = 32 * half;
+      lf_bits |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(lf_here))} << shift;
+      line_end_bits |=
+          std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(lf_here, cr_here)))}
+          << shift;
+      stop_bits |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(stops))} << shift;
+    }
+    masks.line_ends[window] = line_end_bits;
+    masks.lf[window] = lf_bits;
+    masks.stops[window] = stop_bits;
+    stop_windows.add(window, stop_bits);
+    masks.lf_before[window] = lf_before;
+    lf_before += static_cast<std::uint32_t>(__builtin_popcountll(lf_bits));
+  }
+  return !_mm256_testz_si256(ctrl_z_seen, ctrl_z_seen);
+}
+#endif
 
 const char* find_lf(const char* first, const char* last) {
   if (first == last) return last;
@@ -109,13 +243,20 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-// The window of line end bits reads up to 63 bytes past the block's data.
-constexpr std::size_t kWindowPadding = 64;
+// The passes read up to 64 bytes past the block's data: a window of 64 bytes from the one the
+// data ends in, and the scan masks' look at the byte after each.
+constexpr std::size_t kWindowPadding = 128;
+constexpr std::size_t kWindows = LineReader::kBlockSize / 64 + 1;
 
-LineReader::LineReader(std::unique_ptr<InputFile> file)
+LineReader::LineReader(std::unique_ptr<InputFile> file, VectorLevel level)
     : file_(std::move(file)),
       block_(std::make_unique<char[]>(kBlockSize + kWindowPadding)),
-      line_end_bits_(std::make_unique<std::uint64_t[]>(kBlockSize / 64 + 1)) {
+      line_end_bits_(std::make_unique<std::uint64_t[]>(kWindows)),
+      lf_bits_(std::make_unique<std::uint64_t[]>(kWindows)),
+      stop_bits_(std::make_unique<std::uint64_t[]>(kWindows)),
+      lf_before_(std::make_unique<std::uint32_t[]>(kWindows)),
+      stop_windows_(std::make_unique<std::uint64_t[]>(kWindows / 64 + 1)),
+      level_(level) {
   spanning_line_.reserve(kMaxKeptLineBytes);
 }
 
@@ -140,6 +281,7 @@ std::optional<std::string_view> LineReader::next_view_ending_by(std::uint64_t en
 void LineReader::rewind() {
   ++refills_;
   window_at_ = kNoWindow;
+  scan_masks_made_ = false;
   std::error_code error;
   no_more_reads_ = !file_->rewind(error);
   begin_ = end_ = 0;
@@ -154,6 +296,7 @@ bool LineReader::seek(std::uint64_t offset, long long lines_seen) {
   if (!file_->seek(offset, error)) return false;
   ++refills_;
   window_at_ = kNoWindow;
+  scan_masks_made_ = false;
   no_more_reads_ = false;
   begin_ = end_ = 0;
   block_offset_ = read_offset_ = offset;
@@ -165,8 +308,26 @@ bool LineReader::seek(std::uint64_t offset, long long lines_seen) {
 }
 
 std::size_t LineReader::bytes_held() const {
-  return kBlockSize + (kBlockSize / 64 + 1) * sizeof(std::uint64_t) + spanning_line_.capacity() +
-         line_.capacity();
+  return kBlockSize + kWindowPadding + kWindows * (3 * sizeof(std::uint64_t) + sizeof(std::uint32_t)) +
+         (kWindows / 64 + 1) * sizeof(std::uint64_t) + spanning_line_.capacity() + line_.capacity();
+}
+
+std::optional<LineReader::ScanView> LineReader::scan_view() {
+  if (spanning_) return std::nullopt;
+  scan_masks_wanted_ = true;
+  if (!scan_masks_made_) {
+    find_scan_masks();
+    seal_scan_masks();
+  }
+  return ScanView{block_.get(),
+                  begin_,
+                  end_,
+                  block_offset_,
+                  line_end_bits_.get(),
+                  lf_bits_.get(),
+                  stop_bits_.get(),
+                  lf_before_.get(),
+                  stop_windows_.get()};
 }
 
 const char* LineReader::find_line_break(const char* first, const char* last) {
@@ -192,7 +353,42 @@ void LineReader::move_window(std::size_t at) {
 }
 
 bool LineReader::find_line_ends() {
-  return kLineEndsOfBlock(block_.get(), line_end_bits_.get(), end_ / 64 + 1);
+  if (scan_masks_wanted_) return find_scan_masks();
+  scan_masks_made_ = false;
+#if defined(QVL_AVX2_PASSES)
+  if (level_ == VectorLevel::Avx2) {
+    return line_ends_of_block_avx2(block_.get(), line_end_bits_.get(), end_ / 64 + 1);
+  }
+#endif
+  return line_ends_of_block_sse2(block_.get(), line_end_bits_.get(), end_ / 64 + 1);
+}
+
+bool LineReader::find_scan_masks() {
+  scan_masks_made_ = true;
+  const ScanMasks masks{line_end_bits_.get(), lf_bits_.get(), stop_bits_.get(), lf_before_.get(),
+                        stop_windows_.get()};
+#if defined(QVL_AVX2_PASSES)
+  if (level_ == VectorLevel::Avx2) return scan_masks_avx2(block_.get(), masks, end_ / 64 + 1);
+#endif
+  return scan_masks_plain(block_.get(), masks, end_ / 64 + 1);
+}
+
+void LineReader::seal_scan_masks() {
+  const std::size_t window = end_ / 64;
+  const std::uint64_t kept = (std::uint64_t{1} << (end_ % 64)) - 1;
+  lf_bits_[window] &= kept;
+  stop_bits_[window] &= kept;
+  if (end_ == 0) return;
+  // What follows the data's last byte is not read yet: a CR or LF there is left to the line by
+  // line reading, which reads on.
+  const char last = block_[end_ - 1];
+  if (last == '\n' || last == '\r') {
+    stop_bits_[(end_ - 1) / 64] |= std::uint64_t{1} << ((end_ - 1) % 64);
+  }
+  const ScanMasks masks{line_end_bits_.get(), lf_bits_.get(), stop_bits_.get(), lf_before_.get(),
+                        stop_windows_.get()};
+  mark_stop_window(masks, window);
+  mark_stop_window(masks, (end_ - 1) / 64);
 }
 
 std::string_view LineReader::read_line() {
@@ -256,6 +452,7 @@ bool LineReader::refill() {
   warn_keeper();
   ++refills_;
   window_at_ = kNoWindow;
+  scan_masks_made_ = false;
   begin_ = end_ = 0;
   block_offset_ = read_offset_;
   if (no_more_reads_) return false;
@@ -275,6 +472,7 @@ bool LineReader::refill() {
       no_more_reads_ = true;
     }
   }
+  if (scan_masks_made_) seal_scan_masks();
   return end_ != 0;
 }
 

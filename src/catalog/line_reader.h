@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalog/vector_level.h"
 #include "seams/filesystem.h"
 
 namespace qvl {
@@ -32,7 +33,7 @@ class LineReader {
   static constexpr std::size_t kBlockSize = 1 << 16;
   static constexpr std::size_t kMaxKeptLineBytes = 1 << 16;
 
-  explicit LineReader(std::unique_ptr<InputFile> file);
+  explicit LineReader(std::unique_ptr<InputFile> file, VectorLevel level = processor_vector_level());
 
   // The next line; when `skip_blank`, blank lines are read (and counted) but not delivered.
   // Throws CatalogEnd at the end of the file (a read error counts as the end). The text stays
@@ -87,9 +88,47 @@ class LineReader {
   long long lines_seen() const { return lines_seen_; }
   void reset_lines_seen() { lines_seen_ = 0; }
 
-  // Bytes the reader holds for buffering, whatever the file: the block plus the kept part of a
-  // line that crosses a block end, plus the copy next() hands out.
+  // Bytes the reader holds for buffering, whatever the file: the block and its masks plus the
+  // kept part of a line that crosses a block end, plus the copy next() hands out.
   std::size_t bytes_held() const;
+
+  // The block as the paragraph scan (catalog/paragraph_scan) reads it: the unread bytes
+  // [begin, end) of `bytes` (which lie at file offset `offset`), with masks that tell the scan
+  // where lines and paragraphs end without it reading the bytes. Each mask has one entry per 64
+  // bytes of the block up to and with the one `end` falls in, bit i of entry k standing for byte
+  // 64 k + i; the bits of bytes at or past `end` are clear.
+  //   line_ends: the byte is a CR or an LF (the line by line reading's own mask; its bits past
+  //     `end` are not cleared).
+  //   lf: the byte is an LF.
+  //   stops: the byte is an LF followed by a byte of 0x23 ('#') or below (a blank line, a line
+  //     that begins with a space or '#', or a line the scan leaves to the line by line reading:
+  //     a tab, a control byte, '!' or '"' first), a CR that no LF follows, or a CR or LF that
+  //     ends the data (what follows it is not read yet).
+  //   lf_before: entry k the number of LFs in bytes 0 to 64 k - 1.
+  //   stop_windows: bit w set when entry w of `stops` has a bit set (stops are sparse: about
+  //     one a paragraph).
+  struct ScanView {
+    const char* bytes;
+    std::size_t begin;
+    std::size_t end;
+    std::uint64_t offset;
+    const std::uint64_t* line_ends;
+    const std::uint64_t* lf;
+    const std::uint64_t* stops;
+    const std::uint32_t* lf_before;
+    const std::uint64_t* stop_windows;
+  };
+  // The view of the current block, its masks made now if the block has none yet (after that,
+  // every block the reader reads gets them in the pass that finds its line ends); nothing while
+  // a line that crosses a block end is being read.
+  std::optional<ScanView> scan_view();
+  // Moves the read on to `at`, a line start in the current block at or after where it is (and
+  // at most end), with the `lines` lines before it (as the scan counted them on the masks).
+  void pass_to(std::size_t at, long long lines) {
+    begin_ = at;
+    lines_seen_ += lines;
+  }
+  VectorLevel vector_level() const { return level_; }
 
  private:
   // One line through read_lines().
@@ -113,8 +152,21 @@ class LineReader {
   // block up to and with the one end_ falls in (bytes past end_ may show), found right after the
   // refill in one pass while the bytes are fresh in the cache.
   std::unique_ptr<std::uint64_t[]> line_end_bits_;
-  // Fills line_end_bits_ for the data up to end_; returns whether a Ctrl-Z may stand there.
+  // Fills line_end_bits_ (and, when the paragraph scan asked for them, the scan masks) for the
+  // data up to end_; returns whether a Ctrl-Z may stand there.
   bool find_line_ends();
+  // Makes the scan masks of the block's data; after the data was cut at a Ctrl-Z (`cut`), the
+  // masks' bits at and past end_ are cleared and the last byte's stop set.
+  bool find_scan_masks();
+  void seal_scan_masks();
+  // The scan masks: LFs, stops and LF counts, as ScanView tells them.
+  std::unique_ptr<std::uint64_t[]> lf_bits_;
+  std::unique_ptr<std::uint64_t[]> stop_bits_;
+  std::unique_ptr<std::uint32_t[]> lf_before_;
+  std::unique_ptr<std::uint64_t[]> stop_windows_;
+  bool scan_masks_made_ = false;    // for the current block
+  bool scan_masks_wanted_ = false;  // make them with every block from now on
+  VectorLevel level_;
   // The entry of line_end_bits_ for the 64 bytes from block_[window_at_], so that the short
   // lines of a catalogue share one look at their bits.
   static constexpr std::size_t kNoWindow = ~std::size_t{0} / 2;  // far from every offset

@@ -150,7 +150,7 @@ bool leap_to_checkpoint(CatalogState& catalog, const Config& config, double targ
   // A heading met on the way would have set the flag, and nothing drew rows 24 and 25 since.
   if (nearest->headings_met > catalog.headings_met) catalog.heading_changed = true;
   catalog.headings_met = nearest->headings_met;
-  catalog.hold.entry_passed_over = false;  // its views went with the seek
+  catalog.hold.forget();  // its views went with the seek
   return true;
 }
 

@@ -75,6 +75,8 @@ class ParseCheckpoints {
   void stop();
 
   std::size_t size() const { return kept_.size(); }
+  // The checkpoint recorded last, or nullptr.
+  const ParseCheckpoint* last() const { return kept_.empty() ? nullptr : &kept_.back(); }
   std::uint64_t spacing() const { return spacing_; }
   // Bytes the list holds: its array and the texts it keeps.
   std::size_t bytes_held() const;

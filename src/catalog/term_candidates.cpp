@@ -84,13 +84,28 @@ std::pair<std::size_t, std::size_t> rarest_two_places(const std::string& piece) 
 
 }  // namespace
 
-TermCandidates::TermCandidates(std::string_view term) : piece_(longest_run_without_spaces(term)) {
+TermCandidates::TermCandidates(std::string_view term, VectorLevel level)
+    : piece_(longest_run_without_spaces(term)) {
   if (piece_.empty()) return;
   std::tie(first_at_, second_at_) = rarest_two_places(piece_);
   first_forms_ = forms_of(piece_[first_at_]);
   second_forms_ = forms_of(piece_[second_at_]);
 #if defined(QVL_X86_VECTORS)
-  scan_ = __builtin_cpu_supports("avx2") ? scan_avx2 : scan_sse2;
+  scan_ = level == VectorLevel::Avx2 ? scan_avx2 : scan_sse2;
+  // A byte this rare stands alone at few enough places that looking for it alone, half the work
+  // of looking for two, lets few places through.
+  constexpr int kRareAlone = 2;
+  std::size_t rarest = 0;
+  for (std::size_t i = 1; i < piece_.size(); ++i) {
+    if (frequency(upper_byte(piece_[i])) < frequency(upper_byte(piece_[rarest]))) rarest = i;
+  }
+  if (level == VectorLevel::Avx2 && frequency(upper_byte(piece_[rarest])) <= kRareAlone) {
+    rarest_at_ = rarest;
+    rarest_forms_ = forms_of(piece_[rarest]);
+    scan_ = scan_avx2_rare_byte;
+  }
+#else
+  static_cast<void>(level);
 #endif
 }
 
@@ -142,6 +157,30 @@ const char* TermCandidates::scan_sse2(const TermCandidates& self, const char* fr
   return scan_bytes(self, at, last_start);
 }
 
+// 64 places a round, by the piece's rarest byte alone.
+__attribute__((target("avx2"))) const char* TermCandidates::scan_avx2_rare_byte(const TermCandidates& self,
+                                                                                const char* from,
+                                                                                const char* last_start) {
+  const __m256i form0 = _mm256_set1_epi8(self.rarest_forms_[0]);
+  const __m256i form1 = _mm256_set1_epi8(self.rarest_forms_[1]);
+  const char* at = from;
+  for (; last_start - at >= 63; at += 64) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + self.rarest_at_));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + self.rarest_at_ + 32));
+    const __m256i low_fits = _mm256_or_si256(_mm256_cmpeq_epi8(low, form0), _mm256_cmpeq_epi8(low, form1));
+    const __m256i high_fits = _mm256_or_si256(_mm256_cmpeq_epi8(high, form0), _mm256_cmpeq_epi8(high, form1));
+    const __m256i fits = _mm256_or_si256(low_fits, high_fits);
+    if (_mm256_testz_si256(fits, fits)) continue;
+    std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low_fits)) |
+                         std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high_fits))} << 32;
+    for (; mask != 0; mask &= mask - 1) {
+      const char* const place = at + __builtin_ctzll(mask);
+      if (self.occurs_at(place)) return place;
+    }
+  }
+  return scan_sse2(self, at, last_start);
+}
+
 namespace {
 
 // Bit i set when place i of the 32 from `at` has both anchor bytes where they should be.
@@ -187,6 +226,10 @@ const char* TermCandidates::scan_sse2(const TermCandidates& self, const char* fr
 const char* TermCandidates::scan_avx2(const TermCandidates& self, const char* from, const char* last_start) {
   return scan_bytes(self, from, last_start);
 }
+const char* TermCandidates::scan_avx2_rare_byte(const TermCandidates& self, const char* from,
+                                                const char* last_start) {
+  return scan_bytes(self, from, last_start);
+}
 #endif
 
 namespace {
@@ -200,38 +243,38 @@ std::array<std::vector<unsigned char>, 256> raw_forms_by_upper() {
   return forms;
 }
 
-// The bytes that can begin and end the anchor pairs chosen so far, with their frequencies
-// added up. A place is looked at closer when its byte is among the first and the next among
-// the second, so a term's anchor is the pair that adds least to how often that happens.
+// The bytes that can stand at each place of the anchors chosen so far (an anchor is two or three
+// bytes of a term), with their frequencies added up. A place is looked at closer when each of its
+// bytes is among those of its place, so a term's anchor is the one that adds least to how often
+// that happens.
+template <std::size_t kLength>
 struct AnchorChoice {
-  std::bitset<256> firsts;
-  std::bitset<256> seconds;
-  long first_frequency = 0;
-  long second_frequency = 0;
+  std::array<std::bitset<256>, kLength> bytes;
+  std::array<long, kLength> frequencies{};
 
-  long cost_with(unsigned char first, unsigned char second) const {
-    const long with_first = first_frequency + (firsts.test(first) ? 0 : frequency(first));
-    const long with_second = second_frequency + (seconds.test(second) ? 0 : frequency(second));
-    return with_first * with_second;
+  long cost_with(const unsigned char* anchor) const {
+    long cost = 1;
+    for (std::size_t k = 0; k < kLength; ++k) {
+      cost *= frequencies[k] + (bytes[k].test(anchor[k]) ? 0 : frequency(anchor[k]));
+    }
+    return cost;
   }
-  // The place of the pair of `upper` (at least two bytes) to anchor it at, which is then taken.
+  // The place of the anchor of `upper` (at least kLength bytes), which is then taken.
   std::size_t choose(const std::string& upper) {
+    const auto* const text = reinterpret_cast<const unsigned char*>(upper.data());
     std::size_t best = 0;
     long best_cost = -1;
-    for (std::size_t i = 0; i + 1 < upper.size(); ++i) {
-      const long cost = cost_with(static_cast<unsigned char>(upper[i]),
-                                  static_cast<unsigned char>(upper[i + 1]));
+    for (std::size_t i = 0; i + kLength <= upper.size(); ++i) {
+      const long cost = cost_with(text + i);
       if (best_cost < 0 || cost < best_cost) {
         best = i;
         best_cost = cost;
       }
     }
-    const auto first = static_cast<unsigned char>(upper[best]);
-    const auto second = static_cast<unsigned char>(upper[best + 1]);
-    if (!firsts.test(first)) first_frequency += frequency(first);
-    if (!seconds.test(second)) second_frequency += frequency(second);
-    firsts.set(first);
-    seconds.set(second);
+    for (std::size_t k = 0; k < kLength; ++k) {
+      if (!bytes[k].test(text[best + k])) frequencies[k] += frequency(text[best + k]);
+      bytes[k].set(text[best + k]);
+    }
     return best;
   }
 };
@@ -242,10 +285,15 @@ std::size_t pair_key(unsigned char first, unsigned char second) {
 
 }  // namespace
 
-AnyTermCandidates::AnyTermCandidates(const std::vector<std::string>& terms)
+AnyTermCandidates::AnyTermCandidates(const std::vector<std::string>& terms, VectorLevel level)
     : pair_hits_((std::size_t{1} << 16) / 64, 0) {
   const auto forms = raw_forms_by_upper();
-  AnchorChoice anchors;
+  // Three bytes tell a place from the anchors far better than two (with hundreds of names, about
+  // three times fewer places pass): every term of two bytes or more must have three.
+  three_byte_anchors_ =
+      std::none_of(terms.begin(), terms.end(), [](const std::string& term) { return term.size() == 2; });
+  AnchorChoice<2> pair_anchors;
+  AnchorChoice<3> triple_anchors;
   for (const std::string& term : terms) {
     if (term.empty()) {
       everywhere_ = true;
@@ -259,7 +307,7 @@ AnyTermCandidates::AnyTermCandidates(const std::vector<std::string>& terms)
       any_single_ = true;
       continue;
     }
-    const std::size_t at = anchors.choose(upper);
+    const std::size_t at = three_byte_anchors_ ? triple_anchors.choose(upper) : pair_anchors.choose(upper);
     const auto first = static_cast<unsigned char>(upper[at]);
     const auto second = static_cast<unsigned char>(upper[at + 1]);
     for (const unsigned char raw_first : forms[first]) {
@@ -268,6 +316,11 @@ AnyTermCandidates::AnyTermCandidates(const std::vector<std::string>& terms)
         pair_hits_[key >> 6] |= std::uint64_t{1} << (key & 63);
         first_rows_[raw_first & 15] |= static_cast<std::uint16_t>(1u << (raw_first >> 4));
         second_rows_[raw_second & 15] |= static_cast<std::uint16_t>(1u << (raw_second >> 4));
+      }
+    }
+    if (three_byte_anchors_) {
+      for (const unsigned char raw_third : forms[static_cast<unsigned char>(upper[at + 2])]) {
+        third_rows_[raw_third & 15] |= static_cast<std::uint16_t>(1u << (raw_third >> 4));
       }
     }
     const int third = at + 2 < upper.size() ? static_cast<unsigned char>(upper[at + 2]) : kNoThird;
@@ -302,12 +355,9 @@ AnyTermCandidates::AnyTermCandidates(const std::vector<std::string>& terms)
   }
   sets_below_128_ = true;
   for (std::size_t low = 0; low < 16; ++low) {
-    if ((first_rows_[low] | second_rows_[low]) & 0xff00) sets_below_128_ = false;
+    if ((first_rows_[low] | second_rows_[low] | third_rows_[low]) & 0xff00) sets_below_128_ = false;
   }
-#if defined(QVL_X86_VECTORS)
-  use_avx2_ = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-              __builtin_cpu_supports("popcnt");
-#endif
+  use_avx2_ = level == VectorLevel::Avx2;
 }
 
 const char* AnyTermCandidates::occurrence_at(std::span<const Anchored> terms, const char* at,
@@ -453,30 +503,41 @@ __attribute__((target("avx2"))) __m256i members_below_128(__m256i bytes, __m256i
 constexpr std::size_t kBatch = 256;
 using Places = std::array<std::uint32_t, kBatch + 32>;
 
+// The 32 bytes from `at` that are in the set.
 template <bool kBelow128>
-__attribute__((target("avx2,bmi,popcnt"))) std::size_t find_places(
-    const char* bytes, std::size_t size, std::size_t i, const ByteSetTables& firsts,
-    const ByteSetTables& seconds, Places& places, std::size_t& count) {
+__attribute__((target("avx2"))) inline __m256i members_of(const char* at, const ByteSetTables& set) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  if constexpr (kBelow128) {
+    return members_below_128(bytes, set.low_half_rows);
+  } else {
+    return members(bytes, set);
+  }
+}
+
+template <bool kBelow128, bool kThreeBytes>
+__attribute__((target("avx2,bmi,popcnt"))) std::size_t find_places(const char* bytes, std::size_t size,
+                                                                   std::size_t i, const ByteSetTables& firsts,
+                                                                   const ByteSetTables& seconds,
+                                                                   const ByteSetTables& thirds,
+                                                                   Places& places, std::size_t& count) {
   std::size_t n = 0;
-  for (; i + 33 <= size && n < kBatch; i += 32) {
-    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 1));
-    __m256i fits;
-    if constexpr (kBelow128) {
-      fits = _mm256_and_si256(members_below_128(here, firsts.low_half_rows),
-                              members_below_128(next, seconds.low_half_rows));
-    } else {
-      fits = _mm256_and_si256(members(here, firsts), members(next, seconds));
-    }
+  // The loads reach the place's next byte, and the one after it with three-byte anchors.
+  constexpr std::size_t kReach = kThreeBytes ? 34 : 33;
+  for (; i + kReach <= size && n < kBatch; i += 32) {
+    __m256i fits = _mm256_and_si256(members_of<kBelow128>(bytes + i, firsts),
+                                    members_of<kBelow128>(bytes + i + 1, seconds));
+    if constexpr (kThreeBytes) fits = _mm256_and_si256(fits, members_of<kBelow128>(bytes + i + 2, thirds));
     auto mask = static_cast<unsigned>(_mm256_movemask_epi8(fits));
     const auto passed = static_cast<std::size_t>(__builtin_popcount(mask));
     const auto at = static_cast<std::uint32_t>(i);
-    // Four places always (a place past the last one written is never read), more seldom.
-    for (std::size_t k = 0; k < 4; ++k) {
+    // A few places always (a place past the last one written is never read), more seldom: as
+    // many as pass in most rounds, fewer with three-byte anchors, which let fewer pass.
+    constexpr std::size_t kAlways = kThreeBytes ? 2 : 4;
+    for (std::size_t k = 0; k < kAlways; ++k) {
       places[n + k] = at + _tzcnt_u32(mask);
       mask = _blsr_u32(mask);
     }
-    for (std::size_t k = 4; mask != 0; ++k) {
+    for (std::size_t k = kAlways; mask != 0; ++k) {
       places[n + k] = at + _tzcnt_u32(mask);
       mask = _blsr_u32(mask);
     }
@@ -494,14 +555,20 @@ __attribute__((target("avx2,bmi,popcnt"))) const char* AnyTermCandidates::scan_a
     const char* from, const char* to) const {
   const ByteSetTables firsts = tables_of(first_rows_);
   const ByteSetTables seconds = tables_of(second_rows_);
+  const ByteSetTables thirds = tables_of(third_rows_);
   const auto size = static_cast<std::size_t>(to - from);
   const auto* const bytes = reinterpret_cast<const unsigned char*>(from);
   Places places;
   std::size_t i = 0;
-  while (i + 33 <= size) {
+  while (i + 34 <= size) {
     std::size_t count = 0;
-    i = sets_below_128_ ? find_places<true>(from, size, i, firsts, seconds, places, count)
-                        : find_places<false>(from, size, i, firsts, seconds, places, count);
+    if (three_byte_anchors_) {
+      i = sets_below_128_ ? find_places<true, true>(from, size, i, firsts, seconds, thirds, places, count)
+                          : find_places<false, true>(from, size, i, firsts, seconds, thirds, places, count);
+    } else {
+      i = sets_below_128_ ? find_places<true, false>(from, size, i, firsts, seconds, thirds, places, count)
+                          : find_places<false, false>(from, size, i, firsts, seconds, thirds, places, count);
+    }
     std::size_t kept = 0;
     for (std::size_t k = 0; k < count; ++k) {
       const std::uint32_t place = places[k];

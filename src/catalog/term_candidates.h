@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "catalog/vector_level.h"
 
 namespace qvl {
 
@@ -22,7 +23,7 @@ namespace qvl {
 // alone has no such run: then every place counts.
 class TermCandidates final : public CandidateFinder {
  public:
-  explicit TermCandidates(std::string_view term);
+  explicit TermCandidates(std::string_view term, VectorLevel level = processor_vector_level());
   const char* first_candidate(const char* from, const char* to) const override;
 
   const std::string& piece() const { return piece_; }
@@ -32,6 +33,8 @@ class TermCandidates final : public CandidateFinder {
   static const char* scan_bytes(const TermCandidates& self, const char* from, const char* last_start);
   static const char* scan_sse2(const TermCandidates& self, const char* from, const char* last_start);
   static const char* scan_avx2(const TermCandidates& self, const char* from, const char* last_start);
+  static const char* scan_avx2_rare_byte(const TermCandidates& self, const char* from,
+                                         const char* last_start);
   bool occurs_at(const char* at) const;
 
   std::string piece_;  // lower case
@@ -42,6 +45,9 @@ class TermCandidates final : public CandidateFinder {
   std::size_t second_at_ = 0;
   std::array<char, 2> first_forms_{};
   std::array<char, 2> second_forms_{};
+  // When the piece holds a byte rare enough to be looked for alone: where, and its forms.
+  std::size_t rarest_at_ = 0;
+  std::array<char, 2> rarest_forms_{};
   Scan scan_ = scan_bytes;
 };
 
@@ -54,7 +60,8 @@ class TermCandidates final : public CandidateFinder {
 // compared whole. A term of one byte is anchored at that byte; an empty term is everywhere.
 class AnyTermCandidates final : public CandidateFinder {
  public:
-  explicit AnyTermCandidates(const std::vector<std::string>& terms);
+  explicit AnyTermCandidates(const std::vector<std::string>& terms,
+                             VectorLevel level = processor_vector_level());
   const char* first_candidate(const char* from, const char* to) const override;
 
  private:
@@ -108,6 +115,10 @@ class AnyTermCandidates final : public CandidateFinder {
   // (by the byte's low four bits) of 16 bits (by its high four bits), for the vector pass.
   std::array<std::uint16_t, 16> first_rows_{};
   std::array<std::uint16_t, 16> second_rows_{};
+  // With no term of two bytes, an anchor is three bytes: its first two are the anchor pair, and
+  // the vector pass also wants the byte after them among those that can stand third.
+  bool three_byte_anchors_ = false;
+  std::array<std::uint16_t, 16> third_rows_{};
   bool use_avx2_ = false;
   bool sets_below_128_ = false;  // both sets hold bytes below 128 alone
   std::bitset<256> byte_hits_;  // the raw bytes a one-byte term can show as

@@ -11,8 +11,9 @@ EscapeWatch::~EscapeWatch() {
   if (watching_) drop_typed_ahead();
 }
 
-bool EscapeWatch::pressed() {
-  if (--entries_until_clock_ > 0) return false;
+bool EscapeWatch::pressed(long long entries) {
+  entries_until_clock_ -= entries;
+  if (entries_until_clock_ > 0) return false;
   entries_until_clock_ = kEntriesPerClockReading;
   const auto now = clock_.monotonic();
   if (now < next_ask_) return false;

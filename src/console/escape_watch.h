@@ -24,8 +24,13 @@ class EscapeWatch {
   EscapeWatch(const EscapeWatch&) = delete;
   EscapeWatch& operator=(const EscapeWatch&) = delete;
 
-  // Called once per entry examined; true when Esc (or Ctrl-C) was pressed.
-  bool pressed();
+  // Called after each step of the move with the entries it examined (a step may pass over many);
+  // true when Esc (or Ctrl-C) was pressed.
+  bool pressed(long long entries = 1);
+  // How many entries the move may examine before the watch reads the clock again (at least 1): a
+  // move that steps over many entries at once steps no further, so that the watch looks when it
+  // would have looked entry by entry.
+  long long entries_before_next_look() const { return entries_until_clock_ > 1 ? entries_until_clock_ : 1; }
 
  private:
   void drop_typed_ahead();
@@ -36,7 +41,7 @@ class EscapeWatch {
   Console& console_;
   const Clock& clock_;
   bool watching_;  // the keyboard belongs to the move: what is typed now is dropped
-  int entries_until_clock_ = 1;
+  long long entries_until_clock_ = 1;
   std::chrono::milliseconds next_ask_{};
 };
 

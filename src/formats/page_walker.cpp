@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "formats/catalog_text.h"
+#include "text/utf8.h"
 
 namespace qvl {
 namespace {
@@ -222,7 +223,15 @@ void PageWalker::leave(const Frame& frame) {
   }
 }
 
-void PageWalker::add_text(std::string_view text) {
+void PageWalker::add_text(std::string_view gumbo_text) {
+  // The parser's text is UTF-8, except where a numeric character reference too large for its
+  // arithmetic ("&#2222222222222222222;") comes out as a stray byte: the text form is kept UTF-8.
+  std::string repaired;
+  std::string_view text = gumbo_text;
+  if (!text::is_utf8(gumbo_text)) {
+    repaired = text::utf8_repaired(gumbo_text);
+    text = repaired;
+  }
   if (preformatted_open_ == 0) {
     line_.add(text);
     return;

@@ -1,5 +1,6 @@
 #include "moves/long_move.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "console/escape_watch.h"
@@ -26,14 +27,28 @@ bool reached(const CatalogState& catalog, const LongMove& move, bool extracted) 
   return extracted && move.matches();
 }
 
-// One step forward; true when catalog.entry is the entry reached, extracted.
+// The entries the next step may pass over: up to where the watch reads the clock next (so that
+// it looks at the keyboard after the same entries as it would entry by entry), and no further
+// than the target, when the move has one it can reach. A run of entries costs the driver one call.
+long long entries_for_next_step(const CatalogState& catalog, const LongMove& move,
+                                const EscapeWatch& escape) {
+  const long long until_look = escape.entries_before_next_look();
+  if (move.target) {
+    const double ahead = *move.target - static_cast<double>(catalog.entry_number);
+    if (ahead >= 1 && ahead < static_cast<double>(until_look)) return static_cast<long long>(ahead);
+  }
+  return until_look;
+}
+
+// One step forward, passing over at most `entries` entries; true when catalog.entry is the entry
+// reached, extracted.
 bool step_forward(CatalogState& catalog, const Config& config, const LongMove& move,
-                  CandidateCursor& candidates) {
+                  CandidateCursor& candidates, long long entries) {
   if (move.unit == LongMove::Unit::Paragraph) {
     collect_entry(catalog, config);
     return true;
   }
-  return skim_next_entry(catalog, config, candidates);
+  return skim_entries(catalog, config, candidates, entries);
 }
 
 }  // namespace
@@ -52,15 +67,20 @@ MoveEnd run_long_move(Session& s, const LongMove& move) {
   if (move.start) {
     move.start();
   } else {
-    extracted = step_forward(catalog, s.config, move, candidates);
+    // One entry first: the keyboard is asked after the first entry the move examines.
+    extracted = step_forward(catalog, s.config, move, candidates, 1);
   }
   MoveEnd end = MoveEnd::Reached;
+  long long examined = 1;
   while (!reached(catalog, move, extracted)) {
-    if (escape.pressed()) {
+    if (escape.pressed(examined)) {
       end = MoveEnd::Stopped;
       break;
     }
-    extracted = step_forward(catalog, s.config, move, candidates);
+    const long long before = catalog.entry_number;
+    extracted = step_forward(catalog, s.config, move, candidates,
+                             entries_for_next_step(catalog, move, escape));
+    examined = std::max(catalog.entry_number - before, 1LL);
   }
   settle_passed_over_entry(catalog, s.config);
   if (end == MoveEnd::Stopped) {

@@ -61,8 +61,8 @@ extern "C" void on_fatal_signal(int signal_number) {
 }
 
 // Every signal whose default action ends the process; each must give the terminal back first.
-// (SIGPIPE is ignored instead, in main: a speech listener or output reader that goes away makes
-// a write fail, which its writer handles.)
+// (SIGPIPE and SIGXFSZ are ignored instead, in main: a speech listener or output reader that
+// goes away, or a file size limit, makes a write fail, which its writer handles.)
 constexpr std::array kTerminatingSignals{
     SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,   SIGUSR1, SIGSEGV,
     SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,   SIGIO,

@@ -47,7 +47,9 @@ int PosixProcesses::run(const std::vector<std::string>& argv) {
     ::close(report[0]);
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
-    ::signal(SIGPIPE, SIG_DFL);  // an ignored SIGPIPE would survive exec and upset pipelines
+    // Ignored signals would survive exec: SIGPIPE would upset pipelines, SIGXFSZ size limits.
+    ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGXFSZ, SIG_DFL);
     ::execvp(raw[0], raw.data());
     const int error = errno;
     [[maybe_unused]] const ssize_t put = ::write(report[1], &error, sizeof error);
@@ -87,6 +89,8 @@ std::string running_program_path() {
 }  // namespace
 
 void ignore_broken_pipes() { ::signal(SIGPIPE, SIG_IGN); }
+
+void ignore_file_size_limit() { ::signal(SIGXFSZ, SIG_IGN); }
 
 Environment environment_from_process(int argc, char** argv, char** envp) {
   Environment env;

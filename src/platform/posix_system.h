@@ -27,5 +27,8 @@ Environment environment_from_process(int argc, char** argv, char** envp);
 // channel and the writers handle) instead of killing qvl with the terminal left raw. Children
 // get the default back.
 void ignore_broken_pipes();
+// Likewise a write past the file size limit (`ulimit -f`) fails with EFBIG, so that an append
+// is cut back and the reader told "File too large", rather than SIGXFSZ ending qvl.
+void ignore_file_size_limit();
 
 }  // namespace qvl

@@ -50,6 +50,26 @@ bool is_valid_utf8(std::string_view text, bool& multibyte) {
 }
 }  // namespace
 
+bool is_utf8(std::string_view text) {
+  bool multibyte = false;
+  return is_valid_utf8(text, multibyte);
+}
+
+std::string utf8_repaired(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = utf8_sequence_length(text, i);
+    if (length == 1 && static_cast<unsigned char>(text[i]) >= 0x80) {
+      out += "\xEF\xBF\xBD";
+    } else {
+      out.append(text, i, length);
+    }
+    i += length;
+  }
+  return out;
+}
+
 bool is_multibyte_utf8(std::string_view text) {
   bool multibyte = false;
   return is_valid_utf8(text, multibyte) && multibyte;

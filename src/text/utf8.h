@@ -19,6 +19,10 @@ std::string utf8_or_cp437(std::string_view text);
 std::string utf8_to_cp437(std::string_view text);
 // Start of the last character of a non-empty text (a whole UTF-8 sequence when valid).
 std::size_t utf8_last_char_start(std::string_view text);
+// True when `text` is valid UTF-8 (ASCII included).
+bool is_utf8(std::string_view text);
+// `text` with every byte that begins no valid UTF-8 sequence replaced by U+FFFD.
+std::string utf8_repaired(std::string_view text);
 // Cuts `text` to at most `bytes` bytes without splitting a UTF-8 sequence.
 std::size_t utf8_safe_cut(std::string_view text, std::size_t bytes);
 

@@ -2,7 +2,7 @@
 # Faults of real use in a real terminal: a speech FIFO whose listener is missing or goes away,
 # speech to a device whose writes fail, keyboard input at its end, the shell hand-over (Alt-E)
 # starting on a clear screen, a FIFO or device given as the catalogue, and an append to a file
-# system that is full.
+# system that is full or a file size limit (ulimit -f).
 source "$(dirname "$0")/lib.sh"
 
 e2e_setup_samples tbt-comma.txt
@@ -142,5 +142,21 @@ if mount_error=$(mount -t tmpfs -o size=64k qvl-e2e-full "$FULL" 2>&1); then
 else
   echo "skip: the full-disk checks need to mount a 64 KiB tmpfs, which failed: $mount_error"
 fi
+
+# --- An append past the file size limit (ulimit -f): the write fails, qvl stays ---
+# bash counts the limit in KiB: 4 lets the 4000 bytes stand and stops the entry after them.
+head -c 3998 /dev/zero | tr '\0' 'x' >"$E2E_DIR/work/limited.txt"
+printf '\r\n' >>"$E2E_DIR/work/limited.txt"
+cp "$E2E_DIR/work/limited.txt" "$E2E_DIR/limited.before"
+start_pane "(ulimit -f 4; PATH=/usr/bin:/bin exec '$QVL_BIN' tbt-comma.txt limited.txt); echo QVL-EXITED:\$?"
+e2e_check "size limit: the first entry is shown" e2e_wait_for "^RC 40101"
+e2e_keys w
+e2e_check "size limit: row 24 says the entry was not appended, and why" \
+  e2e_wait_for "^Not appended: could not write .*limited.txt: File too large"
+e2e_check "size limit: the append file is byte for byte as it was" \
+  cmp "$E2E_DIR/work/limited.txt" "$E2E_DIR/limited.before"
+e2e_keys Escape
+e2e_check "size limit: qvl ends normally, not by SIGXFSZ" e2e_wait_for "QVL-EXITED:0"
+e2e_stop
 
 e2e_finish

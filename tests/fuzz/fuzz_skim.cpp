@@ -28,20 +28,9 @@ namespace {
 using qvl::CatalogEnd;
 using qvl::CatalogState;
 using qvl::Config;
-using qvl::Entry;
+using qvl::fuzz::entry_dump;
 using qvl::fuzz::require;
 constexpr std::size_t kLongestTerm = 12;
-
-std::string dump(const Entry& entry) {
-  std::string out;
-  for (int i = 1; i <= entry.line_count; ++i) out += entry.lines[i] + "\n";
-  out += entry.text + "\n";
-  for (const int f : {qvl::field::kNumber, qvl::field::kTitle, qvl::field::kAuthor, qvl::field::kNarrator,
-                      qvl::field::kCassette, qvl::field::kPrequel, qvl::field::kSequel}) {
-    out += entry.field(f) + "\n";
-  }
-  return out + std::to_string(entry.annotation_start) + " " + std::to_string(entry.reference_position);
-}
 
 // Starts a catalogue over the bytes as the program does; false when the layout is unknown or the
 // file ends in its front matter.
@@ -94,17 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the same counts, headings and status texts",
             qvl::fuzz::walk_state(plain) + " / " + qvl::fuzz::walk_state(skimmed));
     if (plain_ended) {
-      require(dump(plain.entry) == dump(skimmed.entry), "the same last entry at the end");
+      require(entry_dump(plain.entry) == entry_dump(skimmed.entry), "the same last entry at the end");
       return 0;
     }
     if (!extracted) {
       require(!matcher.matches(plain.entry), "an entry passed over does not match",
-              term + " / " + dump(plain.entry));
+              term + " / " + entry_dump(plain.entry));
     }
     if (extracted || (settle_every != 0 && step % settle_every == 0)) {
       qvl::settle_passed_over_entry(skimmed, config);
-      require(dump(plain.entry) == dump(skimmed.entry), "the same entry where the search stops",
-              dump(plain.entry) + " / " + dump(skimmed.entry));
+      require(entry_dump(plain.entry) == entry_dump(skimmed.entry), "the same entry where the search stops",
+              entry_dump(plain.entry) + " / " + entry_dump(skimmed.entry));
     }
   }
 }

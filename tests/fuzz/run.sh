@@ -17,7 +17,7 @@ cmake --build "$build" --target qvl_fuzz -j "$(nproc)" >/dev/null
 
 # Longest input each target is given: catalogues and configuration files of a few pages,
 # bookmark files and lines of words shorter.
-declare -A max_len=([catalog]=16384 [skim]=16384 [shelf]=16384 [checkpoints]=16384 [auto_search]=16384 [config]=16384 [template]=4096 [bookmarks]=4096 [words]=4096
+declare -A max_len=([catalog]=16384 [skim]=16384 [scan]=16384 [shelf]=16384 [checkpoints]=16384 [auto_search]=16384 [config]=16384 [template]=4096 [bookmarks]=4096 [words]=4096
                    [web_page]=32768 [pdf]=32768)
 
 targets=()

@@ -8,6 +8,18 @@
 
 namespace qvl::fuzz {
 
+// An entry's lines, search text, fields and annotation start, to compare two walks' entries.
+inline std::string entry_dump(const Entry& entry) {
+  std::string out;
+  for (int i = 1; i <= entry.line_count; ++i) out += entry.lines[i] + "\n";
+  out += entry.text + "\n";
+  for (const int f : {field::kNumber, field::kTitle, field::kAuthor, field::kNarrator, field::kCassette,
+                      field::kPrequel, field::kSequel}) {
+    out += entry.field(f) + "\n";
+  }
+  return out + std::to_string(entry.annotation_start) + " " + std::to_string(entry.reference_position);
+}
+
 // What both walks must agree on after each step: counts, headings, status texts, lines seen.
 inline std::string walk_state(const CatalogState& c) {
   return std::to_string(c.entry_number) + "|" + std::to_string(c.entry_parsed) + "|" + c.status_text +

@@ -55,7 +55,7 @@ TEST(AnyTermCandidates, ComesBeforeTheEndOfEveryOccurrenceAndIsOne) {
     std::string text(random() % 120, ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     const std::vector<std::string>& terms = lists[random() % lists.size()];
-    const AnyTermCandidates candidates(terms);
+    const AnyTermCandidates candidates(terms, round % 2 ? processor_vector_level() : VectorLevel::Plain);
     const std::size_t from = text.empty() ? 0 : random() % (text.size() + 1);
     const std::size_t to = from + random() % (text.size() - from + 1);
     const char* const first = text.data() + from;
@@ -87,8 +87,10 @@ TEST(AnyTermCandidates, LongTextsAndManyTermsAsAPlainSearch) {
     std::size_t shortest;
     std::size_t longest;
   };
-  const std::vector<Case> cases{
-      {"ab", 50, 18, 22}, {"ab\204\216", 60, 12, 14}, {"abcdefghijklmnop", 500, 5, 7}};
+  const std::vector<Case> cases{{"ab", 50, 18, 22},
+                                {"ab\204\216", 60, 12, 14},
+                                {"abcdefghijklmnop", 500, 5, 7},
+                                {"abcdefghijklmnop", 500, 2, 7}};  // two-byte terms: pair anchors
   for (const Case& c : cases) {
     for (int round = 0; round < 40; ++round) {
       std::vector<std::string> terms;
@@ -116,9 +118,10 @@ TEST(AnyTermCandidates, LongTextsAndManyTermsAsAPlainSearch) {
       const char* const end = first + text.size();
       const std::string where = c.letters + " with " + std::to_string(c.terms) + " terms, round " +
                                 std::to_string(round);
-      expect_candidate(AnyTermCandidates(terms).first_candidate(first, end), first, end,
-                       earliest_end == std::string::npos ? nullptr : first + earliest_end, terms,
-                       where);
+      for (const VectorLevel level : {VectorLevel::Plain, processor_vector_level()}) {
+        expect_candidate(AnyTermCandidates(terms, level).first_candidate(first, end), first, end,
+                         earliest_end == std::string::npos ? nullptr : first + earliest_end, terms, where);
+      }
       if (HasFailure()) return;
     }
   }

@@ -71,7 +71,7 @@ TEST(TermCandidates, FindTheFirstOccurrenceAsAPlainScanDoes) {
     std::string text(random() % 400, ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     const std::string& term = terms[random() % terms.size()];
-    const TermCandidates candidates(term);
+    const TermCandidates candidates(term, round % 2 ? processor_vector_level() : VectorLevel::Plain);
     const std::size_t from = text.empty() ? 0 : random() % (text.size() + 1);
     const std::size_t to = from + random() % (text.size() - from + 1);
     const char* const first = text.data() + from;

@@ -52,6 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CharacterReferencesAreDecoded",
              "<p>Caf&eacute; &amp; Bar &rsquo;Tis &#8211; &#x2014; DB&nbsp;139182 R&#233;sum&eacute;</p>",
              "Caf\xC3\xA9 & Bar \xE2\x80\x99Tis \xE2\x80\x93 \xE2\x80\x94 DB 139182 R\xC3\xA9sum\xC3\xA9\n\n"},
+        // The HTML parser's arithmetic overflows on a reference this long and gives a stray byte
+        // where U+FFFD belongs; the text form stays UTF-8.
+        Case{"AnOverlongNumericReferenceLeavesUtf8",
+             "<p>A &#222222222222222222222222222222222222div> B</p>", "A \xEF\xBF\xBD" "div> B\n\n"},
         Case{"ControlCharactersAndSoftHyphensAreDropped",
              "<p>End&#26;of&#13;file light&shy;house&#8203;keeper</p>",
              "Endof file lighthousekeeper\n\n"},  // a CR is white space
