@@ -3,7 +3,9 @@
 # or SIGHUP, or that meets a fatal error (SIGABRT, as from abort()), gives the terminal back as it
 # found it: the same stty modes, the normal screen, the cursor visible, the keypad in its normal
 # mode. It dies of the signal, as the shell reports.
-# So does every other signal that ends a process by default (SIGUSR1, SIGALRM, SIGXFSZ ...).
+# So does every other signal that ends a process by default (SIGUSR1, SIGALRM, SIGXCPU ...), but
+# SIGXFSZ, which qvl ignores so that a write past the file size limit fails and is reported
+# (faults_e2e.sh shows that).
 source "$(dirname "$0")/lib.sh"
 
 e2e_setup_samples tbt-comma.txt
@@ -25,7 +27,7 @@ e2e_wait_for "QVL-EXITED:0" >/dev/null
 normal_keypad="$(pane_flag keypad_flag) $(pane_flag keypad_cursor_flag)"
 tmux -S "$E2E_SOCK" kill-server
 
-for case in "INT 130" "TERM 143" "HUP 129" "ABRT 134" "USR1 138" "USR2 140" "ALRM 142" "XFSZ 153" "XCPU 152" \
+for case in "INT 130" "TERM 143" "HUP 129" "ABRT 134" "USR1 138" "USR2 140" "ALRM 142" "XCPU 152" \
   "VTALRM 154" "PROF 155" "SYS 159" "RTMIN $((128 + $(kill -l RTMIN)))"; do
   read -r signal status <<<"$case"
   e2e_start tbt-comma.txt out.txt
