@@ -15,7 +15,6 @@ class DynamicModules final : public Modules {
   // `program_path`: the running program's file as an absolute path (empty when unknown).
   explicit DynamicModules(const std::string& program_path);
   const void* find(const std::string& file_name, const std::string& symbol, std::string& problem) override;
-  const std::string& folder() const { return folder_; }
 
  private:
   std::string folder_;  // empty when the program's place is unknown
