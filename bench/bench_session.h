@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "formats/format_readers.h"
 #include "platform/posix_filesystem.h"
+#include "platform/posix_modules.h"
 #include "platform/posix_system.h"
 #include "seams/processes.h"
 #include "seams/terminal.h"
@@ -44,14 +46,19 @@ struct BenchSession {
   PosixFileSystem fs{process_working_directory()};
   SystemClock clock;
   NoProcesses processes;
-  Environment env;
+  // The program's place only (no variables): the readers' modules are found beside it, as the
+  // real program finds them, and loaded only when a web page or PDF is opened, so that a text
+  // catalogue's figures carry no library of theirs, as the real program's do not.
+  Environment env = environment_from_process(0, nullptr, nullptr);
+  DynamicModules modules{env.program_path};
+  FormatReaders readers{modules};
   Console console{terminal, speech};
   Session session{console, fs, clock, processes, env};
 
   // Opens the catalogue for reading as start-up does (a web page or a PDF through its text form);
   // says why on standard error when it cannot.
   bool open_catalogue(const std::string& path) {
-    CatalogSource source = open_catalog_source(fs, path);
+    CatalogSource source = open_catalog_source(fs, path, readers);
     if (!source.file) {
       std::fprintf(stderr, "%s: %s\n", path.c_str(), source.problem.c_str());
       return false;

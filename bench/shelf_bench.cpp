@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   qvl::Session& session = bench.session;
   session.config = qvl::bench::synthetic_config(qvl::bench::Layout::TopicsComma, items);
   const qvl::IssueOpener open = [&bench](const std::string& path, qvl::IssueReading reading) {
-    return qvl::open_catalog_file(bench.fs, path, reading);
+    return qvl::open_catalog_file(bench.fs, path, reading, bench.readers);
   };
 
   const auto listing_started = std::chrono::steady_clock::now();

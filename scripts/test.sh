@@ -94,6 +94,15 @@ if build_stage "release build (README's install lines)" "$top/build/release" rel
     local prefix status=0
     prefix=$(mktemp -d)
     cmake --install "$top/build/release" --prefix "$prefix" && "$prefix/bin/qvl" --version </dev/null || status=1
+    # The readers' modules beside it: a web page and a PDF are opened (and read up to their
+    # first screen, which a dumb terminal then refuses), not refused as unreadable.
+    local sample said
+    for sample in "$top/examples/tbt-web.html" "$top/build/release/examples/tbt-web.pdf"; do
+      [ -e "$sample" ] || continue
+      said=$(cd "$prefix" && HOME="$prefix" TERM=dumb "$prefix/bin/qvl" "$sample" out.txt </dev/null 2>&1) || true
+      echo "$said"
+      grep -q "qvl needs a terminal" <<<"$said" || { echo "the installed qvl did not read $sample"; status=1; }
+    done
     rm -rf "$prefix"
     return $status
   }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/curses_terminal.h"
+#include "platform/posix_modules.h"
 #include "platform/posix_filesystem.h"
 #include "platform/posix_system.h"
 #include "platform/speech_channels.h"
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
   qvl::PosixFileSystem fs(qvl::process_working_directory());
   qvl::PosixProcesses processes;
   qvl::CursesTerminal terminal(*speech.channel);
-  qvl::Platform platform{terminal, *speech.channel, fs, clock, processes, env};
+  qvl::DynamicModules modules(env.program_path);
+  qvl::Platform platform{terminal, *speech.channel, fs, clock, processes, env, modules};
   const int status = qvl::run_qvl(platform);
   return status;
 }

@@ -4,7 +4,8 @@
 
 namespace qvl {
 
-IssueSource open_catalog_file(FileSystem& fs, const std::string& path, IssueReading reading) {
+IssueSource open_catalog_file(FileSystem& fs, const std::string& path, IssueReading reading,
+                              FormatReaders& readers) {
   IssueSource source;
   const EntryType type = fs.type_of(path);
   if (type == EntryType::Other || type == EntryType::Directory) {
@@ -13,7 +14,7 @@ IssueSource open_catalog_file(FileSystem& fs, const std::string& path, IssueRead
   }
   // A web page or a PDF is read through its text form (for its header: its head alone).
   CatalogSource opened =
-      reading == IssueReading::Whole ? open_catalog_source(fs, path) : open_catalog_head(fs, path);
+      reading == IssueReading::Whole ? open_catalog_source(fs, path, readers) : open_catalog_head(fs, path, readers);
   source.file = std::move(opened.file);
   source.problem = std::move(opened.problem);
   source.text_form = opened.format != SourceFormat::Text;

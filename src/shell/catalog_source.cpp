@@ -7,8 +7,6 @@
 #include "catalog/book_number.h"
 #include "catalog/catalog.h"
 #include "formats/converted_file.h"
-#include "formats/pdf_document.h"
-#include "formats/web_page.h"
 #include "text/cp437.h"
 
 namespace qvl {
@@ -101,7 +99,7 @@ class HeadOfFile final : public InputFile {
 
 enum class Reading { Whole, Head };
 
-CatalogSource open_source(FileSystem& fs, const std::string& path, Reading reading) {
+CatalogSource open_source(FileSystem& fs, FormatReaders& readers, const std::string& path, Reading reading) {
   CatalogSource source;
   std::error_code error;
   std::unique_ptr<InputFile> file = fs.open_read(path, error);
@@ -120,13 +118,15 @@ CatalogSource open_source(FileSystem& fs, const std::string& path, Reading readi
     source.file = std::move(file);
     return source;
   }
+  const FormatReader* reader = readers.reader(source.format, source.problem);
+  if (reader == nullptr) return source;
   Converter convert;
   if (source.format == SourceFormat::WebPage) {
     if (reading == Reading::Head) file = std::make_unique<HeadOfFile>(std::move(file), kListedWebPageBytes);
-    convert = [](std::string_view bytes) { return web_page_text(bytes, catalog_book_rules()); };
+    convert = [reader](std::string_view bytes) { return reader->web_page_text(bytes, catalog_book_rules()); };
   } else {
     const int pages = reading == Reading::Head ? kListedPdfPages : 0;
-    convert = [pages](std::string_view bytes) { return pdf_text(bytes, catalog_book_rules(), pages); };
+    convert = [reader, pages](std::string_view bytes) { return reader->pdf_text(bytes, catalog_book_rules(), pages); };
   }
   ConvertedOpening opened = open_converted(std::move(file), std::move(convert));
   source.file = std::move(opened.file);
@@ -136,12 +136,12 @@ CatalogSource open_source(FileSystem& fs, const std::string& path, Reading readi
 
 }  // namespace
 
-CatalogSource open_catalog_source(FileSystem& fs, const std::string& path) {
-  return open_source(fs, path, Reading::Whole);
+CatalogSource open_catalog_source(FileSystem& fs, const std::string& path, FormatReaders& readers) {
+  return open_source(fs, readers, path, Reading::Whole);
 }
 
-CatalogSource open_catalog_head(FileSystem& fs, const std::string& path) {
-  return open_source(fs, path, Reading::Head);
+CatalogSource open_catalog_head(FileSystem& fs, const std::string& path, FormatReaders& readers) {
+  return open_source(fs, readers, path, Reading::Head);
 }
 
 }  // namespace qvl

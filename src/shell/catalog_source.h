@@ -8,6 +8,8 @@
 #include <string>
 
 #include "formats/book_rules.h"
+#include "formats/format_readers.h"
+#include "formats/linked_readers.h"
 #include "formats/source_format.h"
 #include "seams/filesystem.h"
 
@@ -20,8 +22,11 @@ struct CatalogSource {
   std::error_code open_error;  // when opening the file failed: why
 };
 
-// `path` should name a regular file.
-CatalogSource open_catalog_source(FileSystem& fs, const std::string& path);
+// `path` should name a regular file. A web page or PDF is read by its reader from `readers`; a
+// program that links the readers in (a benchmark) may leave them out, the qvl program never
+// does (it links none, and so has no linked_format_readers()).
+CatalogSource open_catalog_source(FileSystem& fs, const std::string& path,
+                                  FormatReaders& readers = linked_format_readers());
 
 // The same for the head of the file alone, enough for its layout and issue header, as the shelf
 // lists it: a text catalogue opened as it is (the header reader reads no further than it needs),
@@ -29,7 +34,8 @@ CatalogSource open_catalog_source(FileSystem& fs, const std::string& path);
 // call from several threads at once, as open_catalog_source is.
 inline constexpr std::uint64_t kListedWebPageBytes = std::uint64_t{64} << 10;
 inline constexpr int kListedPdfPages = 2;
-CatalogSource open_catalog_head(FileSystem& fs, const std::string& path);
+CatalogSource open_catalog_head(FileSystem& fs, const std::string& path,
+                                FormatReaders& readers = linked_format_readers());
 
 // The parser's rules as the web page and PDF readers ask them (what opens a book, what begins a
 // line of its own). A constant: it holds no state.

@@ -146,8 +146,8 @@ void fill_file_names(Session& s, const ConfigLocation& location) {
 // Opens the catalogue; on failure says why and returns false. A catalogue whose opening megabyte
 // is valid UTF-8 with multi-byte characters is shown, spoken and typed into as UTF-8; every rule
 // stays byte-based. Anything else is code page 437.
-bool open_catalog(Session& s, Terminal& terminal) {
-  IssueSource source = open_catalog_file(s.fs, s.files.source, IssueReading::Whole);
+bool open_catalog(Session& s, Terminal& terminal, FormatReaders& readers) {
+  IssueSource source = open_catalog_file(s.fs, s.files.source, IssueReading::Whole, readers);
   if (!source.file) {
     s.console.speak(not_opened(s.files.source, source));
     return false;
@@ -233,9 +233,9 @@ bool begin_full_screen(Session& s, Terminal& terminal, const ConfigPlan& plan) {
 // A folder named as the catalogue: the shelf of the catalogues in it. A folder that cannot be
 // listed, or that holds no catalogue, is refused (with each file that could not be read, and
 // why) and ends the run with status 1.
-int start_shelf(Session& s, Terminal& terminal, const ConfigPlan& plan) {
-  const IssueOpener open = [&fs = s.fs](const std::string& path, IssueReading reading) {
-    return open_catalog_file(fs, path, reading);
+int start_shelf(Session& s, Terminal& terminal, FormatReaders& readers, const ConfigPlan& plan) {
+  const IssueOpener open = [&fs = s.fs, &readers](const std::string& path, IssueReading reading) {
+    return open_catalog_file(fs, path, reading, readers);
   };
   std::string problem;
   std::optional<Shelf> shelf = read_shelf(s.fs, s.files.source, open, problem);
@@ -259,7 +259,7 @@ int start_shelf(Session& s, Terminal& terminal, const ConfigPlan& plan) {
   return run_shelf(s, std::move(*shelf), open);
 }
 
-int start(Session& s, Terminal& terminal, std::string& report) {
+int start(Session& s, Terminal& terminal, FormatReaders& readers, std::string& report) {
   if (s.env.args.empty()) return show_usage(s.console, kExitUsage);
   if (const auto answered = answer_information_request(s)) return *answered;
 
@@ -287,10 +287,10 @@ int start(Session& s, Terminal& terminal, std::string& report) {
     s.console.speak(error);
     return kExitNotFound;
   }
-  if (s.fs.type_of(s.files.source) == EntryType::Directory) return start_shelf(s, terminal, plan);
+  if (s.fs.type_of(s.files.source) == EntryType::Directory) return start_shelf(s, terminal, readers, plan);
   load_bookmarks(s);
   s.browse.saved_bookmarks = s.bookmarks.value;
-  if (!open_catalog(s, terminal)) return kExitNotFound;
+  if (!open_catalog(s, terminal, readers)) return kExitNotFound;
   refuse_unknown_layout(s);
   if (!begin_full_screen(s, terminal, plan)) return kExitNotFound;
   return run_command_loop(s);
@@ -301,10 +301,11 @@ int start(Session& s, Terminal& terminal, std::string& report) {
 int run_qvl(Platform& platform) {
   Console console(platform.terminal, platform.speech);
   Session session(console, platform.fs, platform.clock, platform.processes, platform.env);
+  FormatReaders readers(platform.modules);  // each loaded when a file of its format is opened
   int status = 0;
   std::string report;  // a line for standard error once the terminal is restored
   try {
-    status = start(session, platform.terminal, report);
+    status = start(session, platform.terminal, readers, report);
   } catch (const ProgramExit& exit) {
     status = exit.status;
   } catch (const InputEnded&) {

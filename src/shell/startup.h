@@ -6,6 +6,7 @@
 #include "seams/clock.h"
 #include "seams/environment.h"
 #include "seams/filesystem.h"
+#include "seams/modules.h"
 #include "seams/processes.h"
 #include "seams/speech.h"
 #include "seams/terminal.h"
@@ -19,6 +20,7 @@ struct Platform {
   const Clock& clock;
   Processes& processes;
   const Environment& env;
+  Modules& modules;  // the web page and PDF readers
 };
 
 // Exit status: 0 normal end (and leaving the size screen of a terminal too small), 2 usage

@@ -3,9 +3,9 @@
 # or SIGHUP, or that meets a fatal error (SIGABRT, as from abort()), gives the terminal back as it
 # found it: the same stty modes, the normal screen, the cursor visible, the keypad in its normal
 # mode. It dies of the signal, as the shell reports.
-# So does every other signal that ends a process by default (SIGUSR1, SIGALRM, SIGXCPU ...),
-# but SIGXFSZ, which qvl ignores so that a write past the file size limit fails as a write and is
-# taken back: sent from elsewhere, it changes nothing.
+# So does every other signal that ends a process by default (SIGUSR1, SIGALRM, SIGXCPU ...), but
+# SIGXFSZ, which qvl ignores so that a write past the file size limit fails and is reported
+# (faults_e2e.sh shows that): sent from elsewhere, it changes nothing.
 source "$(dirname "$0")/lib.sh"
 
 e2e_setup_samples tbt-comma.txt

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "formats/linked_readers.h"
 #include "platform/posix_filesystem.h"
 #include "shell/startup.h"
 
@@ -224,7 +225,8 @@ SessionResult run_session(const SessionSetup& setup) {
   env.args = setup.args;
   env.program_path = setup.program_path;
   for (const auto& [name, value] : setup.env) env.variables[name] = value;
-  Platform platform{terminal, speech, fs, clock, processes, env};
+  Modules& modules = setup.modules != nullptr ? *setup.modules : linked_modules();
+  Platform platform{terminal, speech, fs, clock, processes, env, modules};
 
   SessionResult result;
   try {

@@ -28,6 +28,7 @@
 
 #include "seams/clock.h"
 #include "seams/filesystem.h"
+#include "seams/modules.h"
 #include "seams/processes.h"
 #include "seams/screen_model.h"
 #include "seams/speech.h"
@@ -179,6 +180,7 @@ struct SessionSetup {
   std::string keys;
   FileSystem* fs = nullptr;                // defaults to the real file system rooted at dir
   Processes* processes = nullptr;          // defaults to a RecordingProcesses
+  Modules* modules = nullptr;              // defaults to the readers linked in (linked_modules)
   bool record_frames = false;  // also records what each frame sent
   bool too_small = false;      // the terminal starts at 60x20, too small (see <Resize>)
   bool input_ends = false;  // the keyboard is gone once the keys are used up

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -400,6 +401,44 @@ TEST_F(Shelf, WebPagesAndPdfsAreListedSearchedAndOpenedAsTheirTextForms) {
   const SessionResult found = run("<F3><Down><Enter>lantern<Enter><Esc><F4><Down><Enter>");
   EXPECT_EQ(found.row(1), "DB139182");
   EXPECT_EQ(found.row(2), "The Lantern Keeper\u2019s Daughter");
+}
+
+// A qvl whose readers' modules are not installed: each is missing, from a folder it names. Counts
+// how often it is asked.
+class MissingModules final : public Modules {
+ public:
+  const void* find(const std::string& file_name, const std::string&, std::string& problem) override {
+    ++asked;
+    problem = "there is no " + file_name + " in /opt/qvl/lib/qvl";
+    return nullptr;
+  }
+  std::atomic<int> asked = 0;
+};
+
+TEST_F(Shelf, AWebPageWhoseReaderIsMissingIsListedWithWhereItWasLookedFor) {
+  MissingModules missing;
+  const auto run_without_readers = [&](std::string keys) {
+    SessionSetup s = setup(std::move(keys));
+    s.args[0] = "issues";
+    s.modules = &missing;
+    return run_session(s);
+  };
+  const std::string refusal =
+      "tbt-web.html can't be read: qvl's web page reader is missing: there is no web-page-reader.so in "
+      "/opt/qvl/lib/qvl";
+  const SessionResult r = run_without_readers("");
+  EXPECT_EQ(r.row(1), "Shelf: 7 issues") << r.dump();
+  EXPECT_EQ(r.row(3), "Talking Book Topics, January\u2013February 2026");  // its saved text alone
+  EXPECT_EQ(r.row(1 + kRowCount), refusal.substr(0, kScreenCols));  // as long as the row
+  // Looked for once for the whole listing, however many threads read the issues.
+  EXPECT_EQ(missing.asked, 1);
+  // Enter says it whole, with a beep.
+  const SessionResult refused = run_without_readers("<End><Up><Enter>");
+  EXPECT_EQ(refused.beeps(), 1);
+  EXPECT_EQ(refused.row(23) + " " + refused.row(24), refusal);
+  EXPECT_EQ(refused.spoken().back(), refusal);
+  // The text catalogues are searched as ever.
+  EXPECT_EQ(run_without_readers("<F3><Down><Enter>lantern<Enter><Esc><F4>").row(24), "8 hits in 5 issues");
 }
 
 TEST_F(Shelf, AFileThatCannotBeReadIsListedWithItsReasonAndPassedOverBySearches) {
