@@ -12,13 +12,13 @@
 #include <system_error>
 #include <vector>
 
+#include "bench_session.h"
 #include "catalog/catalog.h"
 #include "platform/posix_filesystem.h"
 #include "platform/posix_system.h"
 #include "search/auto_search.h"
 #include "session/session.h"
 #include "synthetic_catalog.h"
-#include "bench_session.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -58,13 +58,12 @@ int main(int argc, char** argv) {
   } catch (const qvl::CatalogEnd&) {
     // What the command loop turns into the end-of-file prompt.
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::error_code size_error;
   const double megabytes =
       static_cast<double>(std::filesystem::file_size(path, size_error)) / (1024.0 * 1024.0);
   std::printf("%s at entry %lld terms %zu megabytes %.1f seconds %.3f mb_per_s %.0f\n",
-              found ? "found" : "end of catalogue", session.catalog.entry_number, terms.size(),
-              megabytes, seconds, megabytes / seconds);
+              found ? "found" : "end of catalogue", session.catalog.entry_number, terms.size(), megabytes,
+              seconds, megabytes / seconds);
   return 0;
 }

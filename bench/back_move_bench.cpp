@@ -14,13 +14,13 @@
 #include <system_error>
 #include <vector>
 
+#include "bench_session.h"
 #include "browse/navigation.h"
 #include "catalog/catalog.h"
 #include "platform/posix_filesystem.h"
 #include "platform/posix_system.h"
 #include "session/session.h"
 #include "synthetic_catalog.h"
-#include "bench_session.h"
 
 namespace {
 
@@ -71,8 +71,7 @@ int main(int argc, char** argv) {
       qvl::previous_entry(session);
       (drop ? reread : from_checkpoints).push_back(milliseconds_since(started));
       if (session.catalog.entry_number != last - 1) {
-        std::fprintf(stderr, "PgUp reached entry %lld, not %lld\n", session.catalog.entry_number,
-                     last - 1);
+        std::fprintf(stderr, "PgUp reached entry %lld, not %lld\n", session.catalog.entry_number, last - 1);
         return 1;
       }
       qvl::next_entry(session);

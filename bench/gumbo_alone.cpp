@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   GumboOutput* output = gumbo_parse_with_options(&options, page.data(), page.size());
   const std::size_t nodes = output->document->v.document.children.length;
   gumbo_destroy_output(&options, output);
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   std::printf("parsed %zu bytes (%zu top nodes) in %.1f ms\n", page.size(), nodes, ms);
   return 0;
 }

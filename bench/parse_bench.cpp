@@ -42,10 +42,8 @@ class Catalogues {
       if (!mkdtemp(pattern.data())) std::abort();
       directory_ = pattern;
     }
-    const std::string file =
-        directory_ + "/" + std::string(qvl::bench::layout_name(layout)) + ".txt";
-    if (!qvl::bench::write_synthetic_catalog(file, layout, catalogue_megabytes(),
-                                             kCatalogueNames)) {
+    const std::string file = directory_ + "/" + std::string(qvl::bench::layout_name(layout)) + ".txt";
+    if (!qvl::bench::write_synthetic_catalog(file, layout, catalogue_megabytes(), kCatalogueNames)) {
       std::abort();
     }
     return paths_.emplace(layout, file).first->second;
@@ -83,10 +81,9 @@ void full_parse(benchmark::State& state, Layout layout, int list_items, bool ref
     benchmark::DoNotOptimize(catalog.entry.field(qvl::field::kNumber).data());
   }
   state.SetBytesProcessed(bytes * static_cast<std::int64_t>(state.iterations()));
-  state.counters["entries/s"] =
-      benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kIsRate);
-  state.counters["entries"] = benchmark::Counter(
-      static_cast<double>(entries) / static_cast<double>(state.iterations()));
+  state.counters["entries/s"] = benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kIsRate);
+  state.counters["entries"] =
+      benchmark::Counter(static_cast<double>(entries) / static_cast<double>(state.iterations()));
 }
 
 void register_all() {
@@ -107,9 +104,12 @@ void register_all() {
       {"FullParse/braille/headings:200", Layout::BrailleReview, 200, false},
   };
   for (const Run& run : runs) {
-    benchmark::RegisterBenchmark(run.name, [run](benchmark::State& state) {
-      full_parse(state, run.layout, run.items, run.references);
-    })->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+    benchmark::RegisterBenchmark(
+        run.name,
+        [run](benchmark::State& state) { full_parse(state, run.layout, run.items, run.references); })
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(2.0)
+        ->UseRealTime();
   }
 }
 

@@ -57,14 +57,12 @@ int main(int argc, char** argv) {
     for (;;) qvl::parse_next_entry(catalog, config);
   } catch (const qvl::CatalogEnd&) {
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::error_code error;
-  const double megabytes =
-      static_cast<double>(std::filesystem::file_size(path, error)) / (1024.0 * 1024.0);
+  const double megabytes = static_cast<double>(std::filesystem::file_size(path, error)) / (1024.0 * 1024.0);
   std::printf(
       "entries %lld lines %lld megabytes %.1f seconds %.3f mb_per_s %.0f entries_per_s %.0f "
       "peak_rss_kib %ld\n",

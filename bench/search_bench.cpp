@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "bench_session.h"
 #include "browse/navigation.h"
 #include "catalog/catalog.h"
 #include "platform/posix_filesystem.h"
@@ -18,12 +19,10 @@
 #include "search/field_search.h"
 #include "session/session.h"
 #include "synthetic_catalog.h"
-#include "bench_session.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr,
-                 "usage: qvl_search_file CATALOGUE CATEGORY TERM [LIST_ITEMS] [--references]\n");
+    std::fprintf(stderr, "usage: qvl_search_file CATALOGUE CATEGORY TERM [LIST_ITEMS] [--references]\n");
     return 2;
   }
   const std::string path = argv[1];
@@ -47,8 +46,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: not a catalogue\n", path.c_str());
       return 1;
     }
-    session.config = qvl::bench::synthetic_config(qvl::bench::layout_of(session.catalog.kind), items,
-                                                  references);
+    session.config =
+        qvl::bench::synthetic_config(qvl::bench::layout_of(session.catalog.kind), items, references);
     session.config.options[qvl::option::kSpeakInfoLine] = 1;
     qvl::parse_next_entry(session.catalog, session.config);  // the first entry, as at start-up
     session.search.category = category;
@@ -58,14 +57,12 @@ int main(int argc, char** argv) {
   } catch (const qvl::CatalogEnd&) {
     // What the command loop turns into the end-of-file prompt.
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::error_code size_error;
   const double megabytes =
       static_cast<double>(std::filesystem::file_size(path, size_error)) / (1024.0 * 1024.0);
   std::printf("%s at entry %lld megabytes %.1f seconds %.3f mb_per_s %.0f entries_per_s %.0f\n",
-              found ? "found" : "end of catalogue", session.catalog.entry_number, megabytes,
-              seconds, megabytes / seconds,
-              static_cast<double>(session.catalog.entry_number) / seconds);
+              found ? "found" : "end of catalogue", session.catalog.entry_number, megabytes, seconds,
+              megabytes / seconds, static_cast<double>(session.catalog.entry_number) / seconds);
   return 0;
 }

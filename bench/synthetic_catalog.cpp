@@ -8,33 +8,32 @@
 namespace qvl::bench {
 namespace {
 
-constexpr std::array<std::string_view, 5> kTopicHeadings{"Fiction", "Nonfiction", "Biography",
-                                                         "Poetry", "Reference"};
+constexpr std::array<std::string_view, 5> kTopicHeadings{"Fiction", "Nonfiction", "Biography", "Poetry",
+                                                         "Reference"};
 constexpr std::array<std::string_view, 2> kCassetteHeadings{"FICTION", "NONFICTION"};
 constexpr std::array<std::string_view, 15> kCategoryFirst{
-    "Historical", "Modern",   "Classic", "Regional", "Humorous",  "Family",    "Adventure",
-    "Romantic",   "Suspense", "Western", "Science",  "Religious", "Political", "Military",
-    "Short"};
+    "Historical", "Modern",  "Classic", "Regional",  "Humorous",  "Family",   "Adventure", "Romantic",
+    "Suspense",   "Western", "Science", "Religious", "Political", "Military", "Short"};
 constexpr std::array<std::string_view, 15> kCategorySecond{
-    "Mysteries", "Stories",  "Novels",    "Fiction", "Essays",   "Memoirs",  "Sagas",  "Tales",
-    "Thrillers", "Romances", "Histories", "Travel",  "Studies",  "Letters",  "Plays"};
+    "Mysteries", "Stories",  "Novels",    "Fiction", "Essays",  "Memoirs", "Sagas", "Tales",
+    "Thrillers", "Romances", "Histories", "Travel",  "Studies", "Letters", "Plays"};
 constexpr std::array<std::string_view, 64> kWords{
-    "river",   "house",    "winter",  "garden",   "secret",  "summer",  "journey", "stone",
-    "shadow",  "light",    "island",  "mountain", "letter",  "daughter", "king",   "road",
-    "silent",  "golden",   "broken",  "distant",  "hidden",  "last",    "first",   "long",
-    "night",   "morning",  "forest",  "city",     "harbor",  "window",  "promise", "storm",
-    "bridge",  "valley",   "captain", "doctor",   "teacher", "farmer",  "widow",   "stranger",
-    "orchard", "lantern",  "prairie", "village",  "castle",  "kitchen", "railroad", "meadow",
-    "careful", "restless", "quiet",   "bright",   "bitter",  "gentle",  "wild",    "lonely",
-    "year",    "season",   "war",     "peace",    "return",  "escape",  "voyage",  "home"};
+    "river",   "house",    "winter",  "garden",   "secret",  "summer",   "journey",  "stone",
+    "shadow",  "light",    "island",  "mountain", "letter",  "daughter", "king",     "road",
+    "silent",  "golden",   "broken",  "distant",  "hidden",  "last",     "first",    "long",
+    "night",   "morning",  "forest",  "city",     "harbor",  "window",   "promise",  "storm",
+    "bridge",  "valley",   "captain", "doctor",   "teacher", "farmer",   "widow",    "stranger",
+    "orchard", "lantern",  "prairie", "village",  "castle",  "kitchen",  "railroad", "meadow",
+    "careful", "restless", "quiet",   "bright",   "bitter",  "gentle",   "wild",     "lonely",
+    "year",    "season",   "war",     "peace",    "return",  "escape",   "voyage",   "home"};
 constexpr std::array<std::string_view, 24> kFirstNames{
     "Margaret", "Thomas", "Ellen",  "James",  "Ruth",   "Walter", "Alice", "Henry",
     "Dorothy",  "Samuel", "Grace",  "Arthur", "Helen",  "Robert", "Clara", "Edward",
     "Martha",   "George", "Louise", "Frank",  "Esther", "Daniel", "Irene", "Paul"};
 constexpr std::array<std::string_view, 24> kLastNames{
-    "Ellison", "Hale",    "Morgan", "Fletcher", "Barrett", "Quinn",  "Whitaker", "Dunn",
-    "Carver",  "Holland", "Price",  "Sutton",   "Marsh",   "Lowell", "Pryor",    "Keane",
-    "Abbott",  "Benson",  "Colby",  "Draper",   "Easton",  "Fairley", "Garner",  "Hobbs"};
+    "Ellison", "Hale",    "Morgan", "Fletcher", "Barrett", "Quinn",   "Whitaker", "Dunn",
+    "Carver",  "Holland", "Price",  "Sutton",   "Marsh",   "Lowell",  "Pryor",    "Keane",
+    "Abbott",  "Benson",  "Colby",  "Draper",   "Easton",  "Fairley", "Garner",   "Hobbs"};
 
 // A small fast generator (SplitMix64): the same seed gives the same catalogue.
 class Random {
@@ -77,20 +76,20 @@ class Writer {
   void header() {
     switch (layout_) {
       case Layout::TopicsComma:
-        lines({"Talking Book Topics, March-April 2024", "Published six times a year",
-               "Talking Book Topics", "March-April 2024", "Volume 90, Number 2"});
+        lines({"Talking Book Topics, March-April 2024", "Published six times a year", "Talking Book Topics",
+               "March-April 2024", "Volume 90, Number 2"});
         break;
       case Layout::TopicsPlain:
-        lines({"Talking Book Topics", "Published six times a year", "March-April", "2024",
-               "------", "Volume 90, Number 2"});
+        lines({"Talking Book Topics", "Published six times a year", "March-April", "2024", "------",
+               "Volume 90, Number 2"});
         break;
       case Layout::Cassette:
-        lines({"CASSETTE BOOKS FOR ADULT READERS", "Recorded books on loan", "Spring", "2024",
-               "------", "Issue 7"});
+        lines({"CASSETTE BOOKS FOR ADULT READERS", "Recorded books on loan", "Spring", "2024", "------",
+               "Issue 7"});
         break;
       case Layout::BrailleReview:
-        lines({"Braille Book Review, March-April 2024", "Published six times a year",
-               "Braille Book Review", "March-April 2024", "Volume 93, Number 2"});
+        lines({"Braille Book Review, March-April 2024", "Published six times a year", "Braille Book Review",
+               "March-April 2024", "Volume 93, Number 2"});
         break;
     }
     blank();
@@ -198,8 +197,8 @@ class Writer {
     }
     line("by " + person());
     if (!braille) {
-      static constexpr std::array<std::string_view, 4> kReaders{"Read by ", "Narrated by ",
-                                                                "Read by ", "Narrated "};
+      static constexpr std::array<std::string_view, 4> kReaders{"Read by ", "Narrated by ", "Read by ",
+                                                                "Narrated "};
       line(std::string(random_.pick(kReaders)) + person());
       line(std::to_string(1 + random_.below(9)) + " cassettes");
     } else {
@@ -213,8 +212,8 @@ class Writer {
     }
     if (random_.below(8) == 0) {
       line((random_.below(2) ? "Sequel to " : "Prequel to ") + title() + " (RC " +
-           std::to_string(10000 + random_.below(90000)) + "). " +
-           std::to_string(1950 + random_.below(75)) + ".");
+           std::to_string(10000 + random_.below(90000)) + "). " + std::to_string(1950 + random_.below(75)) +
+           ".");
     }
     if (topic() && random_.below(60) == 0) line(next_category());  // a category closing an entry
     blank();
@@ -268,7 +267,8 @@ class WebIssueWriter {
   std::size_t paragraph() {
     if (books_ % 300 == 0) {
       out(books_ == 0 ? "" : "</section></section></section>\n");
-      out("<section><h2>" + std::string(kTopicHeadings[static_cast<std::size_t>(sections_++ % 5)]) + "</h2>\n");
+      out("<section><h2>" + std::string(kTopicHeadings[static_cast<std::size_t>(sections_++ % 5)]) +
+          "</h2>\n");
       out("<section><h3>" + category_name(categories_++ % 200) + "</h3>\n");
       out("<section><h4>" + category_name(categories_++ % 200) + "</h4>\n");
     } else if (books_ % 40 == 0) {
@@ -295,7 +295,9 @@ class WebIssueWriter {
     return text;
   }
 
-  std::string person() { return std::string(random_.pick(kFirstNames)) + " " + std::string(random_.pick(kLastNames)); }
+  std::string person() {
+    return std::string(random_.pick(kFirstNames)) + " " + std::string(random_.pick(kLastNames));
+  }
 
   void book() {
     ++books_;
@@ -303,8 +305,8 @@ class WebIssueWriter {
     const std::string title = words(2 + random_.below(5));
     const std::string link = "<a href=\"https://bard.example.org/download/" + number + "\">";
     const std::string head = "<strong>" + title + "</strong> " + link + number + "</a> " +
-                             std::to_string(1 + random_.below(20)) + " hours " + std::to_string(random_.below(60)) +
-                             " minutes";
+                             std::to_string(1 + random_.below(20)) + " hours " +
+                             std::to_string(random_.below(60)) + " minutes";
     const std::string author = random_.below(3) == 0 ? person() : "by " + person();
     const std::string narrator = (random_.below(2) ? "Read by " : "Narrated by ") + person();
     std::string annotation = words(18 + random_.below(30)) + ". " + words(6 + random_.below(10)) +
@@ -348,7 +350,8 @@ bool write_in_pieces(const std::string& path, std::size_t target, Paragraphs& wr
   constexpr std::size_t kFlushAt = 1 << 20;
   while (writer.paragraph() < target) {
     if (writer.buffer().size() >= kFlushAt) {
-      if (std::fwrite(writer.buffer().data(), 1, writer.buffer().size(), out.get()) != writer.buffer().size()) {
+      if (std::fwrite(writer.buffer().data(), 1, writer.buffer().size(), out.get()) !=
+          writer.buffer().size()) {
         return false;
       }
       writer.buffer().clear();
@@ -372,10 +375,14 @@ std::optional<Layout> layout_named(std::string_view name) {
 
 std::string_view layout_name(Layout layout) {
   switch (layout) {
-    case Layout::TopicsComma: return "topics-comma";
-    case Layout::TopicsPlain: return "topics-plain";
-    case Layout::Cassette: return "cassette";
-    case Layout::BrailleReview: return "braille";
+    case Layout::TopicsComma:
+      return "topics-comma";
+    case Layout::TopicsPlain:
+      return "topics-plain";
+    case Layout::Cassette:
+      return "cassette";
+    case Layout::BrailleReview:
+      return "braille";
   }
   return "";
 }
@@ -412,10 +419,14 @@ Config synthetic_config(Layout layout, int items, bool parse_references) {
 
 Layout layout_of(CatalogKind kind) {
   switch (kind) {
-    case CatalogKind::TopicsPlain: return Layout::TopicsPlain;
-    case CatalogKind::Cassette: return Layout::Cassette;
-    case CatalogKind::BrailleReview: return Layout::BrailleReview;
-    default: return Layout::TopicsComma;
+    case CatalogKind::TopicsPlain:
+      return Layout::TopicsPlain;
+    case CatalogKind::Cassette:
+      return Layout::Cassette;
+    case CatalogKind::BrailleReview:
+      return Layout::BrailleReview;
+    default:
+      return Layout::TopicsComma;
   }
 }
 

@@ -8,7 +8,7 @@ set -euo pipefail
 run_packages=(cmake make g++ pkg-config libncurses-dev libgumbo-dev libpoppler-cpp-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux mandoc dpkg-dev ripgrep time
                speech-dispatcher speech-dispatcher-audio-plugins libao4 libspeechd-dev
-               clang libclang-rt-14-dev poppler-utils python3-reportlab python3-pyphen)
+               clang libclang-rt-14-dev clang-format-14 poppler-utils python3-reportlab python3-pyphen)
 
 case "${1:-test}" in
   run) packages=("${run_packages[@]}") ;;

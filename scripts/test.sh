@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The whole test suite from a fresh clone: installs what it needs, then builds and tests qvl
+# The whole test suite from a fresh clone: installs what it needs, checks the C++ files' layout
+# (scripts/check_format.sh), then builds and tests qvl
 # three ways (a plain build, an address/undefined-behaviour sanitizer build, and the README's
 # Release build, which is also installed into a temporary prefix), and fuzzes it.
 # Prints one line per stage with its result and time, each ctest run's closing line, and why
@@ -75,6 +76,9 @@ run_stage "set-up (scripts/setup.sh test)" setup bash "$top/scripts/setup.sh" te
   show_tail "$logs/setup.log"
   exit 1
 }
+
+run_stage "source layout (clang-format-14)" format bash "$top/scripts/check_format.sh" ||
+  show_tail "$logs/format.log"
 
 if build_stage "plain build (RelWithDebInfo)" "$top/build/test" plain-build -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
   ctest_stage "plain tests" "$top/build/test" plain-tests

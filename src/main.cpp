@@ -2,8 +2,8 @@
 #include <string>
 
 #include "platform/curses_terminal.h"
-#include "platform/posix_modules.h"
 #include "platform/posix_filesystem.h"
+#include "platform/posix_modules.h"
 #include "platform/posix_system.h"
 #include "platform/speech_channels.h"
 #include "shell/startup.h"

@@ -89,9 +89,9 @@ class CandidateCursor {
 // over without extracting it. It keeps its views valid as the reader moves on.
 struct ParagraphHold final : ViewKeeper {
   std::array<ParagraphLines, 2> slots;
-  int reading = 0;  // the slot being read; the other one holds the entry passed over
+  int reading = 0;                 // the slot being read; the other one holds the entry passed over
   bool entry_passed_over = false;  // that entry is the current one but not yet extracted
-  std::string joined;  // lines 1 to 3 joined, to tell whether a paragraph is an entry
+  std::string joined;              // lines 1 to 3 joined, to tell whether a paragraph is an entry
 
   ParagraphLines& being_read() { return slots[static_cast<std::size_t>(reading)]; }
   ParagraphLines& passed_over() { return slots[static_cast<std::size_t>(reading ^ 1)]; }
@@ -119,7 +119,7 @@ struct ParagraphHold final : ViewKeeper {
 struct CatalogState {
   std::unique_ptr<LineReader> reader;
   CatalogKind kind = CatalogKind::Unrecognised;
-  bool uses_topic_headings = false;   // set by the topic layouts, never cleared
+  bool uses_topic_headings = false;  // set by the topic layouts, never cleared
   std::string record_marker = " RC ";
   EntryRules entry_rules = EntryRules::RecordMarker;
   // The file the entry rules were chosen for (the reader and its file's identity), so that a

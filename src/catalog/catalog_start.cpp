@@ -1,10 +1,9 @@
-#include "catalog/catalog.h"
-
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 
 #include "catalog/book_number.h"
+#include "catalog/catalog.h"
 
 namespace qvl {
 namespace {

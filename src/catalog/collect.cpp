@@ -51,8 +51,8 @@ inline void adopt_as_entry(Entry& entry, Entry& paragraph) {
   entry.line_count = paragraph.line_count;
   for (int i = 1; i <= entry.line_count; ++i) entry.lines[i].swap(paragraph.lines[i]);
   entry.text.swap(paragraph.text);
-  for (const int number : {field::kNumber, field::kTitle, field::kAuthor, field::kNarrator,
-                           field::kCassette, field::kPrequel, field::kSequel}) {
+  for (const int number : {field::kNumber, field::kTitle, field::kAuthor, field::kNarrator, field::kCassette,
+                           field::kPrequel, field::kSequel}) {
     entry.field(number).swap(paragraph.field(number));
   }
   entry.annotation_start = paragraph.annotation_start;
@@ -74,8 +74,7 @@ bool made_from_carried_over(const CatalogState& catalog) {
 }
 
 // What a recognised line does to the paragraph and the status texts.
-void update_after_match(CatalogState& catalog, ParagraphLines& paragraph, Place place,
-                        Match match) {
+void update_after_match(CatalogState& catalog, ParagraphLines& paragraph, Place place, Match match) {
   if (place == Place::LastLine) {
     paragraph.lines[static_cast<std::size_t>(paragraph.line_count)] = {};
     --paragraph.line_count;
@@ -164,8 +163,7 @@ void classify_paragraph(CatalogState& catalog, ParagraphLines& paragraph) {
 ParagraphLines& read_and_classify(CatalogState& catalog, const Config& config) {
   catalog.matcher.refresh(config);
   // Between two paragraphs, everything the parse carries is settled: a place to come back to.
-  if (const auto offset = catalog.reader->line_start_offset();
-      offset && catalog.checkpoints.due(*offset)) {
+  if (const auto offset = catalog.reader->line_start_offset(); offset && catalog.checkpoints.due(*offset)) {
     record_checkpoint(catalog, config, *offset);
   }
   ParagraphLines& paragraph = catalog.hold.being_read();

@@ -1,8 +1,8 @@
-#include "catalog/catalog.h"
-
 #include <algorithm>
 #include <array>
 #include <cstring>
+
+#include "catalog/catalog.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -17,8 +17,7 @@ namespace {
 constexpr int kMarkerSearchLines = 3;
 constexpr std::string_view kAuthorPrefix = "by ";
 // Removed in this order, each from what the one before left.
-constexpr std::array<std::string_view, 3> kNarratorPrefixes{"narrated by ", "narrated ",
-                                                            "read by "};
+constexpr std::array<std::string_view, 3> kNarratorPrefixes{"narrated by ", "narrated ", "read by "};
 constexpr std::string_view kTopicIssueSuffix = " TBT ";
 constexpr std::string_view kPrequelWords = "prequel to";
 constexpr std::string_view kSequelWords = "sequel to";
@@ -91,10 +90,8 @@ std::size_t find_by_anchor(std::string_view text, std::string_view needle, std::
     // while at + 16 + anchor + 1 <= last_start + needle.size().
     const auto fitting = [&](std::size_t at) {
       const __m128i pairs = _mm_and_si128(
-          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(anchors + at)),
-                         anchor_byte),
-          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(anchors + at + 1)),
-                         next_byte));
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(anchors + at)), anchor_byte),
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(anchors + at + 1)), next_byte));
       return static_cast<unsigned>(_mm_movemask_epi8(pairs));
     };
     const auto first_in = [&](std::size_t at, unsigned mask) {
@@ -196,8 +193,7 @@ void append_lower(std::string& out, std::string_view text) {
 // up. Returns the number line (0 when the marker is not within three lines) and the marker's
 // 0-based position. `line_at(k)` gives line k, an empty text past the paragraph's end.
 template <class LineAt>
-int find_number_line(LineAt line_at, std::string_view marker, std::string& joined,
-                     std::size_t& marker_at) {
+int find_number_line(LineAt line_at, std::string_view marker, std::string& joined, std::size_t& marker_at) {
   joined.clear();
   for (int k = 1; k <= kMarkerSearchLines; ++k) {
     // Only an occurrence that reaches into the newly joined text can be new.
@@ -415,8 +411,7 @@ bool extract_fields_of(Entry& entry, CatalogState& catalog, const Config& config
 
 bool is_entry(const ParagraphLines& paragraph, const CatalogState& catalog, std::string& joined) {
   const auto line_at = [&paragraph](int i) {
-    return i <= paragraph.line_count ? paragraph.lines[static_cast<std::size_t>(i)]
-                                     : std::string_view();
+    return i <= paragraph.line_count ? paragraph.lines[static_cast<std::size_t>(i)] : std::string_view();
   };
   // Usually the marker stands inside the first line: then nothing need be joined.
   if (catalog.entry_rules == EntryRules::RecordMarker && paragraph.line_count >= 1 &&
@@ -474,8 +469,8 @@ bool fill_fields(Entry& entry, const CatalogState& catalog, const Config& config
     cassette += catalog.issue_header[1];
   }
   entry.annotation_start = field_line(next_line);
-  entry.annotation_end = catalog.entry_rules == EntryRules::DigitalNumbers ? last_annotation_line(entry)
-                                                                           : entry.line_count;
+  entry.annotation_end =
+      catalog.entry_rules == EntryRules::DigitalNumbers ? last_annotation_line(entry) : entry.line_count;
 
   if (config.option_on(option::kParseReferences)) {
     entry.text.clear();

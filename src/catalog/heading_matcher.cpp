@@ -36,8 +36,8 @@ class SuffixTypes {
 };
 
 template <class Symbols>
-void bucket_edges(const Symbols& s, std::int32_t count, std::int32_t top,
-                  std::vector<std::int32_t>& bucket, bool ends) {
+void bucket_edges(const Symbols& s, std::int32_t count, std::int32_t top, std::vector<std::int32_t>& bucket,
+                  bool ends) {
   bucket.assign(static_cast<std::size_t>(top) + 1, 0);
   for (std::int32_t i = 0; i < count; ++i) ++bucket[static_cast<std::size_t>(s[i])];
   std::int32_t sum = 0;
@@ -311,8 +311,7 @@ bool SubstringIndex::plain_search(std::string_view needle) const {
   const auto same = [this](char have, char want) {
     return fold_[static_cast<unsigned char>(have)] == static_cast<unsigned char>(want);
   };
-  return std::search(text_.begin(), text_.end(), needle.begin(), needle.end(), same) !=
-         text_.end();
+  return std::search(text_.begin(), text_.end(), needle.begin(), needle.end(), same) != text_.end();
 }
 
 bool SubstringIndex::contains(std::string_view needle) const {
@@ -343,8 +342,7 @@ void HeadingMatcher::rebuild(const Config& config) {
   first_item_by_upper_text_.clear();
   topic_item_shapes_.fill(0);
   longest_topic_item_ = 0;
-  const std::size_t compared =
-      std::max<std::size_t>(kTopicHeadingItems, config.headings.size());
+  const std::size_t compared = std::max<std::size_t>(kTopicHeadingItems, config.headings.size());
   for (std::size_t i = 0; i < compared; ++i) {
     const std::string_view item =
         i < config.headings.size() ? std::string_view(config.headings[i]) : std::string_view();
@@ -354,9 +352,9 @@ void HeadingMatcher::rebuild(const Config& config) {
     topic_item_shapes_[shape / 64] |= std::uint64_t{1} << (shape % 64);
   }
   for (int i = 0; i < kCassetteHeadingItems; ++i) {
-    upper_cassette_headings_[i] =
-        static_cast<std::size_t>(i) < config.headings.size() ? text::to_upper(config.headings[i])
-                                                             : std::string();
+    upper_cassette_headings_[i] = static_cast<std::size_t>(i) < config.headings.size()
+                                      ? text::to_upper(config.headings[i])
+                                      : std::string();
   }
   subtitle_index_.build(config.subtitle_text, &kUpper);
 }

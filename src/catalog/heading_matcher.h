@@ -20,13 +20,12 @@ using ByteFold = std::array<unsigned char, 256>;
 
 // Answers "does this text occur anywhere inside T?" by four binary searches (time proportional
 // to the text's length times log |T|), then a look at the bytes before each sorted suffix that
-// begins with the text's tail, which is few unless T repeats that tail very often. It reads T where the caller keeps it (T must stay unchanged and in place until
-// the next build) and holds one 32-bit start for every fourth suffix of T, sorted: about one
-// byte per byte of T, plus a few kilobytes (about 2 MB more when T is longer than 64 KB, for
-// exact answers about texts of up to three bytes). Building needs half a byte per byte of T
-// more (one byte when T holds more than 65535 distinct four-byte blocks).
-// With a fold, both T and the text looked for are mapped byte by byte (for instance to upper
-// case) as they are compared.
+// begins with the text's tail, which is few unless T repeats that tail very often. It reads T where the
+// caller keeps it (T must stay unchanged and in place until the next build) and holds one 32-bit start for
+// every fourth suffix of T, sorted: about one byte per byte of T, plus a few kilobytes (about 2 MB more when
+// T is longer than 64 KB, for exact answers about texts of up to three bytes). Building needs half a byte per
+// byte of T more (one byte when T holds more than 65535 distinct four-byte blocks). With a fold, both T and
+// the text looked for are mapped byte by byte (for instance to upper case) as they are compared.
 class SubstringIndex {
  public:
   void build(std::string_view text, const ByteFold* fold = nullptr);
@@ -73,8 +72,7 @@ class HeadingMatcher {
   // config.subtitle_text and the next refresh, in_subtitle_text must not be asked.
   void refresh(const Config& config) {
     if (revision_ != config.lists_revision || source_ != &config ||
-        heading_count_ != config.headings.size() ||
-        subtitle_text_size_ != config.subtitle_text.size() ||
+        heading_count_ != config.headings.size() || subtitle_text_size_ != config.subtitle_text.size() ||
         subtitle_text_data_ != config.subtitle_text.data()) {
       rebuild(config);
     }

@@ -57,8 +57,7 @@ static bool line_ends_of_block_sse2(const char* block, std::uint64_t* bits, std:
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define QVL_AVX2_PASSES 1
 // Two 32-byte looks a window.
-__attribute__((target("avx2"))) static bool line_ends_of_block_avx2(const char* block,
-                                                                    std::uint64_t* bits,
+__attribute__((target("avx2"))) static bool line_ends_of_block_avx2(const char* block, std::uint64_t* bits,
                                                                     std::size_t windows) {
   const __m256i lf = _mm256_set1_epi8('\n');
   const __m256i cr = _mm256_set1_epi8('\r');
@@ -68,10 +67,10 @@ __attribute__((target("avx2"))) static bool line_ends_of_block_avx2(const char* 
     const char* const at = block + 64 * window;
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
-    const auto low_bits = static_cast<unsigned>(_mm256_movemask_epi8(
-        _mm256_or_si256(_mm256_cmpeq_epi8(low, lf), _mm256_cmpeq_epi8(low, cr))));
-    const auto high_bits = static_cast<unsigned>(_mm256_movemask_epi8(
-        _mm256_or_si256(_mm256_cmpeq_epi8(high, lf), _mm256_cmpeq_epi8(high, cr))));
+    const auto low_bits = static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(low, lf), _mm256_cmpeq_epi8(low, cr))));
+    const auto high_bits = static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(high, lf), _mm256_cmpeq_epi8(high, cr))));
     bits[window] = low_bits | (static_cast<std::uint64_t>(high_bits) << 32);
     ctrl_z_seen = _mm256_or_si256(
         ctrl_z_seen, _mm256_or_si256(_mm256_cmpeq_epi8(low, ctrl_z), _mm256_cmpeq_epi8(high, ctrl_z)));
@@ -397,9 +396,8 @@ std::string_view LineReader::read_line() {
     const char* const last = block_.get() + end_;
     if (!spanning_) {
       const char* const line_break = find_line_break(first, last);
-      const char* const lf = line_break == last || *line_break == '\n'
-                                 ? line_break
-                                 : find_lf(line_break + 1, last);
+      const char* const lf =
+          line_break == last || *line_break == '\n' ? line_break : find_lf(line_break + 1, last);
       if (lf != last) {
         begin_ = static_cast<std::size_t>(lf - block_.get()) + 1;
         ++lines_seen_;

@@ -172,8 +172,8 @@ class LineReader {
   static constexpr std::size_t kNoWindow = ~std::size_t{0} / 2;  // far from every offset
   std::size_t window_at_ = kNoWindow;
   std::uint64_t window_line_ends_ = 0;
-  bool no_more_reads_ = false;  // end of file, Ctrl-Z, or a read error met
-  bool read_failed_ = false;    // a read error was met, since the reader was made
+  bool no_more_reads_ = false;      // end of file, Ctrl-Z, or a read error met
+  bool read_failed_ = false;        // a read error was met, since the reader was made
   std::uint64_t block_offset_ = 0;  // where block_[0] lies in the file
   std::uint64_t read_offset_ = 0;   // where the file's next read begins
   // A line that crosses a block end is gathered here, at most kMaxKeptLineBytes of it.

@@ -39,7 +39,7 @@ struct ParagraphLines {
  private:
   // Vectors rather than strings: exchanging two vectors keeps pointers into them valid.
   std::vector<char> store_;
-  std::vector<char> spare_store_;  // the next store, exchanged with store_ to keep capacities
+  std::vector<char> spare_store_;        // the next store, exchanged with store_ to keep capacities
   const char* unsplit_first_ = nullptr;  // set while the lines are held unsplit
   const char* unsplit_last_ = nullptr;
 };

@@ -53,10 +53,10 @@ class ParseCheckpoints {
   static constexpr std::size_t kMostTextBytes = 1024;
 
   // Tests choose a small spacing and list so that short catalogues have many checkpoints and thin out.
-  explicit ParseCheckpoints(std::uint64_t first_spacing = kFirstSpacing,
-                            std::size_t most_kept = kMostKept)
+  explicit ParseCheckpoints(std::uint64_t first_spacing = kFirstSpacing, std::size_t most_kept = kMostKept)
       : first_spacing_(first_spacing < 1 ? 1 : first_spacing),
-        most_kept_(most_kept < 2 ? 2 : most_kept), spacing_(first_spacing_) {}
+        most_kept_(most_kept < 2 ? 2 : most_kept),
+        spacing_(first_spacing_) {}
 
   // Whether a read at `offset` should record one; cheap, asked before every paragraph.
   bool due(std::uint64_t offset) const { return offset >= next_at_; }
@@ -68,8 +68,7 @@ class ParseCheckpoints {
   void record(ParseCheckpoint checkpoint, const CheckpointKey& key);
   // The last checkpoint before entry `target` (its entry number below it), if it lies past
   // `offset` and was read under `key`; a different key drops them all.
-  const ParseCheckpoint* nearest_before(double target, std::uint64_t offset,
-                                        const CheckpointKey& key);
+  const ParseCheckpoint* nearest_before(double target, std::uint64_t offset, const CheckpointKey& key);
   void clear();
   // No recording until the next read from the start (the file cannot tell its identity).
   void stop();
@@ -81,8 +80,8 @@ class ParseCheckpoints {
   // Bytes the list holds: its array and the texts it keeps.
   std::size_t bytes_held() const;
   // The text of `text` to keep, shared with the last checkpoint's when equal.
-  std::shared_ptr<const std::string> share(
-      const std::string& text, std::shared_ptr<const std::string> ParseCheckpoint::*field) const;
+  std::shared_ptr<const std::string> share(const std::string& text,
+                                           std::shared_ptr<const std::string> ParseCheckpoint::*field) const;
 
  private:
   void thin_out();

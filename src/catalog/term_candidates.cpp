@@ -55,8 +55,8 @@ unsigned char upper_byte(char c) {
 // How often an upper-case byte stands in catalogue text, roughly, per thousand bytes: spaces and
 // the letters by their frequency in English; digits and punctuation seldom.
 int frequency(unsigned char byte) {
-  static constexpr std::array<int, 26> kLetters{65, 12, 22, 34, 102, 18, 16, 49, 56, 1, 6, 33, 20,
-                                                57, 61, 15, 1,  49, 51, 74, 23, 8,  19, 2, 16, 1};
+  static constexpr std::array<int, 26> kLetters{65, 12, 22, 34, 102, 18, 16, 49, 56, 1,  6, 33, 20,
+                                                57, 61, 15, 1,  49,  51, 74, 23, 8,  19, 2, 16, 1};
   if (byte == ' ') return 170;
   if (byte >= 'A' && byte <= 'Z') return kLetters[byte - 'A'];
   if (byte >= '0' && byte <= '9') return 4;
@@ -67,9 +67,7 @@ int frequency(unsigned char byte) {
 // piece of one byte, that byte twice. Among equally rare bytes the first and the last are taken,
 // as far apart as they can be.
 std::pair<std::size_t, std::size_t> rarest_two_places(const std::string& piece) {
-  const auto rarity = [&piece](std::size_t i) {
-    return frequency(upper_byte(piece[i]));
-  };
+  const auto rarity = [&piece](std::size_t i) { return frequency(upper_byte(piece[i])); };
   std::size_t rarest = 0;
   for (std::size_t i = 1; i < piece.size(); ++i) {
     if (rarity(i) < rarity(rarest)) rarest = i;
@@ -146,9 +144,9 @@ const char* TermCandidates::scan_sse2(const TermCandidates& self, const char* fr
   for (; last_start - at >= 15; at += 16) {
     const __m128i firsts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + self.first_at_));
     const __m128i seconds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + self.second_at_));
-    const __m128i fits = _mm_and_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(firsts, first0), _mm_cmpeq_epi8(firsts, first1)),
-        _mm_or_si128(_mm_cmpeq_epi8(seconds, second0), _mm_cmpeq_epi8(seconds, second1)));
+    const __m128i fits =
+        _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(firsts, first0), _mm_cmpeq_epi8(firsts, first1)),
+                      _mm_or_si128(_mm_cmpeq_epi8(seconds, second0), _mm_cmpeq_epi8(seconds, second1)));
     for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(fits)); mask != 0; mask &= mask - 1) {
       const char* const place = at + __builtin_ctz(mask);
       if (self.occurs_at(place)) return place;
@@ -208,10 +206,10 @@ __attribute__((target("avx2"))) const char* TermCandidates::scan_avx2(const Term
   const char* at = from;
   // 64 places a round: one test of the joined masks for both halves keeps the loop short.
   for (; last_start - at >= 63; at += 64) {
-    const std::uint64_t low = anchors_fit_32(at, self.first_at_, self.second_at_, first0, first1,
-                                             second0, second1);
-    const std::uint64_t high = anchors_fit_32(at + 32, self.first_at_, self.second_at_, first0,
-                                              first1, second0, second1);
+    const std::uint64_t low =
+        anchors_fit_32(at, self.first_at_, self.second_at_, first0, first1, second0, second1);
+    const std::uint64_t high =
+        anchors_fit_32(at + 32, self.first_at_, self.second_at_, first0, first1, second0, second1);
     for (std::uint64_t mask = low | (high << 32); mask != 0; mask &= mask - 1) {
       const char* const place = at + __builtin_ctzll(mask);
       if (self.occurs_at(place)) return place;
@@ -376,8 +374,7 @@ const char* AnyTermCandidates::occurrence_at(std::span<const Anchored> terms, co
   return earliest;
 }
 
-const char* AnyTermCandidates::occurrence_of_pair(const char* at, const char* from,
-                                                  const char* to) const {
+const char* AnyTermCandidates::occurrence_of_pair(const char* at, const char* from, const char* to) const {
   const std::size_t key = pair_key(upper_byte(at[0]), upper_byte(at[1]));
   for (std::size_t slot = pair_slot(key);; slot = (slot + 1) & slot_mask_) {
     const PairTerms& terms = terms_by_pair_[slot];
@@ -390,8 +387,7 @@ const char* AnyTermCandidates::occurrence_of_pair(const char* at, const char* fr
     // The terms that go on after the pair with the byte that follows it here.
     const int third = upper_byte(at[2]);
     const auto [same_first, same_last] = std::equal_range(
-        group.begin() + static_cast<std::ptrdiff_t>(terms.ending), group.end(), third,
-        ThirdOrder{});
+        group.begin() + static_cast<std::ptrdiff_t>(terms.ending), group.end(), third, ThirdOrder{});
     const char* const going_on =
         occurrence_at(std::span<const Anchored>(same_first, same_last), at, from, to);
     if (ended_here == nullptr) return going_on;
@@ -400,15 +396,14 @@ const char* AnyTermCandidates::occurrence_of_pair(const char* at, const char* fr
 }
 
 bool AnyTermCandidates::triple_hit(const unsigned char* at) const {
-  const std::size_t pair = pair_key(upper_byte(static_cast<char>(at[0])),
-                                    upper_byte(static_cast<char>(at[1])));
+  const std::size_t pair =
+      pair_key(upper_byte(static_cast<char>(at[0])), upper_byte(static_cast<char>(at[1])));
   if ((pair_ends_term_[pair >> 6] >> (pair & 63)) & 1) return true;
   const std::size_t bit = triple_bit(pair | (std::size_t{upper_byte(static_cast<char>(at[2]))} << 16));
   return (triples_[bit >> 6] >> (bit & 63)) & 1;
 }
 
-const char* AnyTermCandidates::occurrence_of_byte(const char* at, const char* from,
-                                                  const char* to) const {
+const char* AnyTermCandidates::occurrence_of_byte(const char* at, const char* from, const char* to) const {
   if (!byte_hits_.test(static_cast<unsigned char>(*at))) return nullptr;
   return occurrence_at(by_byte_[upper_byte(*at)], at, from, to);
 }
@@ -429,8 +424,8 @@ const char* AnyTermCandidates::scan_from(std::size_t i, const char* from, const 
     // Eight pairs at a time: the lookups do not wait on each other, and a hit is rare.
     for (; i + 9 <= size; i += 8) {
       const unsigned char* const at = bytes + i;
-      if (!(pair_hit(at) | pair_hit(at + 1) | pair_hit(at + 2) | pair_hit(at + 3) |
-            pair_hit(at + 4) | pair_hit(at + 5) | pair_hit(at + 6) | pair_hit(at + 7))) {
+      if (!(pair_hit(at) | pair_hit(at + 1) | pair_hit(at + 2) | pair_hit(at + 3) | pair_hit(at + 4) |
+            pair_hit(at + 5) | pair_hit(at + 6) | pair_hit(at + 7))) {
         continue;
       }
       for (std::size_t k = 0; k < 8; ++k) {
@@ -475,8 +470,8 @@ __attribute__((target("avx2"))) ByteSetTables tables_of(const std::array<std::ui
 // half, tested at the bit of the high four bits.
 __attribute__((target("avx2"))) __m256i members(__m256i bytes, const ByteSetTables& set) {
   const __m256i nibble = _mm256_set1_epi8(0x0f);
-  const __m256i bit_of = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
-                                          1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  const __m256i bit_of = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4,
+                                          8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
   const __m256i low = _mm256_and_si256(bytes, nibble);
   const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
   // The top bit of each byte chooses the rows of the high halves 8 to 15.
@@ -489,8 +484,8 @@ __attribute__((target("avx2"))) __m256i members(__m256i bytes, const ByteSetTabl
 // The same for a set of bytes below 128 alone, in fewer steps: the byte itself picks the row, and
 // a byte from 128 up (its top bit set) picks none, so no bit it is tested at can be set.
 __attribute__((target("avx2"))) __m256i members_below_128(__m256i bytes, __m256i rows) {
-  const __m256i bit_of = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 1, 1, 1, 1, 1, 1, 1,
-                                          1, 2, 4, 8, 16, 32, 64, -128, 1, 1, 1, 1, 1, 1, 1, 1);
+  const __m256i bit_of = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 4, 8,
+                                          16, 32, 64, -128, 1, 1, 1, 1, 1, 1, 1, 1);
   const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(0x0f));
   const __m256i bit = _mm256_shuffle_epi8(bit_of, high);
   return _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(rows, bytes), bit), bit);
@@ -551,8 +546,8 @@ __attribute__((target("avx2,bmi,popcnt"))) std::size_t find_places(const char* b
 
 // 32 places at a time: a place is looked at closer only when its byte can begin an anchor pair
 // and the next byte can end one, and then only when the pair is an anchor pair.
-__attribute__((target("avx2,bmi,popcnt"))) const char* AnyTermCandidates::scan_avx2(
-    const char* from, const char* to) const {
+__attribute__((target("avx2,bmi,popcnt"))) const char* AnyTermCandidates::scan_avx2(const char* from,
+                                                                                    const char* to) const {
   const ByteSetTables firsts = tables_of(first_rows_);
   const ByteSetTables seconds = tables_of(second_rows_);
   const ByteSetTables thirds = tables_of(third_rows_);

@@ -66,8 +66,8 @@ class AnyTermCandidates final : public CandidateFinder {
 
  private:
   struct Anchored {
-    std::string term;    // upper case
-    std::size_t at = 0;  // where the anchor stands in the term
+    std::string term;     // upper case
+    std::size_t at = 0;   // where the anchor stands in the term
     std::size_t key = 0;  // its anchor pair, upper case (first | second << 8)
     // The byte after the anchor pair, upper case, or kNoThird when the pair ends the term: the
     // terms of one pair are told apart by it before any is compared.
@@ -121,7 +121,7 @@ class AnyTermCandidates final : public CandidateFinder {
   std::array<std::uint16_t, 16> third_rows_{};
   bool use_avx2_ = false;
   bool sets_below_128_ = false;  // both sets hold bytes below 128 alone
-  std::bitset<256> byte_hits_;  // the raw bytes a one-byte term can show as
+  std::bitset<256> byte_hits_;   // the raw bytes a one-byte term can show as
   // The terms by their anchor, upper-cased: pairs by key, single bytes by value.
   std::vector<Anchored> by_pair_;  // sorted by key, then third byte
   // Where the terms of one anchor pair stand in by_pair_: first those the pair ends, then the
@@ -129,7 +129,7 @@ class AnyTermCandidates final : public CandidateFinder {
   struct PairTerms {
     std::size_t key = 0;
     std::size_t first = 0;
-    std::size_t count = 0;  // 0: a free slot
+    std::size_t count = 0;   // 0: a free slot
     std::size_t ending = 0;  // terms the pair ends
   };
   // At least twice as many slots as pairs, a power of two.

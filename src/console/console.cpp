@@ -65,7 +65,8 @@ void Console::speak_within_rows_as(std::string_view drawn, std::string_view hear
   const std::uint64_t cells = screen_.cells_written() - cells_before;
   spoken_.push_back({row, col, cells, scrolls});
   // Where the text begins, for the lines left on the terminal when qvl ends.
-  const auto scrolled = static_cast<int>(std::min<std::uint64_t>(screen_.scroll_count() - scrolls, kScreenRows));
+  const auto scrolled =
+      static_cast<int>(std::min<std::uint64_t>(screen_.scroll_count() - scrolls, kScreenRows));
   if (cells > 0 && row - scrolled >= 1) screen_.mark_text_start(row - scrolled, col);
   utter({false, to_utf8(heard), kind});
 }

@@ -29,8 +29,8 @@ void draw_info_line(Console& console, InfoLine& info, bool speak) {
   info.kind = SpeechKind::Result;
 }
 
-void draw_status_line(Console& console, const StatusLine& status, bool& heading_changed,
-                      bool speak_status, InfoLine& info, bool speak_info) {
+void draw_status_line(Console& console, const StatusLine& status, bool& heading_changed, bool speak_status,
+                      InfoLine& info, bool speak_info) {
   console.clear_row(25);
   std::string text(status.issue_line);
   text += "  ";

@@ -52,7 +52,7 @@ struct StatusLine {
 
 // Redraws row 25, clearing `heading_changed` (speaking the text when it was set and
 // `speak_status`, option 6, is on), then row 24 as draw_info_line does.
-void draw_status_line(Console& console, const StatusLine& status, bool& heading_changed,
-                      bool speak_status, InfoLine& info, bool speak_info);
+void draw_status_line(Console& console, const StatusLine& status, bool& heading_changed, bool speak_status,
+                      InfoLine& info, bool speak_info);
 
 }  // namespace qvl

@@ -1,10 +1,9 @@
 // The exit screen (Esc): the product texts set when qvl was built, in bright white on black.
 // It is the last screen of the run, so it stays on the terminal after qvl has ended.
-#include "doors/doors.h"
-
 #include <string>
 #include <string_view>
 
+#include "doors/doors.h"
 #include "product.h"
 
 namespace qvl {
@@ -23,9 +22,7 @@ void speak_row(Console& console, std::string_view indent, std::string_view text)
   console.line_end();
 }
 
-void speak_centred(Console& console, std::string_view text) {
-  speak_row(console, centring(text), text);
-}
+void speak_centred(Console& console, std::string_view text) { speak_row(console, centring(text), text); }
 
 }  // namespace
 

@@ -1,12 +1,11 @@
 // The doors to the system: the user's command interpreter (Alt-E) and the four batch hooks
 // (Alt-F1 to Alt-F4). qvl leaves its full-screen view, hands the terminal to the child, waits for
 // it, and redraws the entry screen; nothing of the session changes meanwhile.
-#include "doors/doors.h"
-
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "doors/doors.h"
 #include "session/heard.h"
 
 namespace qvl {
@@ -40,8 +39,7 @@ bool can_start(const Session& session, const std::string& program) {
     const std::size_t colon = rest.find(':');
     const std::string_view directory = rest.substr(0, colon);
     // An empty element is the working directory.
-    const std::string candidate =
-        directory.empty() ? program : std::string(directory) + "/" + program;
+    const std::string candidate = directory.empty() ? program : std::string(directory) + "/" + program;
     if (is_executable_file(session, candidate)) return true;
     if (colon == std::string_view::npos) return false;
     rest.remove_prefix(colon + 1);
@@ -67,13 +65,11 @@ Next hand_over(Session& session, const std::vector<std::string>& argv, std::stri
 
 }  // namespace
 
-Next run_shell(Session& session) {
-  return hand_over(session, {command_interpreter(session)}, heard::kShell);
-}
+Next run_shell(Session& session) { return hand_over(session, {command_interpreter(session)}, heard::kShell); }
 
 Next run_batch_file(Session& session, int number) {
-  std::string path = session.files.config_dir + session.files.batch_prefix +
-                     static_cast<char>('0' + number) + ".bat";
+  std::string path =
+      session.files.config_dir + session.files.batch_prefix + static_cast<char>('0' + number) + ".bat";
   if (session.fs.type_of(path) != EntryType::Regular) {
     heard::confirm(session, heard::no_batch_file(number));
     return Next::Wait;

@@ -24,12 +24,13 @@ CharKind kind_of(std::string_view text, std::size_t at, std::size_t& length) {
   }
   if (lead == 0xC2) {
     const unsigned char second = byte(1);
-    if (second == 0xA0) return CharKind::Space;                    // no-break space
+    if (second == 0xA0) return CharKind::Space;                     // no-break space
     if (second == 0xAD || second < 0xA0) return CharKind::Dropped;  // soft hyphen, C1 controls
     return CharKind::Plain;
   }
   if (length != 3) return CharKind::Plain;
-  const char32_t code = (char32_t{lead} & 0x0F) << 12 | (char32_t{byte(1)} & 0x3F) << 6 | (char32_t{byte(2)} & 0x3F);
+  const char32_t code =
+      (char32_t{lead} & 0x0F) << 12 | (char32_t{byte(1)} & 0x3F) << 6 | (char32_t{byte(2)} & 0x3F);
   if ((code >= 0x2000 && code <= 0x200A) || code == 0x1680 || code == 0x2028 || code == 0x2029 ||
       code == 0x202F || code == 0x205F || code == 0x3000) {
     return CharKind::Space;

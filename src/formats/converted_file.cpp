@@ -50,7 +50,10 @@ class ConvertedFile final : public InputFile {
  public:
   ConvertedFile(std::unique_ptr<InputFile> source, Converter convert, std::string text,
                 std::optional<FileIdentity> identity)
-      : source_(std::move(source)), convert_(std::move(convert)), text_(std::move(text)), identity_(identity) {}
+      : source_(std::move(source)),
+        convert_(std::move(convert)),
+        text_(std::move(text)),
+        identity_(identity) {}
 
   std::size_t read(char* buffer, std::size_t size, std::error_code& error) override {
     error.clear();

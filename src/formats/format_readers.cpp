@@ -24,7 +24,8 @@ std::string unfit(const FormatReader& reader, SourceFormat format) {
     return file + " is of another version of qvl (" + (reader.built_for ? reader.built_for : "unknown") +
            ", not " + product::kVersionNumber + ")";
   }
-  const bool reads = format == SourceFormat::Pdf ? reader.pdf_text != nullptr : reader.web_page_text != nullptr;
+  const bool reads =
+      format == SourceFormat::Pdf ? reader.pdf_text != nullptr : reader.web_page_text != nullptr;
   return reads ? std::string() : file + " does not read this format";
 }
 
@@ -36,8 +37,8 @@ const FormatReader* FormatReaders::reader(SourceFormat format, std::string& prob
   if (!loaded.looked) {
     loaded.looked = true;
     std::string why;
-    const auto* found =
-        static_cast<const FormatReader*>(modules_.find(std::string(reader_file_of(format)), kFormatReaderSymbol, why));
+    const auto* found = static_cast<const FormatReader*>(
+        modules_.find(std::string(reader_file_of(format)), kFormatReaderSymbol, why));
     if (found != nullptr) why = unfit(*found, format);
     if (why.empty()) {
       loaded.reader = found;

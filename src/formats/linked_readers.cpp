@@ -7,7 +7,8 @@
 namespace qvl {
 namespace {
 
-constexpr FormatReader kLinkedWebPageReader{.built_for = product::kVersionNumber, .web_page_text = &web_page_text};
+constexpr FormatReader kLinkedWebPageReader{.built_for = product::kVersionNumber,
+                                            .web_page_text = &web_page_text};
 constexpr FormatReader kLinkedPdfReader{.built_for = product::kVersionNumber, .pdf_text = &pdf_text};
 
 class LinkedModules final : public Modules {

@@ -25,19 +25,19 @@ constexpr NameKey key_of(std::string_view name) {
 // Elements the tree builder closes by itself (p, li, td ...) or that hold nothing (br, img ...):
 // they do not deepen the tree however many stand unclosed.
 constexpr std::array<std::string_view, 36> kNotNesting{
-    "p",     "li",    "dd",   "dt",   "option", "optgroup", "rb",    "rp",    "rt",
-    "rtc",   "tr",    "td",   "th",   "tbody",  "thead",    "tfoot", "caption", "colgroup",
-    "html",  "head",  "body", "area", "base",   "br",       "col",   "embed", "hr",
-    "img",   "input", "link", "meta", "param",  "source",   "track", "wbr",   "keygen"};
+    "p",    "li",    "dd",   "dt",   "option", "optgroup", "rb",    "rp",      "rt",
+    "rtc",  "tr",    "td",   "th",   "tbody",  "thead",    "tfoot", "caption", "colgroup",
+    "html", "head",  "body", "area", "base",   "br",       "col",   "embed",   "hr",
+    "img",  "input", "link", "meta", "param",  "source",   "track", "wbr",     "keygen"};
 // Elements whose content is text up to their end tag.
-constexpr std::array<std::string_view, 8> kRawText{"script", "style", "textarea", "title",
-                                                   "xmp",    "iframe", "noembed", "noframes"};
+constexpr std::array<std::string_view, 8> kRawText{"script", "style",  "textarea", "title",
+                                                   "xmp",    "iframe", "noembed",  "noframes"};
 // How far down the open elements an end tag looks for the element it names.
 constexpr std::size_t kEndTagReach = 16;
 
 bool is_name_byte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == ':' || c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == ':' ||
+         c == '_';
 }
 
 bool equals_ignoring_case(std::string_view a, std::string_view lower) {

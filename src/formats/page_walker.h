@@ -16,7 +16,8 @@ struct PageBlock {
   std::size_t last_line_at = 0;  // where the block's last line, as the page has it, begins
   bool heading = false;
   bool preformatted = false;
-  bool after_empty_line = false;  // two breaks in a row, or an empty line of <pre>, part it from the block before
+  bool after_empty_line =
+      false;         // two breaks in a row, or an empty line of <pre>, part it from the block before
   int element = -1;  // the innermost block element around it
 };
 
@@ -27,7 +28,6 @@ struct PageElement {
   int end_block = 0;
   bool row = false;
 };
-
 
 struct PageLayout {
   std::vector<PageBlock> blocks;  // in the page's order

@@ -11,13 +11,13 @@ namespace qvl {
 namespace {
 
 // Heights and distances are compared in shares of the type size.
-constexpr double kSpaceShare = 0.25;           // a space, when no line shows one
-constexpr double kSizeChangeShare = 0.1;       // a type size this much larger or smaller: a heading
+constexpr double kSpaceShare = 0.25;            // a space, when no line shows one
+constexpr double kSizeChangeShare = 0.1;        // a type size this much larger or smaller: a heading
 constexpr double kParagraphGapShare = 1.0 / 3;  // of the line spacing: more is a new paragraph
-constexpr double kRoomLeftShare = 0.9;         // of the line spacing left at a column's foot: it ended
-constexpr double kSameLeftShare = 1.0;         // columns of two pages that begin this close are one
-constexpr double kSameSetting = 1.1;           // a page whose column reaches farther is set wider
-constexpr double kLineSpacingShare = 1.2;      // when a size's spacing is not known
+constexpr double kRoomLeftShare = 0.9;          // of the line spacing left at a column's foot: it ended
+constexpr double kSameLeftShare = 1.0;          // columns of two pages that begin this close are one
+constexpr double kSameSetting = 1.1;            // a page whose column reaches farther is set wider
+constexpr double kLineSpacingShare = 1.2;       // when a size's spacing is not known
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_small_letter(char c) { return c >= 'a' && c <= 'z'; }
@@ -28,9 +28,9 @@ bool is_letter_byte(char c) {
 // A line that ends in a hyphen after a letter or a digit: a word broken at the line's end.
 bool ends_in_hyphen(std::string_view line) {
   const std::size_t size = line.size();
-  return size >= 2 && line.back() == '-' && (is_letter_byte(line[size - 2]) || is_ascii_digit(line[size - 2]));
+  return size >= 2 && line.back() == '-' &&
+         (is_letter_byte(line[size - 2]) || is_ascii_digit(line[size - 2]));
 }
-
 
 long size_key(double size) { return std::lround(size * 10); }
 
@@ -67,8 +67,8 @@ class Layout {
   const BookRules& rules_;
   std::vector<PlacedLine> lines_;
   std::map<long, double> spacing_by_size_;  // sizes in tenths of a point
-  double body_size_ = 0;                   // the type size of most lines
-  double body_share_ = kLineSpacingShare;  // the body's line spacing, in shares of its size
+  double body_size_ = 0;                    // the type size of most lines
+  double body_share_ = kLineSpacingShare;   // the body's line spacing, in shares of its size
   std::map<long, double> space_by_size_;
   // Columns of the document told by where they begin: their edge (the median of their pages'
   // widest lines) and their foot (the lowest line).
@@ -131,7 +131,8 @@ void Layout::measure() {
     body_share_ = median_of(found) / body_size_;
   }
   for (auto& [size, found] : steps) {
-    spacing_by_size_[size] = std::min(median_of(std::move(found)), body_share_ * static_cast<double>(size) / 10);
+    spacing_by_size_[size] =
+        std::min(median_of(std::move(found)), body_share_ * static_cast<double>(size) / 10);
   }
   for (auto& [size, found] : spaces) space_by_size_[size] = median_of(std::move(found));
   // A column's edge is what its widest lines reach on the pages set alike: the widest of its pages'
@@ -167,8 +168,8 @@ double Layout::foot_of(const PlacedLine& placed) const {
   return placed.column < 0 ? placed.line.bottom : column_feet_[placed.document_column];
 }
 
-Layout::Between Layout::between(const PlacedLine& above, const PlacedLine& below,
-                                std::string_view issue_line, bool book_open) const {
+Layout::Between Layout::between(const PlacedLine& above, const PlacedLine& below, std::string_view issue_line,
+                                bool book_open) const {
   const PdfLine& a = above.line;
   const PdfLine& b = below.line;
   if (differs(a.font_size, b.font_size)) return Between::NewParagraph;
@@ -185,7 +186,8 @@ Layout::Between Layout::between(const PlacedLine& above, const PlacedLine& below
   // that goes on in small letters ("Ash-" and "by Cross") is one word, whatever its second part
   // looks like.
   if (ends_in_hyphen(a.text)) {
-    if (is_small_letter(b.text.front()) || !book_open || !rules_.begins_own_line(b.text)) return Between::Join;
+    if (is_small_letter(b.text.front()) || !book_open || !rules_.begins_own_line(b.text))
+      return Between::Join;
   }
   // Before its number a book's first line may wrap anywhere, also before the number itself.
   if (book_open && rules_.begins_own_line(b.text)) return Between::NewLine;

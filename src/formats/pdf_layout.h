@@ -45,7 +45,7 @@ namespace qvl {
 struct PdfWord {
   std::string text;  // UTF-8
   double left = 0, top = 0, right = 0, bottom = 0;
-  double font_size = 0;  // the type size; 0 when not known, and the word's height stands for it
+  double font_size = 0;      // the type size; 0 when not known, and the word's height stands for it
   bool space_after = false;  // a space follows it on its line
 };
 

@@ -20,8 +20,8 @@ constexpr double kVisibleGapShare = 0.2;       // a gap this wide between words 
 constexpr double kNarrowestGutterShare = 0.5;  // a gutter is at least this wide
 // A stretch of the page that at most one line in this many covers is a gutter.
 constexpr std::size_t kGutterCover = 20;
-constexpr double kSameHeight = 2.0;            // points: furniture stands at one height on every page
-constexpr std::size_t kSharedFurniture = 12;   // characters two running heads share at least
+constexpr double kSameHeight = 2.0;           // points: furniture stands at one height on every page
+constexpr std::size_t kSharedFurniture = 12;  // characters two running heads share at least
 
 double middle(double top, double bottom) { return (top + bottom) / 2; }
 
@@ -100,7 +100,8 @@ struct Row {
 Row row_at(const std::vector<PdfLine>& lines, Side side) {
   const auto extreme =
       side == Side::Top
-          ? std::min_element(lines.begin(), lines.end(), [](const PdfLine& a, const PdfLine& b) { return a.top < b.top; })
+          ? std::min_element(lines.begin(), lines.end(),
+                             [](const PdfLine& a, const PdfLine& b) { return a.top < b.top; })
           : std::max_element(lines.begin(), lines.end(),
                              [](const PdfLine& a, const PdfLine& b) { return a.bottom < b.bottom; });
   Row row;
@@ -250,7 +251,9 @@ void place_page(std::vector<PdfLine> lines, std::size_t page, std::vector<Placed
   double page_right = 0;
   for (const PlacedLine& line : on_page) {
     page_right = std::max(page_right, line.line.right);
-    if (line.column >= 0) edges[static_cast<std::size_t>(line.column)] = std::max(edges[static_cast<std::size_t>(line.column)], line.line.right);
+    if (line.column >= 0)
+      edges[static_cast<std::size_t>(line.column)] =
+          std::max(edges[static_cast<std::size_t>(line.column)], line.line.right);
   }
   // The columns of a page are set alike: a column of short lines (the end of an issue) is as
   // wide as the widest of them, as far as the next column leaves room.
@@ -318,7 +321,8 @@ PdfPageLines lines_of_page(const std::vector<PdfWord>& words) {
     const PdfWord* word = order[i];
     const double height = std::max(word->bottom - word->top, 0.1);
     const double taller = std::max(height, row_height);
-    if (row_starts.empty() || std::abs(middle(word->top, word->bottom) - row_middle) >= kSameRowShare * taller) {
+    if (row_starts.empty() ||
+        std::abs(middle(word->top, word->bottom) - row_middle) >= kSameRowShare * taller) {
       row_starts.push_back(i);
       row_middle = middle(word->top, word->bottom);
       row_height = height;

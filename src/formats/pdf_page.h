@@ -14,7 +14,7 @@ namespace qvl {
 struct PlacedLine {
   PdfLine line;
   std::size_t page = 0;
-  int column = -1;  // its column on its page; -1 for a line across the columns
+  int column = -1;                  // its column on its page; -1 for a line across the columns
   std::size_t document_column = 0;  // which of the document's columns that is (see Layout)
   double column_left = 0;
   double column_edge = 0;  // how far the column's widest line on this page reaches

@@ -21,7 +21,8 @@ class BookGrouping {
 
  private:
   int count_in(const std::vector<int>& before, const PageElement& element) const {
-    return before[static_cast<std::size_t>(element.end_block)] - before[static_cast<std::size_t>(element.first_block)];
+    return before[static_cast<std::size_t>(element.end_block)] -
+           before[static_cast<std::size_t>(element.first_block)];
   }
   const PageElement& element(int index) const { return elements_[static_cast<std::size_t>(index)]; }
   // The element that holds the one book block `i` opens, or -1.

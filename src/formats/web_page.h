@@ -14,8 +14,9 @@
 // the book. Otherwise the blocks after a block that opens a book join it, up to the next book,
 // heading or the end of the element around it, and at most up to a block that begins with a book
 // number (the line that repeats the book's number ends it). No book reaches across an empty line
-// (two breaks in a row), which parts paragraphs in the text a browser saves too. A table row that holds no book is one line of its
-// cells. Every other block is a paragraph of its own. BookRules say which blocks open a book.
+// (two breaks in a row), which parts paragraphs in the text a browser saves too. A table row that holds no
+// book is one line of its cells. Every other block is a paragraph of its own. BookRules say which blocks open
+// a book.
 //
 // A page cut short (a download that stopped) is read up to the cut. The page must be UTF-8 (a
 // byte that is not stands for U+FFFD).

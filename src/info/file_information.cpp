@@ -5,12 +5,11 @@
 // braille display starts reading.
 // Rows 1, 5 to 9, 11 and 15 are placed by number; every other row follows the one before it, so
 // a long text wraps and pushes the rows after it down until the next placed row.
-#include "info/info_screens.h"
-
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "info/info_screens.h"
 #include "session/heard.h"
 #include "text/number_format.h"
 #include "ui/screen.h"
@@ -18,8 +17,8 @@
 namespace qvl {
 namespace {
 
-constexpr std::array<std::string_view, 5> kFileKindLabels{"", "SOURCE FILE", "APPEND FILE",
-                                                          "EXPORT FILE", "BOOK MARK FILE"};
+constexpr std::array<std::string_view, 5> kFileKindLabels{"", "SOURCE FILE", "APPEND FILE", "EXPORT FILE",
+                                                          "BOOK MARK FILE"};
 constexpr int kNameColumn = 30;
 
 std::string number(long long value) { return text::screen_number(value); }
@@ -73,9 +72,9 @@ std::string bookmark_label(int number_of_mark) { return "BOOK MARK" + number(num
 void put_bookmark(Session& s, int number_of_mark) {
   const long long value = s.bookmarks.value[number_of_mark];
   const std::string shown = bookmark_label(number_of_mark) + number(value);
-  const std::string heard = value == 0 ? "BOOK MARK " + std::to_string(number_of_mark) + " " +
-                                             std::string(heard::kBookmarkNotSet)
-                                       : shown;
+  const std::string heard =
+      value == 0 ? "BOOK MARK " + std::to_string(number_of_mark) + " " + std::string(heard::kBookmarkNotSet)
+                 : shown;
   put(s, shown, heard);
 }
 

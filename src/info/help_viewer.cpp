@@ -1,12 +1,11 @@
 // The help viewer (F1): qvl.hlp from the configuration directory, 25 lines to a page, every line
 // spoken at its own row in bright white on red. Any key but Esc turns the page; a short last
 // page is not held, since its lines have already been heard.
-#include "info/info_screens.h"
-
 #include <string>
 #include <system_error>
 
 #include "info/help_lines.h"
+#include "info/info_screens.h"
 #include "session/heard.h"
 #include "ui/screen.h"
 

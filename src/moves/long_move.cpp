@@ -78,8 +78,8 @@ MoveEnd run_long_move(Session& s, const LongMove& move) {
       break;
     }
     const long long before = catalog.entry_number;
-    extracted = step_forward(catalog, s.config, move, candidates,
-                             entries_for_next_step(catalog, move, escape));
+    extracted =
+        step_forward(catalog, s.config, move, candidates, entries_for_next_step(catalog, move, escape));
     examined = std::max(catalog.entry_number - before, 1LL);
   }
   settle_passed_over_entry(catalog, s.config);

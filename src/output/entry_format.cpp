@@ -20,8 +20,7 @@ int field_named(std::string_view word) {
 }
 
 bool labelled(int k) {
-  return k == template_field::kAuthor || k == template_field::kNarrator ||
-         k >= template_field::kPrequel;
+  return k == template_field::kAuthor || k == template_field::kNarrator || k >= template_field::kPrequel;
 }
 
 // mm-dd-yyyy
@@ -42,31 +41,45 @@ std::string time_text(const LocalTime& t) {
 std::string field_value(const Session& s, int k, const LocalTime& now) {
   const Entry& entry = s.catalog.entry;
   switch (k) {
-    case template_field::kBlank: return {};
-    case template_field::kNumber: return text::to_upper(entry.field(field::kNumber));
-    case template_field::kTitle: return entry.field(field::kTitle);
-    case template_field::kAuthor: return entry.field(field::kAuthor);
-    case template_field::kNarrator: return entry.field(field::kNarrator);
-    case template_field::kHeading: return s.catalog.current_heading;
-    case template_field::kCategory: return s.catalog.current_category;
-    case template_field::kCassette: return entry.field(field::kCassette);
-    case template_field::kStatus: return s.catalog.status_text;
-    case template_field::kPrequel: return text::to_upper(entry.field(field::kPrequel));
-    case template_field::kSequel: return text::to_upper(entry.field(field::kSequel));
-    case template_field::kSource: return s.files.source;
-    case template_field::kMark: return std::to_string(s.catalog.entry_number);
-    case template_field::kDate: return date_text(now);
-    case template_field::kTime: return time_text(now);
-    case template_field::kType: return s.catalog.issue_header[1];
+    case template_field::kBlank:
+      return {};
+    case template_field::kNumber:
+      return text::to_upper(entry.field(field::kNumber));
+    case template_field::kTitle:
+      return entry.field(field::kTitle);
+    case template_field::kAuthor:
+      return entry.field(field::kAuthor);
+    case template_field::kNarrator:
+      return entry.field(field::kNarrator);
+    case template_field::kHeading:
+      return s.catalog.current_heading;
+    case template_field::kCategory:
+      return s.catalog.current_category;
+    case template_field::kCassette:
+      return entry.field(field::kCassette);
+    case template_field::kStatus:
+      return s.catalog.status_text;
+    case template_field::kPrequel:
+      return text::to_upper(entry.field(field::kPrequel));
+    case template_field::kSequel:
+      return text::to_upper(entry.field(field::kSequel));
+    case template_field::kSource:
+      return s.files.source;
+    case template_field::kMark:
+      return std::to_string(s.catalog.entry_number);
+    case template_field::kDate:
+      return date_text(now);
+    case template_field::kTime:
+      return time_text(now);
+    case template_field::kType:
+      return s.catalog.issue_header[1];
   }
   return {};
 }
 
 }  // namespace
 
-bool template_has_fields(std::string_view template_line) {
-  return text::word_count(template_line) >= 2;
-}
+bool template_has_fields(std::string_view template_line) { return text::word_count(template_line) >= 2; }
 
 std::string format_entry(const Session& session, std::string_view template_line, Labels labels) {
   const auto words = text::split_words(template_line);

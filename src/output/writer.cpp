@@ -44,8 +44,7 @@ std::string undo(OutputFile& file, const Destination& to, std::string message, b
 // Appends `lines` to the file; on failure returns what row 24 should say. Nothing already in the
 // file is rewritten: the file is only ever opened for appending, and cut back no further than
 // where the entry began.
-std::optional<std::string> append_to_file(FileSystem& fs, const Destination& to,
-                                          std::string_view lines) {
+std::optional<std::string> append_to_file(FileSystem& fs, const Destination& to, std::string_view lines) {
   std::error_code error;
   std::unique_ptr<OutputFile> file = fs.open_append(to.path, error);
   if (!file) return failure(to, "open", error);
@@ -66,8 +65,7 @@ void remember_number(Session& s) {
 
 enum class Written { Yes, Refused, Failed };
 
-Written write_entry(Session& s, const std::string& template_line, Labels labels,
-                    const Destination& to) {
+Written write_entry(Session& s, const std::string& template_line, Labels labels, const Destination& to) {
   if (!template_has_fields(template_line)) {
     heard::refuse(s, to.empty_template);
     return Written::Refused;

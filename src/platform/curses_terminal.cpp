@@ -8,12 +8,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
-#include <cwchar>
 #include <csignal>
 #include <cstdio>
-#include <cerrno>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "platform/terminfo_probe.h"
@@ -64,8 +64,8 @@ extern "C" void on_fatal_signal(int signal_number) {
 // (SIGPIPE and SIGXFSZ are ignored instead, in main: a speech listener or output reader that
 // goes away, or a file size limit, makes a write fail, which its writer handles.)
 constexpr std::array kTerminatingSignals{
-    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,   SIGUSR1, SIGSEGV,
-    SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,   SIGIO,
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS, SIGIO,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -100,7 +100,7 @@ bool keyboard_gone() {
 // Function-key sequences of xterm-like terminals, for terminals whose description lacks them.
 // Modifier 2 is Shift, 5 Ctrl, 3 Alt; ncurses numbers them as F13-F24, F25-F36, F49-F60.
 void define_modified_function_keys() {
-  static constexpr std::array<const char*, 12> kFinal{"P", "Q", "R", "S", "15", "17",
+  static constexpr std::array<const char*, 12> kFinal{"P",  "Q",  "R",  "S",  "15", "17",
                                                       "18", "19", "20", "21", "23", "24"};
   static constexpr std::array<std::pair<int, int>, 3> kModifiers{{{2, 12}, {5, 24}, {3, 48}}};
   for (const auto& [modifier, offset] : kModifiers) {
@@ -117,22 +117,29 @@ void define_modified_function_keys() {
 // the screen is shown there, and standard output gets only the text left at the end.
 constexpr const char* kControllingTerminal = "/dev/tty";
 
-int open_controlling_terminal() {
-  return ::open(kControllingTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC);
-}
+int open_controlling_terminal() { return ::open(kControllingTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC); }
 
 std::optional<std::uint8_t> function_key_scan(int n) {
   if (n >= 1 && n <= 12) return scan::function_key(n);
   switch (n) {
-    case 21: return scan::kShiftF9;
-    case 22: return scan::kShiftF10;
-    case 23: return scan::kShiftF11;
-    case 24: return scan::kShiftF12;
-    case 33: return scan::kCtrlF9;
-    case 34: return scan::kCtrlF10;
-    case 35: return scan::kCtrlF11;
-    case 36: return scan::kCtrlF12;
-    default: break;
+    case 21:
+      return scan::kShiftF9;
+    case 22:
+      return scan::kShiftF10;
+    case 23:
+      return scan::kShiftF11;
+    case 24:
+      return scan::kShiftF12;
+    case 33:
+      return scan::kCtrlF9;
+    case 34:
+      return scan::kCtrlF10;
+    case 35:
+      return scan::kCtrlF11;
+    case 36:
+      return scan::kCtrlF12;
+    default:
+      break;
   }
   if (n >= 49 && n <= 52) return static_cast<std::uint8_t>(scan::kAltF1 + n - 49);
   return std::nullopt;
@@ -251,7 +258,8 @@ std::string CursesTerminal::full_screen_refusal() const {
     const int fd = open_controlling_terminal();
     if (fd < 0) {
       return "qvl needs a terminal to show its screen on: standard output is not one, and there is no "
-             "terminal to open (" + std::string(kControllingTerminal) + ")";
+             "terminal to open (" +
+             std::string(kControllingTerminal) + ")";
     }
     ::close(fd);
   }
@@ -267,9 +275,8 @@ void CursesTerminal::end(const ScreenModel& final_screen) {
   const bool terminal = ::isatty(STDOUT_FILENO) == 1;
   const bool colored = terminal && !reset_attributes_sequence().empty();
   // Each line also clears what the terminal showed behind its end (a shell's lines after Alt-E).
-  const std::string line_end =
-      (colored ? reset_attributes_sequence() : std::string()) +
-      (terminal ? clear_to_line_end_sequence() : std::string()) + "\n";
+  const std::string line_end = (colored ? reset_attributes_sequence() : std::string()) +
+                               (terminal ? clear_to_line_end_sequence() : std::string()) + "\n";
   std::string out;
   for (const std::vector<Cell>& line : printed_lines(final_screen)) {
     append_printed_line(out, line, colored);
@@ -311,9 +318,7 @@ int CursesTerminal::terminal_char_width(char32_t code_point) {
   return width < 0 ? 1 : width;  // an unprintable character still takes its cell in the model
 }
 
-bool CursesTerminal::can_show() const {
-  return !active_ || (LINES >= kScreenRows && COLS >= kScreenCols);
-}
+bool CursesTerminal::can_show() const { return !active_ || (LINES >= kScreenRows && COLS >= kScreenCols); }
 
 bool CursesTerminal::ensure_size() {
   if (LINES >= kScreenRows && COLS >= kScreenCols) {
@@ -437,20 +442,34 @@ std::optional<Key> CursesTerminal::translate(int status, unsigned int ch) {
     }
     // Every key reaches the screens, so that one qvl has no use for is answered, not lost.
     switch (ch) {
-      case KEY_UP: return Key::scan(scan::kUp);
-      case KEY_DOWN: return Key::scan(scan::kDown);
-      case KEY_LEFT: return Key::scan(scan::kLeft);
-      case KEY_RIGHT: return Key::scan(scan::kRight);
-      case KEY_PPAGE: return Key::scan(scan::kPgUp);
-      case KEY_NPAGE: return Key::scan(scan::kPgDn);
-      case KEY_HOME: return Key::scan(scan::kHome);
-      case KEY_END: return Key::scan(scan::kEnd);
-      case KEY_IC: return Key::scan(scan::kInsert);
-      case KEY_DC: return Key::scan(scan::kDelete);
-      case KEY_BTAB: return Key::scan(scan::kShiftTab);
-      case KEY_ENTER: return Key::plain(keys::kEnter);
-      case KEY_BACKSPACE: return Key::plain(keys::kBackspace);
-      default: return Key::scan(scan::kUnnamed);
+      case KEY_UP:
+        return Key::scan(scan::kUp);
+      case KEY_DOWN:
+        return Key::scan(scan::kDown);
+      case KEY_LEFT:
+        return Key::scan(scan::kLeft);
+      case KEY_RIGHT:
+        return Key::scan(scan::kRight);
+      case KEY_PPAGE:
+        return Key::scan(scan::kPgUp);
+      case KEY_NPAGE:
+        return Key::scan(scan::kPgDn);
+      case KEY_HOME:
+        return Key::scan(scan::kHome);
+      case KEY_END:
+        return Key::scan(scan::kEnd);
+      case KEY_IC:
+        return Key::scan(scan::kInsert);
+      case KEY_DC:
+        return Key::scan(scan::kDelete);
+      case KEY_BTAB:
+        return Key::scan(scan::kShiftTab);
+      case KEY_ENTER:
+        return Key::plain(keys::kEnter);
+      case KEY_BACKSPACE:
+        return Key::plain(keys::kBackspace);
+      default:
+        return Key::scan(scan::kUnnamed);
     }
   }
   if (ch == '\r' || ch == '\n') return Key::plain(keys::kEnter);
@@ -461,7 +480,8 @@ std::optional<Key> CursesTerminal::translate(int status, unsigned int ch) {
     std::mbstate_t state{};
     const std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(ch), &state);
     if (length == static_cast<std::size_t>(-1) || length == 0) return std::nullopt;
-    for (std::size_t i = 1; i < length; ++i) pending_.push_back(Key::plain(static_cast<std::uint8_t>(bytes[i])));
+    for (std::size_t i = 1; i < length; ++i)
+      pending_.push_back(Key::plain(static_cast<std::uint8_t>(bytes[i])));
     return Key::plain(static_cast<std::uint8_t>(bytes[0]));
   }
   if (auto byte = cp437_byte_for(static_cast<wchar_t>(ch))) return Key::plain(*byte);

@@ -33,8 +33,8 @@ std::string nobody_listening(const std::string& path) {
 }
 
 std::string could_not_write(const std::string& path, int error_number) {
-  return "speech: could not write to " + path + ": " +
-         std::generic_category().message(error_number) + "; going on with the screen alone";
+  return "speech: could not write to " + path + ": " + std::generic_category().message(error_number) +
+         "; going on with the screen alone";
 }
 
 std::string writes_work_again(const std::string& path) {
@@ -49,8 +49,7 @@ bool is_fifo(int fd) {
 class FileSpeech final : public SpeechChannel {
  public:
   // `fd` is -1 when PATH is a FIFO nobody reads yet.
-  FileSpeech(std::string path, int fd, const Clock& clock)
-      : path_(std::move(path)), fd_(fd), clock_(clock) {
+  FileSpeech(std::string path, int fd, const Clock& clock) : path_(std::move(path)), fd_(fd), clock_(clock) {
     if (fd_ < 0) lose_listener();
   }
   ~FileSpeech() override { close_listener(); }

@@ -61,10 +61,10 @@ class PosixInputFile final : public InputFile {
     id.device = static_cast<std::uint64_t>(status.st_dev);
     id.inode = static_cast<std::uint64_t>(status.st_ino);
     id.size = static_cast<std::uint64_t>(status.st_size);
-    id.modified_ns = static_cast<std::int64_t>(status.st_mtim.tv_sec) * kNanosecondsPerSecond +
-                     status.st_mtim.tv_nsec;
-    id.changed_ns = static_cast<std::int64_t>(status.st_ctim.tv_sec) * kNanosecondsPerSecond +
-                    status.st_ctim.tv_nsec;
+    id.modified_ns =
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * kNanosecondsPerSecond + status.st_mtim.tv_nsec;
+    id.changed_ns =
+        static_cast<std::int64_t>(status.st_ctim.tv_sec) * kNanosecondsPerSecond + status.st_ctim.tv_nsec;
     return id;
   }
 
@@ -170,8 +170,10 @@ class PosixOutputFile final : public OutputFile {
       const int ready = ::poll(&watch, 1, kDeviceWriteWaitMs);
       if (ready < 0 && errno == EINTR) continue;
       if (ready > 0 && (watch.revents & POLLOUT) != 0) return true;
-      if (ready == 0) errno = EAGAIN;
-      else if ((watch.revents & (POLLERR | POLLHUP)) != 0) errno = EPIPE;
+      if (ready == 0)
+        errno = EAGAIN;
+      else if ((watch.revents & (POLLERR | POLLHUP)) != 0)
+        errno = EPIPE;
       return false;
     }
   }
@@ -179,8 +181,8 @@ class PosixOutputFile final : public OutputFile {
   int fd_;
   int kept_fd_ = -1;  // the file, kept past close() for cut_back
   bool regular_;
-  bool written_ = false;      // some bytes went out
-  bool placed_ = true;        // where they landed is known
+  bool written_ = false;  // some bytes went out
+  bool placed_ = true;    // where they landed is known
   std::error_code place_error_;
   bool interleaved_ = false;  // another writer's bytes came between two of ours
   off_t first_start_ = -1;    // where the first byte written landed
@@ -279,8 +281,7 @@ std::unique_ptr<InputFile> PosixFileSystem::open_read(const std::string& path, s
 std::unique_ptr<OutputFile> PosixFileSystem::create_new(const std::string& path, std::error_code& error) {
   // O_EXCL: whatever stands at the name, even a dangling symbolic link, makes this fail, so the
   // file written is always one made here and now.
-  const int fd =
-      ::open(resolve(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int fd = ::open(resolve(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
     error = last_error();
     return nullptr;
@@ -290,8 +291,7 @@ std::unique_ptr<OutputFile> PosixFileSystem::create_new(const std::string& path,
 
 std::unique_ptr<OutputFile> PosixFileSystem::open_append(const std::string& path, std::error_code& error) {
   // O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of waiting for one.
-  const int fd =
-      ::open(resolve(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0644);
+  const int fd = ::open(resolve(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = last_error();
     struct stat info {};
@@ -311,11 +311,10 @@ std::unique_ptr<OutputFile> PosixFileSystem::open_append(const std::string& path
   return std::make_unique<PosixOutputFile>(fd, regular);
 }
 
-std::unique_ptr<FileLock> PosixFileSystem::lock(const std::string& path,
-                                                std::chrono::milliseconds wait,
+std::unique_ptr<FileLock> PosixFileSystem::lock(const std::string& path, std::chrono::milliseconds wait,
                                                 std::error_code& error) {
-  const int fd = ::open(resolve(path).c_str(),
-                        O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  const int fd =
+      ::open(resolve(path).c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
     error = last_error();
     return nullptr;
@@ -402,7 +401,8 @@ bool PosixFileSystem::create_directory(const std::string& path, std::error_code&
 }
 
 bool PosixFileSystem::sync_directory(const std::string& directory, std::error_code& error) {
-  const int fd = ::open(resolve(directory.empty() ? "." : directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd =
+      ::open(resolve(directory.empty() ? "." : directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     error = last_error();
     return false;
@@ -412,6 +412,5 @@ bool PosixFileSystem::sync_directory(const std::string& directory, std::error_co
   ::close(fd);
   return ok;
 }
-
 
 }  // namespace qvl

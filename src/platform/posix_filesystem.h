@@ -18,8 +18,7 @@ class PosixFileSystem final : public FileSystem {
   std::unique_ptr<OutputFile> open_append(const std::string& path, std::error_code& error) override;
   std::unique_ptr<FileLock> lock(const std::string& path, std::chrono::milliseconds wait,
                                  std::error_code& error) override;
-  std::optional<std::string> link_target(const std::string& path,
-                                         std::error_code& error) const override;
+  std::optional<std::string> link_target(const std::string& path, std::error_code& error) const override;
   std::string temporary_tag() override;
   bool rename(const std::string& from, const std::string& to, std::error_code& error) override;
   bool remove(const std::string& path, std::error_code& error) override;

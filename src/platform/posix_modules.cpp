@@ -51,7 +51,8 @@ std::string module_folder_of(const std::string& program_path) {
 
 DynamicModules::DynamicModules(const std::string& program_path) : folder_(module_folder_of(program_path)) {}
 
-const void* DynamicModules::find(const std::string& file_name, const std::string& symbol, std::string& problem) {
+const void* DynamicModules::find(const std::string& file_name, const std::string& symbol,
+                                 std::string& problem) {
   if (folder_.empty()) {
     problem = "qvl does not know its own folder, where " + file_name + " would be";
     return nullptr;

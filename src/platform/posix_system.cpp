@@ -1,4 +1,6 @@
 // Clock, processes and environment of a POSIX system.
+#include "platform/posix_system.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,8 +9,6 @@
 #include <climits>
 #include <csignal>
 #include <ctime>
-
-#include "platform/posix_system.h"
 
 namespace qvl {
 
@@ -32,7 +32,8 @@ int PosixProcesses::run(const std::vector<std::string>& argv) {
   raw.push_back(nullptr);
 
   // qvl ignores SIGINT and SIGQUIT while the child owns the terminal, as a shell does.
-  struct sigaction ignore {}, old_int {}, old_quit {};
+  struct sigaction ignore {
+  }, old_int{}, old_quit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &old_int);

@@ -36,8 +36,7 @@ constexpr std::string_view kUnreachable =
     "speech-dispatcher cannot be reached; qvl goes on with the screen alone";
 constexpr std::string_view kSilent =
     "speech: speech-dispatcher does not answer; going on with the screen alone";
-constexpr std::string_view kGone =
-    "speech: speech-dispatcher has gone; going on with the screen alone";
+constexpr std::string_view kGone = "speech: speech-dispatcher has gone; going on with the screen alone";
 constexpr std::string_view kBack = "speech: speech-dispatcher answers again";
 // A daemon that went away (or was never reached) is looked for again when there is something to
 // say, at most this often.
@@ -63,8 +62,7 @@ struct Request {
   SpeechKind kind = SpeechKind::Screen;
 
   SpeechPriority priority() const {
-    return what == What::Beep || kind == SpeechKind::Result ? SpeechPriority::Message
-                                                            : SpeechPriority::Text;
+    return what == What::Beep || kind == SpeechKind::Result ? SpeechPriority::Message : SpeechPriority::Text;
   }
 };
 
@@ -122,7 +120,7 @@ class Worker {
   std::string notice_;
   // The last send found the connection closed; set and read by the thread alone.
   bool lost_ = false;
-  bool gone_ = false;  // the user was told there is no daemon (it went, or was never reached)
+  bool gone_ = false;         // the user was told there is no daemon (it went, or was never reached)
   bool back_unsaid_ = false;  // found again: said first in the frame that found it
   SteadyClock::time_point last_attempt_{};
 };

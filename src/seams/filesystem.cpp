@@ -8,10 +8,14 @@ class FileErrorCategory final : public std::error_category {
   const char* name() const noexcept override { return "qvl-file"; }
   std::string message(int value) const override {
     switch (static_cast<FileError>(value)) {
-      case FileError::NoReader: return "no reader";
-      case FileError::LockBusy: return "another copy of qvl is saving";
-      case FileError::WrittenMeanwhile: return "another program wrote to it meanwhile";
-      case FileError::SentOn: return "what was written has been passed on";
+      case FileError::NoReader:
+        return "no reader";
+      case FileError::LockBusy:
+        return "another copy of qvl is saving";
+      case FileError::WrittenMeanwhile:
+        return "another program wrote to it meanwhile";
+      case FileError::SentOn:
+        return "what was written has been passed on";
     }
     return "unknown failure";
   }

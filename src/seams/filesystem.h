@@ -76,9 +76,7 @@ enum class FileError {
   SentOn,            // a FIFO or device passed the bytes on: they cannot be taken back
 };
 const std::error_category& file_error_category();
-inline std::error_code make_error_code(FileError e) {
-  return {static_cast<int>(e), file_error_category()};
-}
+inline std::error_code make_error_code(FileError e) { return {static_cast<int>(e), file_error_category()}; }
 
 class FileSystem {
  public:
@@ -94,8 +92,7 @@ class FileSystem {
   virtual std::unique_ptr<InputFile> open_read(const std::string& path, std::error_code& error) = 0;
   // Creates `path` as a new empty file for writing. Fails (file_exists) when anything at all
   // stands at the name, a file, a hard or symbolic link, a FIFO: nothing there is ever opened.
-  virtual std::unique_ptr<OutputFile> create_new(const std::string& path,
-                                                 std::error_code& error) = 0;
+  virtual std::unique_ptr<OutputFile> create_new(const std::string& path, std::error_code& error) = 0;
   // Opens `path` for appending, creating it when missing. Never waits to open: a FIFO without a
   // reader fails with FileError::NoReader, and nothing but a regular file is synced.
   virtual std::unique_ptr<OutputFile> open_append(const std::string& path, std::error_code& error) = 0;
@@ -105,8 +102,7 @@ class FileSystem {
                                          std::error_code& error) = 0;
   // The file `path` names once symbolic links at its last part are followed: `path` itself when
   // it is not a link (or missing), nothing (with `error`) for a loop of links.
-  virtual std::optional<std::string> link_target(const std::string& path,
-                                                 std::error_code& error) const = 0;
+  virtual std::optional<std::string> link_target(const std::string& path, std::error_code& error) const = 0;
   // What follows "qvl-tmp." in a temporary file's name: no other running copy of qvl gives it,
   // nor an earlier call (the process id and a count of the calls).
   virtual std::string temporary_tag() = 0;
@@ -127,8 +123,7 @@ class FileSystem {
 };
 
 // Reads a whole (small) file; nothing when it cannot be opened or read.
-std::optional<std::string> read_whole_file(FileSystem& fs, const std::string& path,
-                                           std::error_code& error);
+std::optional<std::string> read_whole_file(FileSystem& fs, const std::string& path, std::error_code& error);
 
 }  // namespace qvl
 

@@ -74,7 +74,9 @@ class ScreenModel {
   // A spoken text begins in this cell (the console marks it after drawing the text). Writing the
   // cell anew takes the mark away; marks scroll with their rows.
   void mark_text_start(int row, int col) { text_starts_[row - 1].set(static_cast<std::size_t>(col - 1)); }
-  bool starts_text(int row, int col) const { return text_starts_[row - 1].test(static_cast<std::size_t>(col - 1)); }
+  bool starts_text(int row, int col) const {
+    return text_starts_[row - 1].test(static_cast<std::size_t>(col - 1));
+  }
 
   // Row text as code page 437 bytes (trailing spaces kept) and as UTF-8 for display and tests.
   std::string row_bytes(int row) const;

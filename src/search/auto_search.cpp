@@ -27,8 +27,7 @@ Next add_auto_search_term(Session& s, int field_number) {
 
   config.auto_search.push_back(term);
   config.auto_search_hits.push_back(0);
-  const bool duplicate =
-      s.option(option::kCheckDuplicates) && drop_newest_duplicate(config.auto_search);
+  const bool duplicate = s.option(option::kCheckDuplicates) && drop_newest_duplicate(config.auto_search);
   if (duplicate) {
     config.auto_search_hits.pop_back();
     s.console.beep();

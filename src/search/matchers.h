@@ -30,8 +30,8 @@ class FieldMatcher {
   bool found_at(const char* start) const;
 
   int category_;
-  std::string term_;            // lower case
-  std::array<char, 2> first_;   // the bytes that read as the term's first byte, in either case
+  std::string term_;           // lower case
+  std::array<char, 2> first_;  // the bytes that read as the term's first byte, in either case
   int first_forms_ = 0;
 };
 

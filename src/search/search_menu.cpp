@@ -1,10 +1,9 @@
 // The search menu (F3): the five categories with their terms, the highlighted one spoken.
-#include "search/field_search.h"
-
 #include <array>
 #include <optional>
 #include <string>
 
+#include "search/field_search.h"
 #include "search/matchers.h"
 #include "session/heard.h"
 #include "ui/line_input.h"
@@ -113,8 +112,8 @@ constexpr std::array<KeyRow<Session>, 5> kKeys{{
 
 Next open_search_menu(Session& s) {
   if (s.search.category == 0) s.search.category = 1;
-  return run_screen(s.console, Screen{"SEARCH MENU", [&s] { draw_menu(s); },
-                                     bind_keys<Session>(s, kKeys), nullptr});
+  return run_screen(s.console,
+                    Screen{"SEARCH MENU", [&s] { draw_menu(s); }, bind_keys<Session>(s, kKeys), nullptr});
 }
 
 std::vector<KeyHelp> search_menu_keys() { return help_of<Session>(kKeys); }

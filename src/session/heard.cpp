@@ -111,9 +111,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kMenuSpel
     {"DUPLICKIT", "DUPLICATE"},
 }};
 
-bool is_word_end(std::string_view text, std::size_t at) {
-  return at >= text.size() || text[at] == ' ';
-}
+bool is_word_end(std::string_view text, std::size_t at) { return at >= text.size() || text[at] == ' '; }
 
 }  // namespace
 

@@ -47,8 +47,8 @@ bool save_section(Session& session, int section, SaveAsked asked) {
   }
   const bool heard_words = heard::on(session);
   session.info.post("saving Configuration...");
-  const bool said = session.option(option::kSpeakInfoLine) &&
-                    !(heard_words && asked == SaveAsked::Automatically);
+  const bool said =
+      session.option(option::kSpeakInfoLine) && !(heard_words && asked == SaveAsked::Automatically);
   qvl::draw_info_line(session.console, session.info, said);
   // Row 24 is cleared again once the file is written, so the message must reach the terminal
   // now, also when it is not spoken.
@@ -58,12 +58,11 @@ bool save_section(Session& session, int section, SaveAsked asked) {
   // now, also when another copy of qvl saved them since this one started.
   const FileNames& files = session.files;
   bool section_found = true;
-  auto failure = update_file(
-      session.fs, files.config_dir, files.config_file_name, WhenMissing::Fail,
-      [&](std::string_view old) {
-        section_found = holds_section_to_save(old, section);
-        return rewrite_config_section(old, session.config, section);
-      });
+  auto failure = update_file(session.fs, files.config_dir, files.config_file_name, WhenMissing::Fail,
+                             [&](std::string_view old) {
+                               section_found = holds_section_to_save(old, section);
+                               return rewrite_config_section(old, session.config, section);
+                             });
   // The file is written back as it was: the settings were not kept, and saying "saved" would
   // tell the user they were.
   if (!failure && !section_found) failure = section_missing(session, section);
@@ -72,8 +71,7 @@ bool save_section(Session& session, int section, SaveAsked asked) {
     // off, since the user must know the settings were not kept.
     session.info.post(*failure);
     if (heard_words) session.info.heard = heard::not_saved(*failure);
-    qvl::draw_info_line(session.console, session.info,
-                        session.option(option::kSpeakInfoLine) || heard_words);
+    qvl::draw_info_line(session.console, session.info, session.option(option::kSpeakInfoLine) || heard_words);
     return false;
   }
   draw_info_line(session);  // the message was used up, so row 24 is cleared
@@ -98,10 +96,9 @@ bool save_bookmarks(Session& session) {
   // Other catalogues' lines live in the file too: it is read under the save's lock as it is now,
   // and only this catalogue's line changes.
   const FileNames& files = session.files;
-  return report(session, update_file(session.fs, files.config_dir, files.bookmark,
-                                     WhenMissing::StartEmpty, [&](std::string_view old) {
-                                       return rewrite_bookmarks(old, files.base_name,
-                                                                session.bookmarks);
+  return report(session, update_file(session.fs, files.config_dir, files.bookmark, WhenMissing::StartEmpty,
+                                     [&](std::string_view old) {
+                                       return rewrite_bookmarks(old, files.base_name, session.bookmarks);
                                      }));
 }
 

@@ -18,8 +18,8 @@ void post_speech_notice(Session& s) {
 void draw_status_line(Session& s) {
   post_speech_notice(s);
   const StatusLine status{s.catalog.issue_header[1], s.catalog.status_text, s.bookmarks};
-  qvl::draw_status_line(s.console, status, s.catalog.heading_changed,
-                        s.option(option::kSpeakStatusLine), s.info, s.option(option::kSpeakInfoLine));
+  qvl::draw_status_line(s.console, status, s.catalog.heading_changed, s.option(option::kSpeakStatusLine),
+                        s.info, s.option(option::kSpeakInfoLine));
 }
 
 void draw_info_line(Session& s) {

@@ -5,9 +5,9 @@
 namespace qvl {
 
 struct SettingsState {
-  int section_cursor = 0;   // configuration editor, 1..6
-  int option_cursor = 0;    // speech options menu, 1..18
-  int list_page = 1;        // shared by the three list editors
+  int section_cursor = 0;  // configuration editor, 1..6
+  int option_cursor = 0;   // speech options menu, 1..18
+  int list_page = 1;       // shared by the three list editors
   int subtitle_row = 0;
   int heading_row = 0;
   int auto_search_row = 0;

@@ -49,8 +49,7 @@ EditedList list_of(Session& s, int section_number) {
     case section::kHeadings:
       return {c.headings, nullptr, kHeadingCapacity, st.heading_row, false, true};
     default:
-      return {c.auto_search, &c.auto_search_hits, kAutoSearchCapacity, st.auto_search_row, false,
-              false};
+      return {c.auto_search, &c.auto_search_hits, kAutoSearchCapacity, st.auto_search_row, false, false};
   }
 }
 
@@ -97,9 +96,7 @@ class ListEditor {
   std::string_view text_at(int pos) const {
     return pos >= 1 && pos <= count() ? std::string_view(list_.items[pos - 1]) : std::string_view{};
   }
-  bool shows_hit_counts() const {
-    return list_.hits != nullptr && s_.option(option::kShowAutoSearchStats);
-  }
+  bool shows_hit_counts() const { return list_.hits != nullptr && s_.option(option::kShowAutoSearchStats); }
   void park_cursor() { menu::rest_on(console_, screen_row(row())); }
 
   void lists_changed() {
@@ -149,9 +146,8 @@ class ListEditor {
 
   // "page (p of n)  Total Items c", ending at column 79; whatever stood right of the title goes.
   void draw_page_line(bool speak) {
-    const std::string line = "page (" + std::to_string(page()) + " of " +
-                             std::to_string(page_count()) + ")  Total Items " +
-                             std::to_string(count());
+    const std::string line = "page (" + std::to_string(page()) + " of " + std::to_string(page_count()) +
+                             ")  Total Items " + std::to_string(count());
     const int title_end = static_cast<int>(title().size());
     console_.move(1, title_end + 1);
     console_.write(std::string(static_cast<std::size_t>(kScreenCols - title_end), ' '));

@@ -67,8 +67,6 @@ void print_key_line(Session& session, std::string_view keys) {
   }
 }
 
-bool is_blank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
+bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 }  // namespace qvl::settings_screen

@@ -92,7 +92,7 @@ void open_options(Session& s) {
 void run_speech_options_menu(Session& s) {
   if (s.settings.option_cursor == 0) s.settings.option_cursor = 1;
   run_screen(s.console, Screen{"SPEACH CONFIGURATION MENU", [&s] { open_options(s); },
-                              bind_keys<Session>(s, kKeys), nullptr});
+                               bind_keys<Session>(s, kKeys), nullptr});
 }
 
 std::vector<KeyHelp> speech_options_keys() { return help_of<Session>(kKeys); }

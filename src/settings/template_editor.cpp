@@ -30,8 +30,7 @@ class TemplateEditor {
   TemplateEditor(Session& s, int section_number)
       : s_(s),
         section_(section_number),
-        template_(section_number == section::kAppend ? s.config.append_template
-                                                     : s.config.export_template) {}
+        template_(section_number == section::kAppend ? s.config.append_template : s.config.export_template) {}
 
   void open() {
     open_screen(s_, kSectionNames[section_]);
@@ -92,9 +91,7 @@ class TemplateEditor {
   void draw() {
     menu::wrap(cursor(), 1, kTemplateFieldCount);
     const std::vector<std::string_view> words = text::split_words(template_);
-    auto word = [&](std::size_t n) {
-      return n <= words.size() ? words[n - 1] : std::string_view{};
-    };
+    auto word = [&](std::size_t n) { return n <= words.size() ? words[n - 1] : std::string_view{}; };
     for (int k = 1; k <= kWordRows; ++k) {
       s_.console.clear_row(screen_row(k));
       print_at(s_.console, screen_row(k), kFirstWordColumn, word(k + 1));

@@ -13,8 +13,8 @@ IssueSource open_catalog_file(FileSystem& fs, const std::string& path, IssueRead
     return source;
   }
   // A web page or a PDF is read through its text form (for its header: its head alone).
-  CatalogSource opened =
-      reading == IssueReading::Whole ? open_catalog_source(fs, path, readers) : open_catalog_head(fs, path, readers);
+  CatalogSource opened = reading == IssueReading::Whole ? open_catalog_source(fs, path, readers)
+                                                        : open_catalog_head(fs, path, readers);
   source.file = std::move(opened.file);
   source.problem = std::move(opened.problem);
   source.text_form = opened.format != SourceFormat::Text;

@@ -126,7 +126,9 @@ CatalogSource open_source(FileSystem& fs, FormatReaders& readers, const std::str
     convert = [reader](std::string_view bytes) { return reader->web_page_text(bytes, catalog_book_rules()); };
   } else {
     const int pages = reading == Reading::Head ? kListedPdfPages : 0;
-    convert = [reader, pages](std::string_view bytes) { return reader->pdf_text(bytes, catalog_book_rules(), pages); };
+    convert = [reader, pages](std::string_view bytes) {
+      return reader->pdf_text(bytes, catalog_book_rules(), pages);
+    };
   }
   ConvertedOpening opened = open_converted(std::move(file), std::move(convert));
   source.file = std::move(opened.file);

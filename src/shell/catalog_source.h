@@ -18,7 +18,7 @@ namespace qvl {
 struct CatalogSource {
   std::unique_ptr<InputFile> file;  // null when the catalogue cannot be read
   SourceFormat format = SourceFormat::Text;
-  std::string problem;  // why not, as the end of "FILE can't be read: ..."
+  std::string problem;         // why not, as the end of "FILE can't be read: ..."
   std::error_code open_error;  // when opening the file failed: why
 };
 

@@ -20,7 +20,9 @@ std::string as_directory(std::string_view element) {
 std::optional<std::string> config_in(const FileSystem& fs, const std::string& directory) {
   const auto names = fs.list_directory(directory);
   if (!names) return std::nullopt;
-  auto is_regular = [&](const std::string& name) { return fs.type_of(directory + name) == EntryType::Regular; };
+  auto is_regular = [&](const std::string& name) {
+    return fs.type_of(directory + name) == EntryType::Regular;
+  };
   if (std::find(names->begin(), names->end(), kConfigName) != names->end() &&
       is_regular(std::string(kConfigName))) {
     return std::string(kConfigName);
@@ -34,7 +36,8 @@ std::optional<std::string> config_in(const FileSystem& fs, const std::string& di
   return matches.front();
 }
 
-std::optional<ConfigLocation> find_config(const FileSystem& fs, const std::optional<std::string>& path_variable,
+std::optional<ConfigLocation> find_config(const FileSystem& fs,
+                                          const std::optional<std::string>& path_variable,
                                           const std::function<bool(const ConfigLocation&)>& passed_over) {
   const std::string list = fs.current_directory() + ":" + path_variable.value_or("");
   std::string_view rest = list;

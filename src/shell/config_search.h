@@ -22,7 +22,8 @@ std::optional<std::string> config_in(const FileSystem& fs, const std::string& di
 
 // The first directory of the working directory and PATH that holds a configuration file, passing
 // over those for which `passed_over` (when given) says true.
-std::optional<ConfigLocation> find_config(const FileSystem& fs, const std::optional<std::string>& path_variable,
+std::optional<ConfigLocation> find_config(const FileSystem& fs,
+                                          const std::optional<std::string>& path_variable,
                                           const std::function<bool(const ConfigLocation&)>& passed_over = {});
 
 }  // namespace qvl

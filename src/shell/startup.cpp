@@ -4,12 +4,12 @@
 
 #include "browse/navigation.h"
 #include "commands/command_loop.h"
+#include "product.h"
 #include "session/saving.h"
 #include "session/session.h"
 #include "shelf/shelf_screen.h"
 #include "shell/catalog_opening.h"
 #include "shell/config_search.h"
-#include "product.h"
 #include "shell/user_config.h"
 #include "store/config_file.h"
 
@@ -118,12 +118,12 @@ std::string where_qvl_looked(const Session& s) {
   if (defaults && !user_directory) {
     return "qvl: no qvl.cfg in " + looked + "; the installed defaults in " + *defaults +
            " need a folder for your settings, and neither XDG_CONFIG_HOME nor HOME names one: set "
-           "HOME, or copy " + *defaults + "qvl.cfg and qvl.hlp into the working directory";
+           "HOME, or copy " +
+           *defaults + "qvl.cfg and qvl.hlp into the working directory";
   }
   const auto place = installed_defaults_place(s.env);
-  const std::string no_defaults =
-      place ? ", and no installed defaults in " + *place
-            : ", and qvl cannot tell where it is installed, to find its defaults";
+  const std::string no_defaults = place ? ", and no installed defaults in " + *place
+                                        : ", and qvl cannot tell where it is installed, to find its defaults";
   return "qvl: no qvl.cfg in " + looked + no_defaults +
          ": install qvl, or copy examples/qvl.cfg and examples/qvl.hlp into one of those folders";
 }
@@ -181,9 +181,12 @@ void refuse_unknown_layout(Session& s) {
 std::string options_notice(const Session& s) {
   const std::string path = s.files.config_dir + s.files.config_file_name;
   switch (s.config.options_line) {
-    case OptionsLine::Missing: return path + " has no [config] line: all options are off";
-    case OptionsLine::NoDigits: return path + ": its [config] line gives no options, all are off";
-    case OptionsLine::Read: break;
+    case OptionsLine::Missing:
+      return path + " has no [config] line: all options are off";
+    case OptionsLine::NoDigits:
+      return path + ": its [config] line gives no options, all are off";
+    case OptionsLine::Read:
+      break;
   }
   return {};
 }

@@ -44,8 +44,8 @@ bool fill_temp(FileSystem& fs, std::unique_ptr<OutputFile> file, const std::stri
 
 // A new file of this save's own in `directory`; its name goes to `temp`. A name already taken,
 // by whatever, is passed over, never opened.
-std::unique_ptr<OutputFile> create_temp(FileSystem& fs, const std::string& directory,
-                                        std::string& temp, std::error_code& error) {
+std::unique_ptr<OutputFile> create_temp(FileSystem& fs, const std::string& directory, std::string& temp,
+                                        std::error_code& error) {
   const std::string stem = directory + std::string(kTempFilePrefix);
   for (int tries = 0; tries < kTempNameTries; ++tries) {
     temp = stem + fs.temporary_tag();
@@ -78,8 +78,7 @@ std::optional<std::string> begin_save(FileSystem& fs, const std::string& shown,
 }
 
 // The save itself, with the lock held.
-std::optional<std::string> replace_locked(FileSystem& fs, const Save& save,
-                                          std::string_view content) {
+std::optional<std::string> replace_locked(FileSystem& fs, const Save& save, std::string_view content) {
   const std::string& shown = save.shown;
   const std::string& target = save.target;
   const std::string target_directory = directory_part(target);
@@ -90,8 +89,7 @@ std::optional<std::string> replace_locked(FileSystem& fs, const Save& save,
   // ours to touch).
   if (!file) return failure(shown, error);
 
-  if (!fill_temp(fs, std::move(file), temp, target, content, error) ||
-      !fs.rename(temp, target, error)) {
+  if (!fill_temp(fs, std::move(file), temp, target, content, error) || !fs.rename(temp, target, error)) {
     std::error_code ignored;
     fs.remove(temp, ignored);
     return failure(shown, error);
@@ -106,15 +104,15 @@ std::optional<std::string> replace_locked(FileSystem& fs, const Save& save,
 
 }  // namespace
 
-std::optional<std::string> replace_file(FileSystem& fs, const std::string& directory,
-                                        const std::string& name, std::string_view content) {
+std::optional<std::string> replace_file(FileSystem& fs, const std::string& directory, const std::string& name,
+                                        std::string_view content) {
   Save save;
   if (auto refused = begin_save(fs, directory + name, kLockWait, save)) return refused;
   return replace_locked(fs, save, content);
 }
 
-std::optional<std::string> update_file(FileSystem& fs, const std::string& directory,
-                                       const std::string& name, WhenMissing missing,
+std::optional<std::string> update_file(FileSystem& fs, const std::string& directory, const std::string& name,
+                                       WhenMissing missing,
                                        const std::function<std::string(std::string_view)>& rewrite,
                                        std::chrono::milliseconds lock_wait) {
   Save save;

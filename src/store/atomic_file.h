@@ -27,16 +27,16 @@ inline constexpr std::chrono::milliseconds kLockWait{5000};
 
 // Replaces `directory` + `name` with `content`. Returns nothing on success, or a message for the
 // user naming the file and the reason.
-std::optional<std::string> replace_file(FileSystem& fs, const std::string& directory,
-                                        const std::string& name, std::string_view content);
+std::optional<std::string> replace_file(FileSystem& fs, const std::string& directory, const std::string& name,
+                                        std::string_view content);
 
 enum class WhenMissing { Fail, StartEmpty };
 
 // Reads `directory` + `name` as it is now and replaces it with `rewrite` of that content, all
 // under the lock, so that what another copy saved in between is kept. A missing file fails, or
 // is taken as empty. Returns nothing on success, or the message for the user.
-std::optional<std::string> update_file(FileSystem& fs, const std::string& directory,
-                                       const std::string& name, WhenMissing missing,
+std::optional<std::string> update_file(FileSystem& fs, const std::string& directory, const std::string& name,
+                                       WhenMissing missing,
                                        const std::function<std::string(std::string_view)>& rewrite,
                                        std::chrono::milliseconds lock_wait = kLockWait);
 

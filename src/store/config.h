@@ -19,10 +19,9 @@ inline constexpr std::size_t kAutoSearchCapacity = 500;
 // Option numbers (1-based, in menu order).
 namespace option {
 inline constexpr int kBookNumber = 1, kTitle = 2, kAuthor = 3, kNarrated = 4, kAnnotation = 5,
-                     kSpeakStatusLine = 6, kSpeakInfoLine = 7, kParseReferences = 8,
-                     kSpeakReferences = 9, kParseDisplay = 10, kSpeakRawDisplay = 11,
-                     kShowAuthorNarrator = 12, kEnableExport = 13, kStartAtBookmark1 = 14,
-                     kCheckDuplicates = 15, kAutoSave = 16, kShowAutoSearchStats = 17,
+                     kSpeakStatusLine = 6, kSpeakInfoLine = 7, kParseReferences = 8, kSpeakReferences = 9,
+                     kParseDisplay = 10, kSpeakRawDisplay = 11, kShowAuthorNarrator = 12, kEnableExport = 13,
+                     kStartAtBookmark1 = 14, kCheckDuplicates = 15, kAutoSave = 16, kShowAutoSearchStats = 17,
                      kSpeakPromptsAndConfirmations = 18;
 }
 
@@ -50,8 +49,8 @@ inline constexpr std::array<std::string_view, kOptionCount + 1> kOptionNames{
 
 // Configuration sections, numbered as everywhere in qvl (the section cursor takes 1 to 6).
 namespace section {
-inline constexpr int kConfig = 1, kSubtitles = 2, kHeadings = 3, kAutoSearch = 4, kAppend = 5,
-                     kExport = 6, kAutoStat = 7;
+inline constexpr int kConfig = 1, kSubtitles = 2, kHeadings = 3, kAutoSearch = 4, kAppend = 5, kExport = 6,
+                     kAutoStat = 7;
 }
 inline constexpr std::array<std::string_view, 8> kSectionNames{
     "", "[config]", "[subtitles]", "[headings]", "[auto-search]", "[append]", "[export]", "[auto-stat]"};
@@ -62,14 +61,14 @@ inline constexpr std::array<std::string_view, 8> kSectionNames{
 enum class OptionsLine { Read, Missing, NoDigits };
 
 struct Config {
-  std::array<int, kOptionCount + 1> options{};  // slots 1..18; non-zero counts as on
+  std::array<int, kOptionCount + 1> options{};   // slots 1..18; non-zero counts as on
   OptionsLine options_line = OptionsLine::Read;  // as parse_config found it
-  std::vector<std::string> subtitles;           // SubtitleList, item k at [k - 1]
-  std::vector<std::string> headings;            // HeadingList
-  std::vector<std::string> auto_search;         // AutoSearchList
-  std::vector<long long> auto_search_hits;      // parallel to auto_search, same size
-  std::string subtitle_text;                    // subtitles loaded or added, joined without separators
-  std::string append_template;                  // whole line, tag included
+  std::vector<std::string> subtitles;            // SubtitleList, item k at [k - 1]
+  std::vector<std::string> headings;             // HeadingList
+  std::vector<std::string> auto_search;          // AutoSearchList
+  std::vector<long long> auto_search_hits;       // parallel to auto_search, same size
+  std::string subtitle_text;                     // subtitles loaded or added, joined without separators
+  std::string append_template;                   // whole line, tag included
   std::string export_template;
 
   // Bumped whenever the heading list or subtitle text changes, so cached lookups rebuild.

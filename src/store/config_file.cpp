@@ -24,8 +24,7 @@ int section_tagged(std::string_view line) {
 }
 
 bool is_list_section(int section) {
-  return section == section::kSubtitles || section == section::kHeadings ||
-         section == section::kAutoSearch;
+  return section == section::kSubtitles || section == section::kHeadings || section == section::kAutoSearch;
 }
 
 const std::vector<std::string>& list_of(const Config& config, int section) {
@@ -97,26 +96,35 @@ Config parse_config(std::string_view content) {
     const std::string_view line = cursor.take();
     const int section = section_tagged(line);
     switch (section) {
-      case section::kConfig: read_options(line, config); break;
+      case section::kConfig:
+        read_options(line, config);
+        break;
       case section::kSubtitles:
         read_list(cursor, config.subtitles, kSubtitleCapacity, &config.subtitle_text);
         break;
-      case section::kHeadings: read_list(cursor, config.headings, kHeadingCapacity, nullptr); break;
+      case section::kHeadings:
+        read_list(cursor, config.headings, kHeadingCapacity, nullptr);
+        break;
       case section::kAutoSearch:
         read_list(cursor, config.auto_search, kAutoSearchCapacity, nullptr);
         break;
-      case section::kAppend: config.append_template.assign(line); break;
-      case section::kExport: config.export_template.assign(line); break;
+      case section::kAppend:
+        config.append_template.assign(line);
+        break;
+      case section::kExport:
+        config.export_template.assign(line);
+        break;
       case section::kAutoStat:
         read_hit_counts(line, config.auto_search.size(), hits_by_position);
         break;
-      default: continue;  // not a tag line
+      default:
+        continue;  // not a tag line
     }
     ++tags_seen;
   }
-  config.auto_search_hits.assign(hits_by_position.begin(),
-                                 hits_by_position.begin() +
-                                     static_cast<std::ptrdiff_t>(config.auto_search.size()));
+  config.auto_search_hits.assign(
+      hits_by_position.begin(),
+      hits_by_position.begin() + static_cast<std::ptrdiff_t>(config.auto_search.size()));
   return config;
 }
 

@@ -7,8 +7,8 @@ namespace qvl::text {
 
 std::string signed_number(long long value) {
   // The magnitude as unsigned, so that the most negative number has one too.
-  const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                                 : static_cast<unsigned long long>(value);
+  const unsigned long long magnitude =
+      value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
   std::string text(1, value < 0 ? '-' : ' ');
   text += std::to_string(magnitude);
   return text;

@@ -27,8 +27,7 @@ bool belongs_to(std::string_view line, std::string_view name) {
 
 // Entry ordinals of any size a catalogue can reach, from one control byte.
 long long bookmark_value(std::uint8_t control) {
-  static constexpr std::array<long long, 8> kScale{
-      0, 1, 7, 35, 1000, 65536, 4000000000LL, 100000000000000LL};
+  static constexpr std::array<long long, 8> kScale{0, 1, 7, 35, 1000, 65536, 4000000000LL, 100000000000000LL};
   return kScale[control & 7] + (control >> 3);
 }
 
@@ -36,18 +35,15 @@ void check_round_trip(std::string_view content, std::string_view name, const Boo
                       std::string_view what) {
   const std::string saved = qvl::rewrite_bookmarks(content, name, marks);
   const Bookmarks reloaded = qvl::parse_bookmarks(saved, name);
-  require(reloaded.value == marks.value, "saved bookmarks load back",
-          std::string(what) + ": " + saved);
-  require(qvl::rewrite_bookmarks(saved, name, marks) == saved, "a second save gives the same file",
-          saved);
+  require(reloaded.value == marks.value, "saved bookmarks load back", std::string(what) + ": " + saved);
+  require(qvl::rewrite_bookmarks(saved, name, marks) == saved, "a second save gives the same file", saved);
 
   std::vector<std::string_view> expected;
   for (const std::string_view line : qvl::split_text_lines(content)) {
     if (!line.empty() && !belongs_to(line, name)) expected.push_back(line);
   }
   const std::vector<std::string_view> lines = qvl::split_text_lines(saved);
-  require(!lines.empty() && belongs_to(lines.back(), name), "this catalogue's line comes last",
-          saved);
+  require(!lines.empty() && belongs_to(lines.back(), name), "this catalogue's line comes last", saved);
   require(std::vector<std::string_view>(lines.begin(), lines.end() - 1) == expected,
           "the other catalogues' lines stay, in order, empty lines dropped", saved);
   require(saved.ends_with("\r\n"), "the file ends with a line end", saved);

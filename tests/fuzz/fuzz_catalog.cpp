@@ -56,10 +56,8 @@ struct Walk {
 
 // The lists upper-cased, for plain comparisons.
 struct UpperLists {
-  explicit UpperLists(const Config& config)
-      : subtitle_text(qvl::text::to_upper(config.subtitle_text)) {
-    for (const std::string& heading : config.headings)
-      headings.push_back(qvl::text::to_upper(heading));
+  explicit UpperLists(const Config& config) : subtitle_text(qvl::text::to_upper(config.subtitle_text)) {
+    for (const std::string& heading : config.headings) headings.push_back(qvl::text::to_upper(heading));
   }
   std::vector<std::string> headings;
   std::string subtitle_text;
@@ -74,10 +72,8 @@ void check_lookups(const CatalogState& catalog, const UpperLists& lists, std::st
   }
   require(catalog.matcher.topic_item(line) == first_equal, "topic item lookup", line);
   const bool cassette_heading = (first_equal == 1 || first_equal == 2);
-  require(catalog.matcher.is_cassette_heading(line) == cassette_heading, "cassette heading lookup",
-          line);
-  require(catalog.matcher.in_subtitle_text(line) ==
-              (lists.subtitle_text.find(upper) != std::string::npos),
+  require(catalog.matcher.is_cassette_heading(line) == cassette_heading, "cassette heading lookup", line);
+  require(catalog.matcher.in_subtitle_text(line) == (lists.subtitle_text.find(upper) != std::string::npos),
           "subtitle text lookup", line);
 }
 
@@ -106,16 +102,13 @@ void check_reference(const Entry& entry, int start, qvl::EntryRules rules) {
 void check_entry(const CatalogState& catalog, const Config& config, const UpperLists& lists) {
   const Entry& entry = catalog.entry;
   require(catalog.entry_parsed == 1, "the step ends on a parsed entry");
-  require(entry.line_count >= 2 && entry.line_count <= qvl::kMaxEntryLines,
-          "an entry has 2 to 50 lines");
+  require(entry.line_count >= 2 && entry.line_count <= qvl::kMaxEntryLines, "an entry has 2 to 50 lines");
   for (int i = 1; i <= entry.line_count; ++i) {
     const std::string& line = entry.lines[i];
     require(!line.empty() && line.front() != ' ' && line.back() != ' ',
             "entry lines are trimmed and not empty", line);
-    require(line.find_first_of("\r\n\x1a") == std::string::npos, "no line end or Ctrl-Z in a line",
-            line);
-    require(line.size() <= qvl::LineReader::kMaxKeptLineBytes,
-            "lines are kept to a bounded length");
+    require(line.find_first_of("\r\n\x1a") == std::string::npos, "no line end or Ctrl-Z in a line", line);
+    require(line.size() <= qvl::LineReader::kMaxKeptLineBytes, "lines are kept to a bounded length");
     check_lookups(catalog, lists, line);
   }
   const std::string_view marker = qvl::text::trim_spaces(catalog.record_marker);
@@ -155,8 +148,7 @@ void check_entry(const CatalogState& catalog, const Config& config, const UpperL
 Walk walk(CatalogState& catalog, qvl::fuzz::MemoryInput& file, Config config, const Plan& plan) {
   Walk seen;
   UpperLists lists(config);
-  const std::size_t memory_bound =
-      qvl::LineReader::kBlockSize + 3 * qvl::LineReader::kMaxKeptLineBytes;
+  const std::size_t memory_bound = qvl::LineReader::kBlockSize + 3 * qvl::LineReader::kMaxKeptLineBytes;
   try {
     const bool recognised = qvl::begin_catalog(catalog);
     seen.kind = catalog.kind;
@@ -174,12 +166,10 @@ Walk walk(CatalogState& catalog, qvl::fuzz::MemoryInput& file, Config config, co
       check_entry(catalog, config, lists);
       require(catalog.reader->bytes_held() <= memory_bound, "the reader's memory stays bounded");
       const Entry& entry = catalog.entry;
-      seen.entries.push_back(entry.field(qvl::field::kNumber) + "|" +
-                             entry.field(qvl::field::kTitle) + "|" +
+      seen.entries.push_back(entry.field(qvl::field::kNumber) + "|" + entry.field(qvl::field::kTitle) + "|" +
                              std::to_string(entry.line_count));
       if (catalog.entry_number == plan.shrink_after) file.truncate(plan.shrink_to);
-      if (catalog.entry_number == plan.add_heading_after &&
-          config.headings.size() < qvl::kHeadingCapacity) {
+      if (catalog.entry_number == plan.add_heading_after && config.headings.size() < qvl::kHeadingCapacity) {
         config.headings.push_back(catalog.entry.lines[1]);
         config.lists_changed();
         lists = UpperLists(config);

@@ -30,10 +30,9 @@ using qvl::CatalogState;
 using qvl::Config;
 
 std::string state(const CatalogState& c, bool ended) {
-  std::string out = std::to_string(c.entry_number) + "|" + c.status_text + "|" + c.pending_status_text +
-                    "|" + c.current_heading + "|" + c.current_category + "|" +
-                    std::to_string(c.heading_changed) + "|" + std::to_string(c.lines_seen()) + "|" +
-                    std::to_string(ended) + "|";
+  std::string out = std::to_string(c.entry_number) + "|" + c.status_text + "|" + c.pending_status_text + "|" +
+                    c.current_heading + "|" + c.current_category + "|" + std::to_string(c.heading_changed) +
+                    "|" + std::to_string(c.lines_seen()) + "|" + std::to_string(ended) + "|";
   for (int i = 1; i <= c.entry.line_count; ++i) out += c.entry.lines[i] + "\n";
   return out + c.entry.field(qvl::field::kTitle) + "|" + c.entry.field(qvl::field::kNumber);
 }
@@ -126,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string expected = state(reread, reread_ended);
     const std::string got = state(leaping, leaping_ended);
     qvl::fuzz::require(expected == got, "a move from a checkpoint reaches what a re-read reaches",
-                 expected + " / " + got);
+                       expected + " / " + got);
     if (reread.entry_number > most_seen) most_seen = reread.entry_number;
     if ((move >> 5) < draws) reread.heading_changed = leaping.heading_changed = false;
   }

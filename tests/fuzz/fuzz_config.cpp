@@ -105,8 +105,7 @@ bool section_equal(const Config& a, const Config& b, int s, bool with_subtitle_t
     case section::kConfig:
       return a.options == b.options;
     case section::kSubtitles:
-      return a.subtitles == b.subtitles &&
-             (!with_subtitle_text || a.subtitle_text == b.subtitle_text);
+      return a.subtitles == b.subtitles && (!with_subtitle_text || a.subtitle_text == b.subtitle_text);
     case section::kHeadings:
       return a.headings == b.headings;
     case section::kAutoSearch:
@@ -121,14 +120,12 @@ bool section_equal(const Config& a, const Config& b, int s, bool with_subtitle_t
 }
 
 void require_loaded_well(const Config& config, std::string_view file) {
-  require(config.auto_search_hits.size() == config.auto_search.size(), "one hit count per term",
-          file);
+  require(config.auto_search_hits.size() == config.auto_search.size(), "one hit count per term", file);
   for (int s : {section::kSubtitles, section::kHeadings, section::kAutoSearch}) {
     const std::vector<std::string>& list = list_of(config, s);
     require(list.size() <= capacity_of(s), "a list holds at most its capacity", file);
     for (const std::string& item : list) {
-      require(!item.empty() && qvl::text::trim_spaces(item) == item,
-              "items are trimmed and not empty", file);
+      require(!item.empty() && qvl::text::trim_spaces(item) == item, "items are trimmed and not empty", file);
     }
   }
 }
@@ -144,15 +141,13 @@ std::string save_every_section(std::string file, const Config& saving, const Con
     for (int t = 1; t <= 6; ++t) {
       const Config& expected = t <= s ? saving : before;
       if (!section_equal(loaded, expected, t, with_subtitle_text)) {
-        std::fprintf(stderr, "after saving section %d, section %d did not load as expected\n", s,
-                     t);
+        std::fprintf(stderr, "after saving section %d, section %d did not load as expected\n", s, t);
         require(false, "saved values load back; other sections keep theirs", file);
       }
     }
     if (s != section::kAutoSearch) {
       // (A save of section 4 adds an empty line after the hit count line each time.)
-      require(qvl::rewrite_config_section(file, saving, s) == file, "saving twice changes nothing",
-              file);
+      require(qvl::rewrite_config_section(file, saving, s) == file, "saving twice changes nothing", file);
     }
   }
   return file;
@@ -237,10 +232,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const bool one_subtitle_list = shape.tags_read[section::kSubtitles] <= 1;
-  const std::string resaved =
-      save_every_section(std::string(content), loaded, loaded, one_subtitle_list);
-  require(shape_of(resaved) == shape, "saves keep the tag lines and lists the file is read by",
-          resaved);
+  const std::string resaved = save_every_section(std::string(content), loaded, loaded, one_subtitle_list);
+  require(shape_of(resaved) == shape, "saves keep the tag lines and lists the file is read by", resaved);
   require(qvl::rewrite_config_section(resaved, loaded, section::kAutoStat) == resaved,
           "section 7 on its own is never written", resaved);
 

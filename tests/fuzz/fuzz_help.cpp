@@ -41,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string line;
   for (const std::string_view want : expected) {
     require(reader.next(line), "a line for every line of the file", want);
-    require(line == want.substr(0, qvl::HelpLines::kMaxLineBytes), "the line as the file has it",
-            line);
+    require(line == want.substr(0, qvl::HelpLines::kMaxLineBytes), "the line as the file has it", line);
   }
   require(!reader.next(line), "nothing after the last line", line);
   require(!reader.next(line), "and nothing after that either", line);

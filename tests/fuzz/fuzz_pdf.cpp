@@ -24,10 +24,12 @@ namespace {
 using qvl::fuzz::require;
 
 constexpr std::array<std::string_view, 32> kWords{
-    "Talking", "Book",  "Topics,", "DB139182", "DB",     "139182", "by",    "Read",
-    "Narrated", "Jane", "Smith",   "Page",     "12",     "-",      "ex-",   "traordinary",
-    "3-",      "6",     "Grades",  "Mystery",  "hours",  "minutes", "The",  "a",
-    "Lantern", "Keeper's", "(DB",  "81234).",  "2021.",  "\xC3\xA9t\xC3\xA9", "xii", "\xC2\xAD"};
+    "Talking", "Book",     "Topics,",  "DB139182",    "DB",    "139182",
+    "by",      "Read",     "Narrated", "Jane",        "Smith", "Page",
+    "12",      "-",        "ex-",      "traordinary", "3-",    "6",
+    "Grades",  "Mystery",  "hours",    "minutes",     "The",   "a",
+    "Lantern", "Keeper's", "(DB",      "81234).",     "2021.", "\xC3\xA9t\xC3\xA9",
+    "xii",     "\xC2\xAD"};
 
 std::size_t count_words(std::string_view text) {
   std::size_t words = 0;
@@ -64,7 +66,8 @@ std::vector<qvl::PdfPageLines> pages_of(qvl::fuzz::FuzzInput& input, std::size_t
 
 std::string text_of(std::vector<qvl::PdfPageLines> pages) {
   qvl::CatalogTextWriter writer;
-  for (const qvl::TextParagraph& paragraph : qvl::paragraphs_of_pages(std::move(pages), qvl::catalog_book_rules())) {
+  for (const qvl::TextParagraph& paragraph :
+       qvl::paragraphs_of_pages(std::move(pages), qvl::catalog_book_rules())) {
     writer.add(paragraph);
   }
   return writer.take();
@@ -82,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             conversion.problem);
     qvl::fuzz::check_text_form(conversion.text);
     const qvl::Conversion again = qvl::pdf_text(pdf, qvl::catalog_book_rules());
-    require(again.text == conversion.text && again.problem == conversion.problem, "reading again gives the same");
+    require(again.text == conversion.text && again.problem == conversion.problem,
+            "reading again gives the same");
     return 0;
   }
   std::size_t word_count = 0;

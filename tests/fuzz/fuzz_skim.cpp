@@ -17,10 +17,10 @@
 #include <string_view>
 
 #include "catalog/catalog.h"
+#include "catalog/term_candidates.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/side_by_side.h"
 #include "search/matchers.h"
-#include "catalog/term_candidates.h"
 #include "store/config_file.h"
 
 namespace {

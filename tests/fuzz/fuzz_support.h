@@ -57,8 +57,7 @@ inline void require(bool holds, const char* property, std::string_view detail = 
 // Takes control values off the front of the fuzz input; the rest is the file's content.
 class FuzzInput {
  public:
-  FuzzInput(const std::uint8_t* data, std::size_t size)
-      : rest_(reinterpret_cast<const char*>(data), size) {}
+  FuzzInput(const std::uint8_t* data, std::size_t size) : rest_(reinterpret_cast<const char*>(data), size) {}
 
   std::uint8_t byte() {
     if (rest_.empty()) return 0;

@@ -80,8 +80,7 @@ class MemoryFileSystem final : public qvl::FileSystem {
     error = std::make_error_code(std::errc::no_such_file_or_directory);
     return nullptr;
   }
-  std::unique_ptr<qvl::OutputFile> create_new(const std::string&,
-                                              std::error_code& error) override {
+  std::unique_ptr<qvl::OutputFile> create_new(const std::string&, std::error_code& error) override {
     error = std::make_error_code(std::errc::read_only_file_system);
     return nullptr;
   }
@@ -90,14 +89,12 @@ class MemoryFileSystem final : public qvl::FileSystem {
     error = std::make_error_code(std::errc::read_only_file_system);
     return nullptr;
   }
-  std::optional<std::string> link_target(const std::string& path,
-                                         std::error_code&) const override {
+  std::optional<std::string> link_target(const std::string& path, std::error_code&) const override {
     return path;
   }
   std::string temporary_tag() override { return "0-" + std::to_string(++temporaries_); }
   unsigned long temporaries_ = 0;
-  std::unique_ptr<qvl::OutputFile> open_append(const std::string& path,
-                                               std::error_code& error) override {
+  std::unique_ptr<qvl::OutputFile> open_append(const std::string& path, std::error_code& error) override {
     if (failing == Failing::Open) {
       error = std::make_error_code(std::errc::permission_denied);
       return nullptr;
@@ -139,15 +136,9 @@ class MemoryFileSystem final : public qvl::FileSystem {
       content_.resize(length_at_open_);
       return true;
     }
-    bool flush(std::error_code& error) override {
-      return owner_.failing != Failing::Flush || fail(error);
-    }
-    bool sync(std::error_code& error) override {
-      return owner_.failing != Failing::Sync || fail(error);
-    }
-    bool close(std::error_code& error) override {
-      return owner_.failing != Failing::Close || fail(error);
-    }
+    bool flush(std::error_code& error) override { return owner_.failing != Failing::Flush || fail(error); }
+    bool sync(std::error_code& error) override { return owner_.failing != Failing::Sync || fail(error); }
+    bool close(std::error_code& error) override { return owner_.failing != Failing::Close || fail(error); }
 
    private:
     static bool fail(std::error_code& error) {
@@ -241,8 +232,7 @@ std::string expected_lines(std::string_view template_line, bool labels) {
   for (std::size_t i = 1; i < words.size(); ++i) {
     int field = 0;
     for (int k = 1; k <= qvl::kTemplateFieldCount && field == 0; ++k) {
-      if (qvl::text::to_upper(words[i]) == qvl::text::to_upper(qvl::kTemplateFieldNames[k]))
-        field = k;
+      if (qvl::text::to_upper(words[i]) == qvl::text::to_upper(qvl::kTemplateFieldNames[k])) field = k;
     }
     if (field == 0) continue;
     if (labels && has_label(field)) out += qvl::text::to_upper(words[i]) + ": ";
@@ -275,8 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   session.config.export_template = template_line;
 
   const std::string appended = qvl::format_entry(session, template_line, qvl::Labels::With);
-  require(appended == expected_lines(template_line, true), "append lines follow the template",
-          template_line);
+  require(appended == expected_lines(template_line, true), "append lines follow the template", template_line);
   const std::string exported = qvl::format_entry(session, template_line, qvl::Labels::Without);
   require(exported == expected_lines(template_line, false), "export lines follow the template",
           template_line);
@@ -319,8 +308,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a failed write is not counted");
     require(session.output.appended_numbers.empty(), "a failed write remembers no book number");
     require(said.starts_with("Not appended: "), "row 24 says the entry was not appended", said);
-    require(file_system.files["export.txt"] == kOldText,
-            "after a failed append nothing is exported");
+    require(file_system.files["export.txt"] == kOldText, "after a failed append nothing is exported");
   }
   return 0;
 }

@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(conversion.text.size() <= 3 * size + 16, "the text form is at most about three times the page");
   qvl::fuzz::check_text_form(conversion.text);
   const qvl::Conversion again = qvl::web_page_text(html, qvl::catalog_book_rules());
-  require(again.text == conversion.text && again.problem == conversion.problem, "reading again gives the same");
+  require(again.text == conversion.text && again.problem == conversion.problem,
+          "reading again gives the same");
   return 0;
 }

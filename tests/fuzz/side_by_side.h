@@ -22,8 +22,8 @@ inline std::string entry_dump(const Entry& entry) {
 
 // What both walks must agree on after each step: counts, headings, status texts, lines seen.
 inline std::string walk_state(const CatalogState& c) {
-  return std::to_string(c.entry_number) + "|" + std::to_string(c.entry_parsed) + "|" + c.status_text +
-         "|" + c.pending_status_text + "|" + c.current_heading + "|" + c.current_category + "|" +
+  return std::to_string(c.entry_number) + "|" + std::to_string(c.entry_parsed) + "|" + c.status_text + "|" +
+         c.pending_status_text + "|" + c.current_heading + "|" + c.current_category + "|" +
          std::to_string(c.heading_changed) + "|" + std::to_string(c.lines_seen());
 }
 

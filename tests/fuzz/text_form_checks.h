@@ -23,7 +23,8 @@ inline void check_text_form(std::string_view text) {
   }
   if (text.empty()) return;
   require(text.starts_with("\n") == false, "no blank line before the first paragraph", text);
-  require(text.ends_with("\n\n") && !text.ends_with("\n\n\n"), "the last paragraph ends with one blank line", text);
+  require(text.ends_with("\n\n") && !text.ends_with("\n\n\n"), "the last paragraph ends with one blank line",
+          text);
   require(text.find("\n\n\n") == std::string_view::npos, "one blank line between paragraphs", text);
 
   CatalogState catalog;

@@ -68,20 +68,34 @@ class CountingInputFile final : public InputFile {
 
 const char* fault_step_name(FaultStep step) {
   switch (step) {
-    case FaultStep::OpenRead: return "open_read";
-    case FaultStep::CreateTemp: return "create_new";
-    case FaultStep::OpenAppend: return "open_append";
-    case FaultStep::Write: return "write";
-    case FaultStep::Flush: return "flush";
-    case FaultStep::Sync: return "sync";
-    case FaultStep::Close: return "close";
-    case FaultStep::Rename: return "rename";
-    case FaultStep::Remove: return "remove";
-    case FaultStep::SetPermissions: return "set_permissions";
-    case FaultStep::SyncDirectory: return "sync_directory";
-    case FaultStep::Lock: return "lock";
-    case FaultStep::LinkTarget: return "link_target";
-    case FaultStep::CutBack: return "cut_back";
+    case FaultStep::OpenRead:
+      return "open_read";
+    case FaultStep::CreateTemp:
+      return "create_new";
+    case FaultStep::OpenAppend:
+      return "open_append";
+    case FaultStep::Write:
+      return "write";
+    case FaultStep::Flush:
+      return "flush";
+    case FaultStep::Sync:
+      return "sync";
+    case FaultStep::Close:
+      return "close";
+    case FaultStep::Rename:
+      return "rename";
+    case FaultStep::Remove:
+      return "remove";
+    case FaultStep::SetPermissions:
+      return "set_permissions";
+    case FaultStep::SyncDirectory:
+      return "sync_directory";
+    case FaultStep::Lock:
+      return "lock";
+    case FaultStep::LinkTarget:
+      return "link_target";
+    case FaultStep::CutBack:
+      return "cut_back";
   }
   return "?";
 }
@@ -123,23 +137,20 @@ std::unique_ptr<OutputFile> FaultyFileSystem::wrap(std::unique_ptr<OutputFile> f
   return std::make_unique<FaultyOutputFile>(*this, std::move(file));
 }
 
-std::unique_ptr<InputFile> FaultyFileSystem::open_read(const std::string& path,
-                                                       std::error_code& error) {
+std::unique_ptr<InputFile> FaultyFileSystem::open_read(const std::string& path, std::error_code& error) {
   if (strike(FaultStep::OpenRead, error)) return nullptr;
   std::unique_ptr<InputFile> file = real_.open_read(path, error);
   if (!file) return nullptr;
   return std::make_unique<CountingInputFile>(*this, std::move(file));
 }
 
-std::unique_ptr<OutputFile> FaultyFileSystem::create_new(const std::string& path,
-                                                         std::error_code& error) {
+std::unique_ptr<OutputFile> FaultyFileSystem::create_new(const std::string& path, std::error_code& error) {
   created_paths.push_back(path);
   if (strike(FaultStep::CreateTemp, error)) return nullptr;
   return wrap(real_.create_new(path, error));
 }
 
-std::unique_ptr<FileLock> FaultyFileSystem::lock(const std::string& path,
-                                                 std::chrono::milliseconds wait,
+std::unique_ptr<FileLock> FaultyFileSystem::lock(const std::string& path, std::chrono::milliseconds wait,
                                                  std::error_code& error) {
   if (strike(FaultStep::Lock, error)) return nullptr;
   std::unique_ptr<FileLock> held = real_.lock(path, wait, error);
@@ -157,14 +168,12 @@ std::optional<std::string> FaultyFileSystem::link_target(const std::string& path
   return real_.link_target(path, error);
 }
 
-std::unique_ptr<OutputFile> FaultyFileSystem::open_append(const std::string& path,
-                                                          std::error_code& error) {
+std::unique_ptr<OutputFile> FaultyFileSystem::open_append(const std::string& path, std::error_code& error) {
   if (strike(FaultStep::OpenAppend, error)) return nullptr;
   return wrap(real_.open_append(path, error));
 }
 
-bool FaultyFileSystem::rename(const std::string& from, const std::string& to,
-                              std::error_code& error) {
+bool FaultyFileSystem::rename(const std::string& from, const std::string& to, std::error_code& error) {
   return !strike(FaultStep::Rename, error) && real_.rename(from, to, error);
 }
 
@@ -172,8 +181,7 @@ bool FaultyFileSystem::remove(const std::string& path, std::error_code& error) {
   return !strike(FaultStep::Remove, error) && real_.remove(path, error);
 }
 
-bool FaultyFileSystem::set_permissions(const std::string& path, unsigned mode,
-                                       std::error_code& error) {
+bool FaultyFileSystem::set_permissions(const std::string& path, unsigned mode, std::error_code& error) {
   return !strike(FaultStep::SetPermissions, error) && real_.set_permissions(path, mode, error);
 }
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,8 +73,7 @@ class FaultyFileSystem final : public FileSystem {
   // at once, as a lock kept for the whole wait would.
   std::unique_ptr<FileLock> lock(const std::string& path, std::chrono::milliseconds wait,
                                  std::error_code& error) override;
-  std::optional<std::string> link_target(const std::string& path,
-                                         std::error_code& error) const override;
+  std::optional<std::string> link_target(const std::string& path, std::error_code& error) const override;
   std::string temporary_tag() override { return real_.temporary_tag(); }
   // Runs once, just after a lock is taken: lets a test act while a save holds it.
   std::function<void()> on_locked;

@@ -134,18 +134,18 @@ class HeadlessTerminal final : public Terminal {
     ended = true;
   }
 
-  ScreenModel last;              // the screen as last presented
+  ScreenModel last;                 // the screen as last presented
   std::vector<ScreenModel> frames;  // every presented screen, when recording
   bool record_frames = false;
   std::vector<std::vector<SentText>> sent;  // what each shown frame sent, when recording frames
-  int cols = kScreenCols;  // the terminal's size (see <Resize:COLSxROWS>)
+  int cols = kScreenCols;                   // the terminal's size (see <Resize:COLSxROWS>)
   int rows = kScreenRows;
   // The full-screen view is on and the terminal is smaller than 80x25: frames are kept, not
   // shown, and the size screen stands in their place.
   bool too_small() const { return full_screen && (cols < kScreenCols || rows < kScreenRows); }
   bool full_screen = false;
   bool ended = false;
-  std::string hang_up_message;  // the line for standard error, when the keyboard went away
+  std::string hang_up_message;        // the line for standard error, when the keyboard went away
   std::vector<std::string> reported;  // the other lines for standard error, in order
   std::vector<std::string> printed;   // the text left on the terminal at the end, line by line
   int bells = 0;
@@ -178,20 +178,20 @@ struct SessionSetup {
   std::vector<std::string> args;
   std::map<std::string, std::string> env;  // PATH is "" (unset) unless given here
   std::string keys;
-  FileSystem* fs = nullptr;                // defaults to the real file system rooted at dir
-  Processes* processes = nullptr;          // defaults to a RecordingProcesses
-  Modules* modules = nullptr;              // defaults to the readers linked in (linked_modules)
-  bool record_frames = false;  // also records what each frame sent
-  bool too_small = false;      // the terminal starts at 60x20, too small (see <Resize>)
-  bool input_ends = false;  // the keyboard is gone once the keys are used up
+  FileSystem* fs = nullptr;        // defaults to the real file system rooted at dir
+  Processes* processes = nullptr;  // defaults to a RecordingProcesses
+  Modules* modules = nullptr;      // defaults to the readers linked in (linked_modules)
+  bool record_frames = false;      // also records what each frame sent
+  bool too_small = false;          // the terminal starts at 60x20, too small (see <Resize>)
+  bool input_ends = false;         // the keyboard is gone once the keys are used up
   LocalTime time{2026, 3, 7, 9, 5, 4};
-  std::string program_path;       // where the program runs from (empty: unknown)
-  std::string terminal_refusal;   // a terminal that cannot show the full-screen view says this
+  std::string program_path;      // where the program runs from (empty: unknown)
+  std::string terminal_refusal;  // a terminal that cannot show the full-screen view says this
 };
 
 struct SessionResult {
   int exit_status = -1;
-  bool ended = false;       // the program ended (rather than waiting for a key)
+  bool ended = false;  // the program ended (rather than waiting for a key)
   std::size_t keys_left = 0;
   ScreenModel screen;
   std::vector<ScreenModel> frames;

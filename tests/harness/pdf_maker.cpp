@@ -25,8 +25,8 @@ std::string content_of(const PdfPage& page, double height) {
   std::string content;
   if (page.rectangle) content += "0.5 g 72 72 200 300 re f\n";
   for (const PdfText& text : page.texts) {
-    content += "BT /F1 " + number(text.size) + " Tf " + number(text.x) + " " + number(height - text.y) + " Td " +
-               literal(text.text) + " Tj ET\n";
+    content += "BT /F1 " + number(text.size) + " Tf " + number(text.x) + " " + number(height - text.y) +
+               " Td " + literal(text.text) + " Tj ET\n";
   }
   return content;
 }
@@ -47,7 +47,8 @@ std::string make_pdf(const std::vector<PdfPage>& pages, const PdfMaking& making)
                       number(making.height) + "] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
                       std::to_string(5 + 2 * i) + " 0 R >>");
     const std::string content = content_of(pages[i], making.height);
-    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
+    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                      "endstream");
   }
   if (making.locked) {
     objects.push_back("<< /Filter /Standard /V 1 /R 2 /P -44 /O <" + std::string(64, 'a') + "> /U <" +

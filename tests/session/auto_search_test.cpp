@@ -1,11 +1,12 @@
 // The auto-search list from the entry screen: Ctrl-A and Ctrl-N add terms, "a" finds the next
 // entry holding one and counts the hit; run as sessions on the search fixture.
+#include "search/auto_search.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <limits>
 
-#include "search/auto_search.h"
 #include "search_session.h"
 
 namespace qvl::testing {
@@ -67,9 +68,9 @@ TEST_F(AutoSearch, AddsTheFieldWithOneTrailingPeriodDropped) {
     std::string added;
   };
   const std::vector<Case> cases = {
-      {kSavingRaw, "<C-a>", "Tolstoy, Leo"},                          // author Tolstoy, Leo.
-      {kSavingRaw, "j6<Enter><C-a>", "Smith, John."},                 // Smith, John.. loses one
-      {kSaving, "j6<Enter><C-a>", "Smith, John"},  // the parsed display took the first period
+      {kSavingRaw, "<C-a>", "Tolstoy, Leo"},           // author Tolstoy, Leo.
+      {kSavingRaw, "j6<Enter><C-a>", "Smith, John."},  // Smith, John.. loses one
+      {kSaving, "j6<Enter><C-a>", "Smith, John"},      // the parsed display took the first period
       {kSaving, "<C-n>", "Anna Reader"},
       {kSaving, "j3<Enter><C-a>", "M\x81ller, Hans"},
   };
@@ -116,7 +117,7 @@ TEST_F(AutoSearch, DuplicatesUnderOption15) {
   };
   const std::vector<Case> cases = {
       {kSaving, "Tolstoy, Leo", {"Tolstoy, Leo"}, 1},
-      {kSaving, "TOLSTOY, LEO", {"TOLSTOY, LEO", "Tolstoy, Leo"}, 0},  // case makes it new
+      {kSaving, "TOLSTOY, LEO", {"TOLSTOY, LEO", "Tolstoy, Leo"}, 0},              // case makes it new
       {"00000010010000010", "Tolstoy, Leo", {"Tolstoy, Leo", "Tolstoy, Leo"}, 0},  // 15 off
   };
   for (const Case& c : cases) {
@@ -252,8 +253,7 @@ TEST(AutoSearchList, AnAutoSaveLeavesTheSettingsCursorOnTheAutoSearchSection) {
   s.catalog.entry.field(field::kAuthor) = "Tolstoy, Leo.";
   add_auto_search_term(s, field::kAuthor);  // dropped as a duplicate, saved all the same
   EXPECT_EQ(s.settings.section_cursor, section::kAutoSearch);
-  EXPECT_NE(read_file(dir.file("qvl.cfg")).find("[auto-search]\r\nTolstoy, Leo\r\n\r\n"),
-            std::string::npos);
+  EXPECT_NE(read_file(dir.file("qvl.cfg")).find("[auto-search]\r\nTolstoy, Leo\r\n\r\n"), std::string::npos);
 }
 
 }  // namespace

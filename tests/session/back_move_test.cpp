@@ -53,9 +53,12 @@ struct SessionRun {
 SessionRun run(const TempDir& dir, const std::string& keys, bool hide_identity) {
   FaultyFileSystem fs(dir.path());
   if (hide_identity) fs.hide_input_identity();
-  SessionRun out{run_session({.dir = dir.path(), .args = {"catalogue.txt", "out.txt"}, .keys = keys,
-                       .fs = &fs, .record_frames = true}),
-          0, 0};
+  SessionRun out{run_session({.dir = dir.path(),
+                              .args = {"catalogue.txt", "out.txt"},
+                              .keys = keys,
+                              .fs = &fs,
+                              .record_frames = true}),
+                 0, 0};
   out.bytes_read = fs.bytes_read();
   out.seeks = fs.seeks();
   return out;
@@ -67,9 +70,8 @@ TEST(BackMoves, FromCheckpointsEveryFrameAndWordIsAsAFullReread) {
       "j2000<Enter><PgUp><PgUp>j700<Enter>j2600<Enter><PgUp><PgUp><PgUp><PgUp><PgUp><PgUp>"
       "<PgUp><PgUp><PgUp><PgUp>j3<Enter><Enter><PgUp>"
       "j99999<Enter>cj1800<Enter><PgUp>j1<Enter>j1500<Enter>j1499.5<Enter>rj900<Enter><PgUp>";
-  for (const qvl::bench::Layout layout : {qvl::bench::Layout::Cassette,
-                                          qvl::bench::Layout::TopicsComma,
-                                          qvl::bench::Layout::BrailleReview}) {
+  for (const qvl::bench::Layout layout :
+       {qvl::bench::Layout::Cassette, qvl::bench::Layout::TopicsComma, qvl::bench::Layout::BrailleReview}) {
     SCOPED_TRACE(std::string(qvl::bench::layout_name(layout)));
     TempDir dir;
     ASSERT_TRUE(qvl::bench::write_synthetic_catalog(dir.file("catalogue.txt"), layout, 1, 20, 2));

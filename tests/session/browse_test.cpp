@@ -83,9 +83,8 @@ TEST_F(Browse, PagingBackAndJumping) {
     std::string row1;
   };
   const std::vector<Case> cases = {
-      {"<Enter>", "RC 1002"},          {"<Space><Space>", "RC 1003"},
-      {"<Enter><PgUp>", "RC 1001"},    {"j4<Enter>", "RC 1004"},
-      {"j4<Enter>j2<Enter>", "RC 1002"}, {"<Enter><Enter>r", "RC 1001"},
+      {"<Enter>", "RC 1002"},       {"<Space><Space>", "RC 1003"},     {"<Enter><PgUp>", "RC 1001"},
+      {"j4<Enter>", "RC 1004"},     {"j4<Enter>j2<Enter>", "RC 1002"}, {"<Enter><Enter>r", "RC 1001"},
       {"j 3xyz<Enter>", "RC 1003"},
   };
   for (const Case& c : cases) {
@@ -99,9 +98,9 @@ TEST_F(Browse, KeysThatDoNothingDrawNothing) {
     std::string before;
     std::string ignored;
   };
-  const std::vector<Case> cases = {
-      {"", "<PgUp>"}, {"", "<F9>"}, {"<C-F9>", "<F9>"}, {"", "R"}, {"", "J"}, {"", "z"}, {"", "<F6>"},
-      {"<Enter>", "P"}, {"", "<scan:200>"}};
+  const std::vector<Case> cases = {{"", "<PgUp>"}, {"", "<F9>"},     {"<C-F9>", "<F9>"},
+                                   {"", "R"},      {"", "J"},        {"", "z"},
+                                   {"", "<F6>"},   {"<Enter>", "P"}, {"", "<scan:200>"}};
   for (const Case& c : cases) {
     const auto base = run(c.before);
     const auto after = run(c.before + c.ignored);

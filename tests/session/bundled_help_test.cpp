@@ -37,8 +37,9 @@ TEST(BundledHelp, EveryPageIncludingTheLastWaitsForAKey) {
   ASSERT_GT(pages, 1u);
 
   // F1, then a key at each page but the last: the last page must still be on screen.
-  const auto result = run_session(
-      {.dir = dir.path(), .args = {"tbt-comma.txt", "out.txt"}, .keys = "<F1>" + std::string(pages - 1, ' ')});
+  const auto result = run_session({.dir = dir.path(),
+                                   .args = {"tbt-comma.txt", "out.txt"},
+                                   .keys = "<F1>" + std::string(pages - 1, ' ')});
   ASSERT_FALSE(result.ended);
   EXPECT_EQ(result.keys_left, 0u);
   const std::size_t first = (pages - 1) * 25;

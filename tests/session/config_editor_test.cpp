@@ -18,8 +18,7 @@ class ConfigEditor : public SettingsSession {
 TEST_F(ConfigEditor, OpensWithTheSixTagsAndTheFirstHighlighted) {
   const auto entry = run("");
   const auto r = run("<F2>");
-  EXPECT_EQ(heard_since(entry, r),
-            (std::vector<Heard>{said("Configuration Editor"), said("[config]")}));
+  EXPECT_EQ(heard_since(entry, r), (std::vector<Heard>{said("Configuration Editor"), said("[config]")}));
   EXPECT_EQ(r.row(1), "Configuration Editor");
   EXPECT_TRUE(colours_are(r, 1, 1, 20, 15, 1));
   EXPECT_TRUE(colours_are(r, 1, 21, 80, 7, 0));
@@ -80,12 +79,8 @@ TEST_F(ConfigEditor, EscReturnsToTheEntryScreenRedrawn) {
 }
 
 TEST_F(ConfigEditor, EnterOpensEachScreenAndEscComesBackToTheMenu) {
-  const Texts titles{"SPEACH CONFIGURATION MENU",
-                     "[subtitles]",
-                     "[headings]",
-                     "[auto-search]",
-                     "[append]",
-                     "[export]"};
+  const Texts titles{
+      "SPEACH CONFIGURATION MENU", "[subtitles]", "[headings]", "[auto-search]", "[append]", "[export]"};
   for (int n = 1; n <= 6; ++n) {
     SCOPED_TRACE(n);
     const auto menu = run("<F2>" + repeat("<Down>", n - 1));
@@ -97,9 +92,8 @@ TEST_F(ConfigEditor, EnterOpensEachScreenAndEscComesBackToTheMenu) {
               titles[static_cast<std::size_t>(n - 1)]);
 
     const auto back = run(open_section(n) + "<Esc>");
-    EXPECT_EQ(heard_since(opened, back),
-              (std::vector<Heard>{said("Configuration Editor"),
-                                  said(kTags[static_cast<std::size_t>(n - 1)])}));
+    EXPECT_EQ(heard_since(opened, back), (std::vector<Heard>{said("Configuration Editor"),
+                                                             said(kTags[static_cast<std::size_t>(n - 1)])}));
     EXPECT_TRUE(cursor_at(back, 3 + n, 1));
   }
 }

@@ -153,15 +153,11 @@ TEST_F(DigitalCatalogue, FieldSearchFindsNumbersAndBareAuthors) {
     std::string found_title;
   };
   const std::vector<Case> cases = {
-      {1, "db81240", kEntries[1].title},
-      {1, "DB 81240", kEntries[1].title},  // printed without the space
-      {1, "dbc4410", kEntries[4].title},   // printed with it
-      {1, "dbc 4410", kEntries[4].title},
-      {1, "81302", kEntries[2].title},
-      {1, "tb 3017", kEntries[5].title},
-      {3, "castellane", kEntries[1].title},
-      {3, "blackwood", kEntries[4].title},
-      {5, "cave that fills", kEntries[5].title},
+      {1, "db81240", kEntries[1].title},   {1, "DB 81240", kEntries[1].title},  // printed without the space
+      {1, "dbc4410", kEntries[4].title},                                        // printed with it
+      {1, "dbc 4410", kEntries[4].title},  {1, "81302", kEntries[2].title},
+      {1, "tb 3017", kEntries[5].title},   {3, "castellane", kEntries[1].title},
+      {3, "blackwood", kEntries[4].title}, {5, "cave that fills", kEntries[5].title},
   };
   for (const Case& c : cases) {
     const auto r = run(set_term(c.category, c.term) + "<F4>");

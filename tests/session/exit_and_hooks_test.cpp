@@ -15,8 +15,8 @@
 #include "harness/temp_dir.h"
 #include "info_fixture.h"
 #include "platform/posix_system.h"
-#include "seams/processes.h"
 #include "product.h"
+#include "seams/processes.h"
 
 namespace fs = std::filesystem;
 using qvl::testing::kHarbourFirstEntrySpoken;
@@ -106,9 +106,8 @@ TEST_F(Hooks, EscShowsTheExitScreenAndEndsWithStatusZero) {
 
   std::vector<std::string> expected = kHarbourFirstEntrySpoken;
   for (const char* text : {qvl::product::kTitle, qvl::product::kDescription, qvl::product::kCredit,
-                           qvl::product::kYear, qvl::product::kVersion, kDonation,
-                           qvl::product::kAddress1, qvl::product::kAddress2,
-                           qvl::product::kAddress3, "Thank You"}) {
+                           qvl::product::kYear, qvl::product::kVersion, kDonation, qvl::product::kAddress1,
+                           qvl::product::kAddress2, qvl::product::kAddress3, "Thank You"}) {
     if (*text != '\0') expected.push_back(text);
   }
   const auto spoken = r.spoken();
@@ -173,9 +172,8 @@ TEST_F(Hooks, AnInterpreterThatCannotBeStartedIsNamedOnTheInfoLine) {
   fs::permissions(dir_.file("plain file"), fs::perms::owner_read | fs::perms::owner_write);
   fs::create_directory(dir_.file("a directory"));
   make_executable(dir_.file("qvl-f1.bat"), "true\n");
-  for (const std::string& shell :
-       {std::string("/nonexistent/sh"), dir_.file("plain file"), dir_.file("a directory"),
-        std::string("no-such-shell-anywhere")}) {
+  for (const std::string& shell : {std::string("/nonexistent/sh"), dir_.file("plain file"),
+                                   dir_.file("a directory"), std::string("no-such-shell-anywhere")}) {
     env_["SHELL"] = shell;
     for (const std::string key : {"<A-e>", "<A-F1>"}) {
       qvl::testing::RecordingProcesses processes;

@@ -32,8 +32,7 @@ std::vector<int> highlighted_rows(const SessionResult& r) {
   return rows;
 }
 
-const std::vector<std::string> kCategoryNames = {"BOOK NUMBER", "TITLE", "AUTHOR", "NARRATED",
-                                               "ANNOTATION"};
+const std::vector<std::string> kCategoryNames = {"BOOK NUMBER", "TITLE", "AUTHOR", "NARRATED", "ANNOTATION"};
 
 bool heard_text(const SessionResult& r, std::string_view text) {
   for (const std::string& spoken : r.spoken()) {
@@ -50,10 +49,18 @@ TEST_F(FieldSearch, MenuCursorMovesAndWraps) {
     int row;
   };
   const std::vector<Case> cases = {
-      {"<Up>", 9},          {"<Down>", 6},        {"<Up><Down>", 5},
-      {repeat("<Down>", 5), 5}, {repeat("<Up>", 6), 9}, {"H", 9},
-      {"P", 6},             {"PPH", 6},           {"h", 5},
-      {"p", 5},             {"x<F1><PgDn>", 5},   {"<scan:80><scan:80>", 7},
+      {"<Up>", 9},
+      {"<Down>", 6},
+      {"<Up><Down>", 5},
+      {repeat("<Down>", 5), 5},
+      {repeat("<Up>", 6), 9},
+      {"H", 9},
+      {"P", 6},
+      {"PPH", 6},
+      {"h", 5},
+      {"p", 5},
+      {"x<F1><PgDn>", 5},
+      {"<scan:80><scan:80>", 7},
   };
   for (const Case& c : cases) {
     const auto r = run("<F3>" + c.keys);
@@ -68,8 +75,8 @@ TEST_F(FieldSearch, MenuCursorMovesAndWraps) {
 // braille window that follows it shows the category name.
 TEST_F(FieldSearch, CursorWaitsAtTheStartOfTheHighlightedRowAfterItsTerm) {
   const std::string long_term(40, 'w');
-  for (const std::string& keys : {"<F3><Down><Enter>" + long_term + "<Enter>",
-                                  "<F3><Down><Enter>" + long_term + "<Enter><Down><Up>"}) {
+  for (const std::string& keys :
+       {"<F3><Down><Enter>" + long_term + "<Enter>", "<F3><Down><Enter>" + long_term + "<Enter><Down><Up>"}) {
     const auto r = run(keys);
     EXPECT_EQ(r.row(6), "TITLE         " + long_term) << keys;
     EXPECT_EQ(r.screen.row(), 6) << keys;
@@ -151,11 +158,11 @@ TEST_F(FieldSearch, FindsTheNextEntryWhoseFieldHoldsTheTerm) {
       {1, "12", 1, "RC 3120 large print"},     // in the middle
       {1, "12", 2, "RC 4512"},                 // at the end
       {1, "12", 3, "RC 6120"},
-      {1, "rc 5", 1, "RC 5000"},               // at the start
+      {1, "rc 5", 1, "RC 5000"},  // at the start
       {4, "ANNA", 1, "RC 4512"},
-      {3, "M<chr:154>LLER", 1, "RC 4512"},     // the capital of the catalogue's u-umlaut
+      {3, "M<chr:154>LLER", 1, "RC 4512"},  // the capital of the catalogue's u-umlaut
       {2, "DAYS", 1, "RC 4512"},
-      {5, "mountain", 1, "RC 4512"},           // option 8 off: the title lines are searched
+      {5, "mountain", 1, "RC 4512"},  // option 8 off: the title lines are searched
   };
   for (const Case& c : cases) {
     const auto r = run(set_term(c.category, c.term) + repeat("<F4>", c.searches));

@@ -64,9 +64,9 @@ TEST(InformationRequests, HelpAndVersionAnswerWithoutAnyConfiguration) {
 
 TEST(InformationRequests, OnlyAsTheWholeCommandLine) {
   // Anything else is a catalogue name, as before: the configuration is looked for first.
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help", "out.txt"},
-                                               std::vector<std::string>{"--version", "a", "b"},
-                                               std::vector<std::string>{"-h"}, std::vector<std::string>{"--HELP"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help", "out.txt"}, std::vector<std::string>{"--version", "a", "b"},
+        std::vector<std::string>{"-h"}, std::vector<std::string>{"--HELP"}}) {
     TempDir dir;
     const auto result = run_session({.dir = dir.path(), .args = args});
     EXPECT_EQ(result.exit_status, 1) << args[0];
@@ -96,7 +96,10 @@ class FirstRun : public ::testing::Test {
 
   SessionResult run(std::map<std::string, std::string> env, std::string keys = "") {
     if (!env.contains("HOME")) env["HOME"] = home();
-    return run_session({.dir = work(), .args = {"cat.txt", "out.txt"}, .env = env, .keys = keys,
+    return run_session({.dir = work(),
+                        .args = {"cat.txt", "out.txt"},
+                        .env = env,
+                        .keys = keys,
                         .program_path = prefix() + "bin/qvl"});
   }
 
@@ -169,7 +172,10 @@ TEST_F(FirstRun, TheInstalledDefaultsAreNeverTheConfigurationDirectory) {
   };
   for (const Case& c : cases) {
     fs::remove_all(home() + ".config");
-    const auto result = run_session({.dir = c.dir, .args = {"cat.txt", "out.txt"}, .env = c.env, .keys = "<C-F9>b",
+    const auto result = run_session({.dir = c.dir,
+                                     .args = {"cat.txt", "out.txt"},
+                                     .env = c.env,
+                                     .keys = "<C-F9>b",
                                      .program_path = prefix() + "bin/qvl"});
     EXPECT_FALSE(result.ended) << c.dir;
     EXPECT_TRUE(fs::exists(user_dir() + "qvl.mrk")) << c.dir << "\n" << result.dump();
@@ -208,11 +214,16 @@ TEST_F(FirstRun, ARunRefusedBeforeItsFirstScreenMakesNothingAndTheNextRunGivesTh
       {{"nothere.txt", "out.txt"}, "", "nothere.txt not found"},
       {{"cat.txt"}, "", "ARGUMENT Error"},
       {{"odd.txt", "out.txt"}, "", "Sorry:  I can't figure out what type of file this is!"},
-      {{"cat.txt", "out.txt"}, "qvl needs a terminal that can move its cursor.", "qvl needs a terminal that can move its cursor."},
+      {{"cat.txt", "out.txt"},
+       "qvl needs a terminal that can move its cursor.",
+       "qvl needs a terminal that can move its cursor."},
   };
   for (const Case& c : cases) {
-    const auto refused = run_session({.dir = work(), .args = c.args, .env = {{"HOME", home()}},
-                                      .program_path = prefix() + "bin/qvl", .terminal_refusal = c.terminal_refusal});
+    const auto refused = run_session({.dir = work(),
+                                      .args = c.args,
+                                      .env = {{"HOME", home()}},
+                                      .program_path = prefix() + "bin/qvl",
+                                      .terminal_refusal = c.terminal_refusal});
     EXPECT_TRUE(refused.ended) << c.said;
     EXPECT_NE(refused.exit_status, 0) << c.said;
     ASSERT_FALSE(refused.spoken().empty()) << c.said;
@@ -233,19 +244,23 @@ TEST_F(FirstRun, WithoutInstalledDefaultsStandardErrorSaysWhereQvlLookedAndWhatT
     std::string said;
   };
   const std::string looked = "qvl: no qvl.cfg in the working directory (" + work() + ")";
-  const std::string advice = ": install qvl, or copy examples/qvl.cfg and examples/qvl.hlp into one of those folders";
+  const std::string advice =
+      ": install qvl, or copy examples/qvl.cfg and examples/qvl.hlp into one of those folders";
   const std::vector<Case> cases = {
       {{{"HOME", home()}, {"PATH", root_.path() + "bin"}},
        prefix() + "bin/qvl",
        looked + ", along PATH, in " + user_dir() + ", and no installed defaults in " + defaults() + advice},
-      {{{"HOME", home()}}, prefix() + "bin/qvl",
+      {{{"HOME", home()}},
+       prefix() + "bin/qvl",
        looked + ", in " + user_dir() + ", and no installed defaults in " + defaults() + advice},
-      {{{"HOME", home()}}, "",
-       looked + ", in " + user_dir() + ", and qvl cannot tell where it is installed, to find its defaults" + advice},
+      {{{"HOME", home()}},
+       "",
+       looked + ", in " + user_dir() + ", and qvl cannot tell where it is installed, to find its defaults" +
+           advice},
   };
   for (const Case& c : cases) {
-    const auto result = run_session({.dir = work(), .args = {"cat.txt", "out.txt"}, .env = c.env,
-                                     .program_path = c.program_path});
+    const auto result = run_session(
+        {.dir = work(), .args = {"cat.txt", "out.txt"}, .env = c.env, .program_path = c.program_path});
     EXPECT_EQ(result.exit_status, 1);
     // The texts qvl always gave come first, unchanged, each a line of its own on the terminal.
     ASSERT_FALSE(result.spoken().empty());
@@ -258,13 +273,15 @@ TEST_F(FirstRun, WithoutInstalledDefaultsStandardErrorSaysWhereQvlLookedAndWhatT
 
   // Installed defaults, but no folder to make the settings in.
   write_file(defaults() + "qvl.cfg", "[config] 1\r\n");
-  const auto homeless = run_session({.dir = work(), .args = {"cat.txt", "out.txt"}, .env = {{"HOME", ""}},
+  const auto homeless = run_session({.dir = work(),
+                                     .args = {"cat.txt", "out.txt"},
+                                     .env = {{"HOME", ""}},
                                      .program_path = prefix() + "bin/qvl"});
   EXPECT_EQ(homeless.reported,
             std::vector<std::string>{looked + "; the installed defaults in " + defaults() +
                                      " need a folder for your settings, and neither XDG_CONFIG_HOME nor HOME "
-                                     "names one: set HOME, or copy " + defaults() +
-                                     "qvl.cfg and qvl.hlp into the working directory"});
+                                     "names one: set HOME, or copy " +
+                                     defaults() + "qvl.cfg and qvl.hlp into the working directory"});
   // A refusal that says its own reason gets no such line.
   EXPECT_TRUE(run_session({.dir = work(), .args = {}}).reported.empty());
 }
@@ -301,8 +318,8 @@ TEST_F(FirstRun, AConfigurationHomeThatIsADanglingLinkIsNamedBeforeTheRefusal) {
     std::string said;
     bool defaults;
   };
-  const std::string dangling = "XDG_CONFIG_HOME: " + xdg + " is a symbolic link to " + root_.path() +
-                               "gone, which does not exist";
+  const std::string dangling =
+      "XDG_CONFIG_HOME: " + xdg + " is a symbolic link to " + root_.path() + "gone, which does not exist";
   const std::vector<Case> cases = {
       {xdg, dangling, true},
       {xdg, dangling, false},  // no defaults to make it from: looked in all the same
@@ -327,7 +344,8 @@ TEST(FullScreenRefusal, ATerminalThatCannotMoveTheCursorIsToldWhyAndEndsWithStat
   write_file(dir.file("qvl.cfg"), "[config] 00000000010000000\r\n");
   write_file(dir.file("cat.txt"), kCatalog);
   const std::string refusal = "qvl needs a terminal that can move its cursor.";
-  const auto result = run_session({.dir = dir.path(), .args = {"cat.txt", "out.txt"}, .terminal_refusal = refusal});
+  const auto result =
+      run_session({.dir = dir.path(), .args = {"cat.txt", "out.txt"}, .terminal_refusal = refusal});
   EXPECT_TRUE(result.ended);
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.spoken(), std::vector<std::string>{refusal});

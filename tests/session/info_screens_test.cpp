@@ -1,5 +1,7 @@
 // The file information screen ("/") and the help viewer (F1): what each draws, in which colours,
 // what is heard, and how each returns to the entry screen. Also the help file's line reader.
+#include "info/info_screens.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,9 +12,8 @@
 #include "harness/faulty_filesystem.h"
 #include "harness/headless.h"
 #include "harness/temp_dir.h"
-#include "info_fixture.h"
 #include "info/help_lines.h"
-#include "info/info_screens.h"
+#include "info_fixture.h"
 #include "platform/posix_filesystem.h"
 
 namespace fs = std::filesystem;
@@ -81,8 +82,7 @@ TEST_F(InfoSession, InformationScreenBeforeAnySearch) {
   EXPECT_EQ(r.row(9), "BOOK MARK FILE               qvl.mrk");
   EXPECT_EQ(r.row(11), "BOOK MARKS");
   // No bookmark set: each value is a space, 0 and a space.
-  EXPECT_EQ(r.screen.row_bytes(12).substr(0, 45),
-            "BOOK MARK 1   0              BOOK MARK 3   0 ");
+  EXPECT_EQ(r.screen.row_bytes(12).substr(0, 45), "BOOK MARK 1   0              BOOK MARK 3   0 ");
   EXPECT_EQ(r.row(13), "BOOK MARK 2   0              BOOK MARK 4   0");
   EXPECT_EQ(r.row(15), "SEARCH");
   EXPECT_EQ(r.row(16), "") << "no category chosen: only the two spaces";
@@ -302,10 +302,10 @@ TEST_F(InfoSession, HelpLinesMayEndInCrLfLfOrABareCr) {
   const std::vector<std::string> rows{"one", "two", "three", "four", "", "six"};
   for (int row = 1; row <= 6; ++row) EXPECT_EQ(page->row_text(row), rows[row - 1]) << row;
   // An empty line takes its row but says nothing.
-  EXPECT_EQ(spoken_from(r, "one"),
-            (std::vector<std::string>{"one", "two", "three", "four", "six", "RC 2001",
-                                      "The Harbour Light", "Mara Keel", "Owen Vale",
-                                      "A keeper watches the harbour for forty years."}));
+  EXPECT_EQ(
+      spoken_from(r, "one"),
+      (std::vector<std::string>{"one", "two", "three", "four", "six", "RC 2001", "The Harbour Light",
+                                "Mara Keel", "Owen Vale", "A keeper watches the harbour for forty years."}));
 }
 
 TEST_F(InfoSession, MissingHelpFileIsSaidAndTheEntryReturns) {
@@ -328,8 +328,10 @@ TEST_F(InfoSession, HelpFileIsTakenFromTheConfigurationDirectory) {
   fs::rename(dir_.file("qvl.cfg"), dir_.file("conf/qvl.cfg"));
   write_file(dir_.file("qvl.hlp"), "working directory help\r\n");
   auto run_with_path = [&] {
-    return run_session({.dir = dir_.path(), .args = {"harbour.txt", "out.txt"},
-                        .env = {{"PATH", dir_.file("conf")}}, .keys = "<F1>"});
+    return run_session({.dir = dir_.path(),
+                        .args = {"harbour.txt", "out.txt"},
+                        .env = {{"PATH", dir_.file("conf")}},
+                        .keys = "<F1>"});
   };
   auto r = run_with_path();
   EXPECT_FALSE(spoken_from(r, " can't find the help file").empty());
@@ -357,13 +359,12 @@ TEST_F(InfoSession, UnreadableHelpFileIsSaid) {
   write_file(dir_.file("qvl.hlp"), numbered_lines(3));
   qvl::testing::FaultyFileSystem faulty(dir_.path());
   // Open-read calls before F1: the configuration, the bookmarks and the catalogue. Count them.
-  run_session({.dir = dir_.path(), .args = {"harbour.txt", "out.txt"}, .env = {}, .keys = "",
-               .fs = &faulty});
+  run_session({.dir = dir_.path(), .args = {"harbour.txt", "out.txt"}, .env = {}, .keys = "", .fs = &faulty});
   const int opens_before_help = faulty.calls(qvl::testing::FaultStep::OpenRead);
   faulty.reset_counts();
   faulty.fail(qvl::testing::FaultStep::OpenRead, opens_before_help + 1, EACCES);
-  const auto r = run_session({.dir = dir_.path(), .args = {"harbour.txt", "out.txt"},
-                              .env = {}, .keys = "<F1>", .fs = &faulty});
+  const auto r = run_session(
+      {.dir = dir_.path(), .args = {"harbour.txt", "out.txt"}, .env = {}, .keys = "<F1>", .fs = &faulty});
   const std::string message = std::string(" can't read the help file: ") + std::strerror(EACCES);
   EXPECT_FALSE(spoken_from(r, message).empty()) << r.dump();
   EXPECT_EQ(r.row(1), "RC 2001");
@@ -423,15 +424,19 @@ TEST(HelpLines, LineEndsAndTheEndOfTheFile) {
       {"a\n\r\nb", {"a", "", "b"}},
       {"a\n\rb", {"a", "", "b"}},
       {"  spaced  \t\r\n", {"  spaced  \t"}},
-      {"a\r\nb\x1a" "after\r\n", {"a", "b"}},
+      {"a\r\nb\x1a"
+       "after\r\n",
+       {"a", "b"}},
       {"a\r\n\x1a", {"a"}},
-      {"\x1a" "a\r\n", {}},
+      {"\x1a"
+       "a\r\n",
+       {}},
   };
   for (const Case& c : cases) {
     for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{4096}}) {
       ChunkedInput input(c.text, chunk);
-      EXPECT_EQ(all_lines(input), c.lines) << "text " << ::testing::PrintToString(c.text)
-                                           << " read " << chunk << " bytes at a time";
+      EXPECT_EQ(all_lines(input), c.lines)
+          << "text " << ::testing::PrintToString(c.text) << " read " << chunk << " bytes at a time";
     }
   }
 }

@@ -45,9 +45,7 @@ class ListEditor : public SettingsSession {
     parts_.headings = numbered_items(count);
     use(parts_);
   }
-  SessionResult open(int section, const std::string& keys = "") {
-    return run(open_section(section) + keys);
-  }
+  SessionResult open(int section, const std::string& keys = "") { return run(open_section(section) + keys); }
   ConfigParts parts_;
 };
 
@@ -160,13 +158,11 @@ TEST_F(ListEditor, AddPromptsOnRow24AndShowsTheNewItemOnTheLastPage) {
 TEST_F(ListEditor, AnEmptyOrBlankLineAddsAndEditsNothing) {
   headings(3);
   const auto before = open(kHeadings, "<Down>");
-  for (const std::string keys :
-       {"a<Enter>", "a     <Enter>", "e<Enter>", "e   <Enter>", "a x<Esc><Enter>"}) {
+  for (const std::string keys : {"a<Enter>", "a     <Enter>", "e<Enter>", "e   <Enter>", "a x<Esc><Enter>"}) {
     SCOPED_TRACE(keys);
     const auto r = open(kHeadings, "<Down>" + keys);
     const auto heard = heard_since(before, r);
-    EXPECT_EQ(heard,
-              keys.starts_with("e") ? std::vector<Heard>{said("Edit:")} : std::vector<Heard>{});
+    EXPECT_EQ(heard, keys.starts_with("e") ? std::vector<Heard>{said("Edit:")} : std::vector<Heard>{});
     EXPECT_EQ(r.dump(), before.dump()) << "the prompt is taken away again";
     EXPECT_TRUE(colours_are(r, 5, 1, 7, 15, 0));
     EXPECT_TRUE(colours_are(r, 5, 8, 80, 7, 0));
@@ -180,8 +176,7 @@ TEST_F(ListEditor, AddingToAFullListBeepsAndOpensAnew) {
   headings(200);
   const auto before = open(kHeadings, "<PgDn><Down>");
   const auto r = open(kHeadings, "<PgDn><Down>aOne too many<Enter>");
-  EXPECT_EQ(heard_since(before, r),
-            (std::vector<Heard>{beep(), said("[headings]"), said("Item 02")}));
+  EXPECT_EQ(heard_since(before, r), (std::vector<Heard>{beep(), said("[headings]"), said("Item 02")}));
   EXPECT_EQ(r.row(1), title_row("[headings]", page_line(1, 10, 200)));
   EXPECT_TRUE(cursor_at(r, 5, 1)) << "page 1, the row kept";
 }
@@ -240,12 +235,7 @@ TEST_F(ListEditor, RemoveFollowsEachEditorsRules) {
       // The last subtitle is emptied, the list keeps one empty item.
       {kSubtitles, {"Westerns"}, "r", {beep(), said("[subtitles]")}, 1, {""}},
       {kHeadings, {"FICTION"}, "r", {beep(), said("[headings]"), said("FICTION")}, 1, {"FICTION"}},
-      {kAutoSearch,
-       {"Grafton"},
-       "r",
-       {beep(), said("[auto-search]"), said("Grafton")},
-       1,
-       {"Grafton"}},
+      {kAutoSearch, {"Grafton"}, "r", {beep(), said("[auto-search]"), said("Grafton")}, 1, {"Grafton"}},
       {kHeadings, {}, "r", {beep()}, 0, {""}},
       {kSubtitles, {}, "r", {beep()}, 0, {""}},
       {kHeadings, {"A", "B", "C"}, "<Down>r", {said("C")}, 2, {"A", "C", ""}},
@@ -254,8 +244,7 @@ TEST_F(ListEditor, RemoveFollowsEachEditorsRules) {
       {kSubtitles, {"A", "B"}, "r", {said("B")}, 1, {"B", ""}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.section) + " " + c.keys + " on " +
-                 std::to_string(c.items.size()));
+    SCOPED_TRACE(std::to_string(c.section) + " " + c.keys + " on " + std::to_string(c.items.size()));
     ConfigParts parts;
     (c.section == kSubtitles  ? parts.subtitles
      : c.section == kHeadings ? parts.headings
@@ -270,8 +259,7 @@ TEST_F(ListEditor, RemoveFollowsEachEditorsRules) {
     const int pages = (c.total + 19) / 20;
     EXPECT_EQ(r.row(1).substr(r.row(1).size() - page_line(1, pages, c.total).size()),
               page_line(1, pages, c.total));
-    for (std::size_t i = 0; i < c.rows.size(); ++i)
-      EXPECT_EQ(r.row(4 + static_cast<int>(i)), c.rows[i]) << i;
+    for (std::size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(r.row(4 + static_cast<int>(i)), c.rows[i]) << i;
   }
 }
 
@@ -334,8 +322,7 @@ class AutoSearchHits : public ListEditor {
 TEST_F(AutoSearchHits, CountsStandAtColumn35AndTheHighlightedOneIsHeard) {
   const auto menu = run("<F2><Down><Down><Down>");
   const auto r = open(kAutoSearch);
-  EXPECT_EQ(heard_since(menu, r),
-            (std::vector<Heard>{said("[auto-search]"), said("Term 01"), said("1")}));
+  EXPECT_EQ(heard_since(menu, r), (std::vector<Heard>{said("[auto-search]"), said("Term 01"), said("1")}));
   EXPECT_EQ(r.row(4), padded("Term 01", 35) + " 1");
   EXPECT_EQ(r.row(13), padded("Term 10", 35) + " 10");
   EXPECT_TRUE(colours_are(r, 4, 1, 7, 15, 0));
@@ -435,11 +422,9 @@ TEST_F(ListEditor, EachListIsSavedWithSAndWithEscUnderAutoSave) {
     bool saved;
   };
   const std::vector<Case> cases{
-      {kSubtitles, '0', "s", true},      {kSubtitles, '0', "<Esc>", false},
-      {kSubtitles, '1', "<Esc>", true},  {kHeadings, '0', "s", true},
-      {kHeadings, '0', "<Esc>", false},  {kHeadings, '1', "<Esc>", true},
-      {kAutoSearch, '0', "s", true},     {kAutoSearch, '0', "<Esc>", false},
-      {kAutoSearch, '1', "<Esc>", true},
+      {kSubtitles, '0', "s", true},  {kSubtitles, '0', "<Esc>", false},  {kSubtitles, '1', "<Esc>", true},
+      {kHeadings, '0', "s", true},   {kHeadings, '0', "<Esc>", false},   {kHeadings, '1', "<Esc>", true},
+      {kAutoSearch, '0', "s", true}, {kAutoSearch, '0', "<Esc>", false}, {kAutoSearch, '1', "<Esc>", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.section) + " " + c.auto_save + " " + c.exit);
@@ -485,8 +470,8 @@ TEST_F(ListEditor, AFailedSaveIsReportedAndTheEditorGoesOn) {
   EXPECT_EQ(config_on_disk(), parts_.text());
   EXPECT_EQ(testing::temporary_files(dir_.path()), std::vector<std::string>{});
   const std::string reason = "could not save " + dir_.file("qvl.cfg") + ": Permission denied";
-  EXPECT_EQ(heard_since(before, r), (std::vector<Heard>{said("saving Configuration..."),
-                                                        said(reason), said("NONFICTION")}));
+  EXPECT_EQ(heard_since(before, r),
+            (std::vector<Heard>{said("saving Configuration..."), said(reason), said("NONFICTION")}));
   EXPECT_EQ(r.row(24), reason.substr(0, 80));
   EXPECT_TRUE(cursor_at(r, 5, 1));
 }

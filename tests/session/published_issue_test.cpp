@@ -64,7 +64,9 @@ void expect_read_alike(const Reading& form, const Reading& web_page, const char*
 
 class PublishedIssue : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { web_page_ = new Reading(read_through(kExamples + "tbt-web.html", "tbt-web.html")); }
+  static void SetUpTestSuite() {
+    web_page_ = new Reading(read_through(kExamples + "tbt-web.html", "tbt-web.html"));
+  }
   static void TearDownTestSuite() { delete web_page_; }
   static const Reading& web_page() { return *web_page_; }
 
@@ -83,21 +85,26 @@ TEST_F(PublishedIssue, TheWebPageReadsAsACatalogue) {
   // "(DB 139201)") open none.
   EXPECT_EQ(r.frames.front().row_text(1), "DB139182");
   const std::vector<std::string> spoken = r.spoken();
-  EXPECT_NE(std::find(spoken.begin(), spoken.end(), "END OF FILE: c=continue  r=restart  e=end"), spoken.end());
+  EXPECT_NE(std::find(spoken.begin(), spoken.end(), "END OF FILE: c=continue  r=restart  e=end"),
+            spoken.end());
   // Two entries appended, each with its number and the issue's months.
   const std::string& appended = web_page().appended;
-  const std::string months = " TBT January\xE2\x80\x93" "February 2026";
+  const std::string months =
+      " TBT January\xE2\x80\x93"
+      "February 2026";
   const std::size_t once = appended.find(months);
   ASSERT_NE(once, std::string::npos) << appended;
   EXPECT_NE(appended.find(months, once + 1), std::string::npos) << appended;
   EXPECT_NE(appended.find("DB1392"), std::string::npos) << appended;
   bool heard_the_keeper = false;
-  for (const std::string& text : r.spoken()) heard_the_keeper = heard_the_keeper || text == "The Lantern Keeper\xE2\x80\x99s Daughter";
+  for (const std::string& text : r.spoken())
+    heard_the_keeper = heard_the_keeper || text == "The Lantern Keeper\xE2\x80\x99s Daughter";
   EXPECT_TRUE(heard_the_keeper);
 }
 
 TEST_F(PublishedIssue, ThePdfReadsAsTheWebPage) {
-  if (!fs::exists(QVL_SAMPLE_PDF)) GTEST_SKIP() << "no " << QVL_SAMPLE_PDF << ": python3-reportlab is not installed";
+  if (!fs::exists(QVL_SAMPLE_PDF))
+    GTEST_SKIP() << "no " << QVL_SAMPLE_PDF << ": python3-reportlab is not installed";
   expect_read_alike(read_through(QVL_SAMPLE_PDF, "tbt-web.pdf"), web_page(), "the PDF");
 }
 
@@ -106,7 +113,8 @@ TEST_F(PublishedIssue, TheSavedTextFromItsTitleOnReadsAsTheWebPage) {
   const std::string saved = read_file(kExamples + "tbt-web.txt");
   TempDir dir;
   write_file(dir.file("issue.txt"), saved.substr(saved.find("Talking Book Topics, ")));
-  expect_read_alike(read_through(dir.file("issue.txt"), "tbt-web.txt"), web_page(), "the saved text from its title on");
+  expect_read_alike(read_through(dir.file("issue.txt"), "tbt-web.txt"), web_page(),
+                    "the saved text from its title on");
 }
 
 // The saved text as the browser saved it, the site's lines above the title and all.
@@ -119,18 +127,19 @@ TEST_F(PublishedIssue, TheSavedTextReadsAsTheWebPage) {
 TEST(WebIssue, ABrailleBookReviewPageReadsItsBooks) {
   TempDir dir;
   fs::copy_file(kExamples + "qvl.cfg", dir.file("qvl.cfg"));
-  write_file(dir.file("bbr.html"),
-             "<!DOCTYPE html><html><head><title>Braille Book Review</title></head><body>"
-             "<nav><a href=\"/\">Home</a></nav><main>"
-             "<h1>Braille Book Review, March-April 2026</h1>"
-             "<p>Braille Book Review<br>March-April 2026<br>Volume 95, Number 2</p>"
-             "<p>Order each book by its number, for example BR 1234.</p>"
-             "<h2>Adult Fiction</h2>"
-             "<p><strong>The Glass Harbor</strong> <a href=\"/b/BR23456\">BR 23456</a><br>by Harriet Whitcombe"
-             "<br>3 volumes<br>A town of glassblowers hides a drowned bell. 2024.</p>"
-             "<p><strong>Winter Orchard</strong> <a href=\"/b/BR23460\">BR23460</a><br>by Imogen Castellane"
-             "<br>2 volumes<br>An orchard keeper and a frost that comes too early. 2023.</p>"
-             "</main></body></html>");
+  write_file(
+      dir.file("bbr.html"),
+      "<!DOCTYPE html><html><head><title>Braille Book Review</title></head><body>"
+      "<nav><a href=\"/\">Home</a></nav><main>"
+      "<h1>Braille Book Review, March-April 2026</h1>"
+      "<p>Braille Book Review<br>March-April 2026<br>Volume 95, Number 2</p>"
+      "<p>Order each book by its number, for example BR 1234.</p>"
+      "<h2>Adult Fiction</h2>"
+      "<p><strong>The Glass Harbor</strong> <a href=\"/b/BR23456\">BR 23456</a><br>by Harriet Whitcombe"
+      "<br>3 volumes<br>A town of glassblowers hides a drowned bell. 2024.</p>"
+      "<p><strong>Winter Orchard</strong> <a href=\"/b/BR23460\">BR23460</a><br>by Imogen Castellane"
+      "<br>2 volumes<br>An orchard keeper and a frost that comes too early. 2023.</p>"
+      "</main></body></html>");
   const SessionResult r =
       run_session({.dir = dir.path(), .args = {"bbr.html", "chosen.txt"}, .keys = "<Enter>w"});
   ASSERT_FALSE(r.ended) << r.dump();
@@ -144,7 +153,8 @@ TEST(WebIssue, IsKnownByItsOwnFileName) {
   TempDir dir;
   fs::copy_file(kExamples + "qvl.cfg", dir.file("qvl.cfg"));
   fs::copy_file(kExamples + "tbt-web.html", dir.file("May-issue.HTM"));
-  const SessionResult r = run_session({.dir = dir.path(), .args = {"May-issue.HTM", "out.txt"}, .keys = "<Enter>m1b/"});
+  const SessionResult r =
+      run_session({.dir = dir.path(), .args = {"May-issue.HTM", "out.txt"}, .keys = "<Enter>m1b/"});
   EXPECT_EQ(r.row(6), "SOURCE FILE                  May-issue.HTM");
   EXPECT_EQ(read_file(dir.file("qvl.mrk")), "May-issue.HTM  2 0 0 0\r\n");
 }
@@ -186,7 +196,10 @@ TEST(WebIssue, APageChangedWhileItIsReadIsReadAgainAtTheRestart) {
 // What a program or a picture saved under a catalogue's name holds: NUL bytes, line ends and a
 // Ctrl-Z among the first bytes (read as text, that would end the catalogue inside its header).
 std::string binary_data() {
-  std::string binary("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe\x01", 14);
+  std::string binary(
+      "\x7f"
+      "ELF\x02\x01\x01\0\0\0\xff\xfe\x01",
+      14);
   for (int i = 0; i < 2000; ++i) binary += static_cast<char>((i * 37) & 0xff);
   return binary;
 }
@@ -197,7 +210,8 @@ TEST(WebIssue, FilesThatCannotBeReadAreRefusedWithOneSentence) {
     std::string content;
     std::string said;
   };
-  const std::string text_layer = testing::make_pdf({testing::column_page(72, 100, 12, 15, {"Talking Book Topics, May"})});
+  const std::string text_layer =
+      testing::make_pdf({testing::column_page(72, 100, 12, 15, {"Talking Book Topics, May"})});
   const std::vector<Case> cases{
       {"damaged.pdf", "%PDF-1.4\n1 0 obj << /Type /Catalog >> broken beyond repair",
        "damaged.pdf can't be read: it is a damaged PDF file, or none at all"},
@@ -205,8 +219,10 @@ TEST(WebIssue, FilesThatCannotBeReadAreRefusedWithOneSentence) {
        "locked.pdf can't be read: the PDF file is locked with a password"},
       {"scanned.pdf", testing::make_pdf({testing::PdfPage{{}, true}}),
        "scanned.pdf can't be read: the PDF file holds no text (its pages may be pictures)"},
-      {"cut.pdf", text_layer.substr(0, 40), "cut.pdf can't be read: it is a damaged PDF file, or none at all"},
-      {"empty.html", "<!DOCTYPE html><html><head><title>Talking Book Topics</title></head><body> </body></html>",
+      {"cut.pdf", text_layer.substr(0, 40),
+       "cut.pdf can't be read: it is a damaged PDF file, or none at all"},
+      {"empty.html",
+       "<!DOCTYPE html><html><head><title>Talking Book Topics</title></head><body> </body></html>",
        "empty.html can't be read: the page holds no text"},
   };
   for (const Case& c : cases) {
@@ -223,27 +239,30 @@ TEST(WebIssue, FilesThatCannotBeReadAreRefusedWithOneSentence) {
 TEST(WebIssue, AFilePastTheSizeLimitIsRefusedBeforeItIsRead) {
   TempDir dir;
   write_file(dir.file("qvl.cfg"), "[config] 1\r\n");
-  for (const auto& [name, start] : {std::pair{"huge.html", "<!DOCTYPE html><p>"}, std::pair{"huge.pdf", "%PDF-1.4\n"}}) {
+  for (const auto& [name, start] :
+       {std::pair{"huge.html", "<!DOCTYPE html><p>"}, std::pair{"huge.pdf", "%PDF-1.4\n"}}) {
     write_file(dir.file(name), start);
     fs::resize_file(dir.file(name), std::uintmax_t{80} << 20);  // sparse: nothing is written
     const SessionResult r = run_session({.dir = dir.path(), .args = {name, "out.txt"}});
     EXPECT_EQ(r.exit_status, 1) << name;
-    EXPECT_EQ(r.spoken(), std::vector<std::string>{std::string(name) +
-                                                   " can't be read: it is 80 MB, and qvl reads web pages and PDF "
-                                                   "files of up to 64 MB"});
+    EXPECT_EQ(r.spoken(),
+              std::vector<std::string>{std::string(name) +
+                                       " can't be read: it is 80 MB, and qvl reads web pages and PDF "
+                                       "files of up to 64 MB"});
   }
 }
 
 TEST(WebIssue, PagesThatAreNoIssueGetTheUsualRefusal) {
-  const std::vector<std::string> sorry{"Sorry:  I can't figure out what type of file this is!",
-                                       "I can normally parse braille book review, talking book topics and cassette",
-                                       "catalog files."};
+  const std::vector<std::string> sorry{
+      "Sorry:  I can't figure out what type of file this is!",
+      "I can normally parse braille book review, talking book topics and cassette", "catalog files."};
   struct Case {
     const char* name;
     std::string content;
   };
   const std::vector<Case> cases{
-      {"recipes.html", "<!DOCTYPE html><html><body><h1>Soup</h1><p>Boil water.</p><p>Add DB 1234 stones.</p>"},
+      {"recipes.html",
+       "<!DOCTYPE html><html><body><h1>Soup</h1><p>Boil water.</p><p>Add DB 1234 stones.</p>"},
       {"malformed.html", "<html><body><p>Some <b>text <i>never <table><td>closed &bogus; <p"},
       {"binary.html", binary_data()},
   };

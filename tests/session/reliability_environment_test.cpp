@@ -60,8 +60,7 @@ class ScriptedFileSystem final : public qvl::FileSystem {
   std::optional<std::vector<std::string>> list_directory(const std::string& path) const override {
     return real_.list_directory(path);
   }
-  std::unique_ptr<qvl::InputFile> open_read(const std::string& path,
-                                            std::error_code& error) override {
+  std::unique_ptr<qvl::InputFile> open_read(const std::string& path, std::error_code& error) override {
     if (!ends_with_name(path, name)) return real_.open_read(path, error);
     if (refuse_open_with != 0) {
       error = std::error_code(refuse_open_with, std::generic_category());
@@ -71,29 +70,24 @@ class ScriptedFileSystem final : public qvl::FileSystem {
     if (!file || opened_++ > 0) return file;
     return std::make_unique<ScriptedInput>(*this, std::move(file));
   }
-  std::unique_ptr<qvl::OutputFile> create_new(const std::string& path,
-                                              std::error_code& error) override {
+  std::unique_ptr<qvl::OutputFile> create_new(const std::string& path, std::error_code& error) override {
     return real_.create_new(path, error);
   }
   std::unique_ptr<qvl::FileLock> lock(const std::string& path, std::chrono::milliseconds wait,
                                       std::error_code& error) override {
     return real_.lock(path, wait, error);
   }
-  std::optional<std::string> link_target(const std::string& path,
-                                         std::error_code& error) const override {
+  std::optional<std::string> link_target(const std::string& path, std::error_code& error) const override {
     return real_.link_target(path, error);
   }
   std::string temporary_tag() override { return real_.temporary_tag(); }
-  std::unique_ptr<qvl::OutputFile> open_append(const std::string& path,
-                                               std::error_code& error) override {
+  std::unique_ptr<qvl::OutputFile> open_append(const std::string& path, std::error_code& error) override {
     return real_.open_append(path, error);
   }
   bool rename(const std::string& from, const std::string& to, std::error_code& error) override {
     return real_.rename(from, to, error);
   }
-  bool remove(const std::string& path, std::error_code& error) override {
-    return real_.remove(path, error);
-  }
+  bool remove(const std::string& path, std::error_code& error) override { return real_.remove(path, error); }
   std::optional<unsigned> permissions(const std::string& path) const override {
     return real_.permissions(path);
   }
@@ -116,8 +110,7 @@ class ScriptedFileSystem final : public qvl::FileSystem {
         error = std::error_code(owner_.fail_reads_with, std::generic_category());
         return 0;
       }
-      const std::size_t n =
-          real_->read(buffer, owner_.chunk ? std::min(size, owner_.chunk) : size, error);
+      const std::size_t n = real_->read(buffer, owner_.chunk ? std::min(size, owner_.chunk) : size, error);
       if (++owner_.reads == owner_.trigger_after_reads && owner_.on_trigger) owner_.on_trigger();
       return n;
     }
@@ -138,8 +131,7 @@ class BadEnvironment : public qvl::testing::SessionFixture {
     copy_catalogue(kExamples / "tbt-comma.txt");
     copy_config(kExamples / "qvl.cfg");
   }
-  SessionResult run(const std::string& keys, qvl::FileSystem* file_system = nullptr,
-                    bool frames = false) {
+  SessionResult run(const std::string& keys, qvl::FileSystem* file_system = nullptr, bool frames = false) {
     SessionSetup s = setup(keys);
     s.fs = file_system;
     s.record_frames = frames;
@@ -203,8 +195,8 @@ TEST_F(BadEnvironment, AConfigurationFileWhoseReadFailsIsNotUsed) {
   const SessionResult r = run("", &file_system);
   EXPECT_TRUE(r.ended);
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.spoken(), std::vector<std::string>{"could not read " + dir_.file("qvl.cfg") +
-                                                 ": Input/output error"});
+  EXPECT_EQ(r.spoken(),
+            std::vector<std::string>{"could not read " + dir_.file("qvl.cfg") + ": Input/output error"});
 }
 
 TEST_F(BadEnvironment, AReallyUnreadableCatalogueIsNamed) {
@@ -235,9 +227,8 @@ TEST_F(BadEnvironment, ACatalogueThatShrinksWhileItIsReadEndsThere) {
 
     const SessionResult r = run(times(30, "<Enter>") + "r", &file_system, true);
     ASSERT_FALSE(r.ended) << r.dump();
-    const auto prompt =
-        std::find_if(r.frames.begin(), r.frames.end(),
-                     [](const qvl::ScreenModel& s) { return s.row_text(24) == kEndOfFile; });
+    const auto prompt = std::find_if(r.frames.begin(), r.frames.end(),
+                                     [](const qvl::ScreenModel& s) { return s.row_text(24) == kEndOfFile; });
     ASSERT_NE(prompt, r.frames.end()) << "paging on reaches the end of the catalogue";
     // Every entry shown before the end lies in the bytes that were read before the cut.
     const std::string read_before_cut = catalogue.substr(0, 1536);
@@ -248,8 +239,7 @@ TEST_F(BadEnvironment, ACatalogueThatShrinksWhileItIsReadEndsThere) {
       }
     }
     EXPECT_EQ(r.row(1), "RC 40101") << "the restart shows the first entry again";
-    EXPECT_EQ(fs::file_size(path), static_cast<std::uintmax_t>(size))
-        << "qvl never writes the catalogue";
+    EXPECT_EQ(fs::file_size(path), static_cast<std::uintmax_t>(size)) << "qvl never writes the catalogue";
   }
 }
 
@@ -278,8 +268,7 @@ TEST_F(BadEnvironment, AReadOnlyConfigurationDirectoryRefusesTheSavesAndKeepsThe
   ::chmod(dir_.path().c_str(), 0755);
   for (const auto& [r, name] : {std::pair{&marks, "qvl.mrk"}, std::pair{&options, "qvl.cfg"}}) {
     EXPECT_FALSE(r->ended);
-    EXPECT_EQ(r->row(24),
-              ("could not save " + dir_.file(name) + ": Permission denied").substr(0, 80));
+    EXPECT_EQ(r->row(24), ("could not save " + dir_.file(name) + ": Permission denied").substr(0, 80));
   }
   EXPECT_EQ(read_file(dir_.file("qvl.mrk")), "tbt-comma.txt  2 0 0 0\r\n");
   EXPECT_EQ(read_file(dir_.file("qvl.cfg")), config);
@@ -297,8 +286,7 @@ TEST_F(BadEnvironment, ABookmarkFileThatIsAFifoIsRefusedWithoutWaiting) {
   std::atomic<int> had_to_unblock{0};
   std::thread unblocker([&] {
     while (!finished) {
-      for (int i = 0; i < 10 && !finished; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      for (int i = 0; i < 10 && !finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
       const int fd = finished ? -1 : ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
       if (fd >= 0) {
         ++had_to_unblock;
@@ -314,8 +302,7 @@ TEST_F(BadEnvironment, ABookmarkFileThatIsAFifoIsRefusedWithoutWaiting) {
   ASSERT_FALSE(r.ended) << r.dump();
   const std::string reason = std::strerror(EINVAL);
   const std::vector<std::string> spoken = r.spoken();
-  EXPECT_NE(std::find(spoken.begin(), spoken.end(), "could not read " + fifo + ": " + reason),
-            spoken.end())
+  EXPECT_NE(std::find(spoken.begin(), spoken.end(), "could not read " + fifo + ": " + reason), spoken.end())
       << "the first screen says why the bookmarks were not loaded";
   EXPECT_EQ(spoken.back(), "could not save " + fifo + ": " + reason);
   EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo) << "the save did not replace it";
@@ -328,8 +315,7 @@ TEST_F(BadEnvironment, AnAppendFileThatIsADirectoryIsReportedAndLeftAlone) {
   const SessionResult r = run("w<Enter>/");
   EXPECT_FALSE(r.ended);
   const std::vector<std::string> spoken = r.spoken();
-  EXPECT_NE(std::find(spoken.begin(), spoken.end(),
-                      "Not appended: could not open out.txt: Is a directory"),
+  EXPECT_NE(std::find(spoken.begin(), spoken.end(), "Not appended: could not open out.txt: Is a directory"),
             spoken.end());
   EXPECT_NE(r.dump().find("BOOKS APPENDED IN THIS SESSION: 0"), std::string::npos) << r.dump();
   EXPECT_EQ(read_file(dir_.file("out.txt/inside")), "kept");

@@ -88,8 +88,7 @@ class SaveFaults : public qvl::testing::SessionFixture {
 
   // Every call of every step that `action_key` makes after `keys_before`, learnt from clean
   // runs with and without it. The clean run with it is left in place.
-  std::vector<FailurePoint> failure_points(const std::string& keys_before,
-                                           const std::string& action_key) {
+  std::vector<FailurePoint> failure_points(const std::string& keys_before, const std::string& action_key) {
     FaultyFileSystem before(dir_.path());
     run(before, keys_before);
     FaultyFileSystem clean(dir_.path());
@@ -109,8 +108,7 @@ class SaveFaults : public qvl::testing::SessionFixture {
   // Fails each call of each step that the save made in a clean run, one run each, and checks
   // after each that the file is as it was, no temporary file is left, and the user was told.
   // Returns the number of failure points.
-  int fail_each_step(const std::string& name, const std::string& keys_before,
-                     const std::string& save_key) {
+  int fail_each_step(const std::string& name, const std::string& keys_before, const std::string& save_key) {
     const std::string path = dir_.file(name);
     const std::string old_content = file_exists(path) ? read_file(path) : std::string();
     const std::vector<FailurePoint> points = failure_points(keys_before, save_key);
@@ -118,8 +116,7 @@ class SaveFaults : public qvl::testing::SessionFixture {
     EXPECT_NE(new_content, old_content) << "the save must change the file to show anything";
 
     for (const FailurePoint& point : points) {
-      SCOPED_TRACE(std::string(fault_step_name(point.step)) + " call " +
-                   std::to_string(point.in_action));
+      SCOPED_TRACE(std::string(fault_step_name(point.step)) + " call " + std::to_string(point.in_action));
       write_file(path, old_content);
       FaultyFileSystem failing(dir_.path());
       failing.fail(point.step, point.nth, error_for(point.step));
@@ -127,17 +124,16 @@ class SaveFaults : public qvl::testing::SessionFixture {
 
       const std::string reason = std::strerror(error_for(point.step));
       const bool replaced = point.step == FaultStep::SyncDirectory;
-      const std::string message =
-          replaced ? "saved " + path + ", but could not make it safe on disk: " + reason
-                   : "could not save " + path + ": " + reason;
+      const std::string message = replaced
+                                      ? "saved " + path + ", but could not make it safe on disk: " + reason
+                                      : "could not save " + path + ": " + reason;
       EXPECT_EQ(read_file(path), replaced ? new_content : old_content);
       EXPECT_EQ(temporary_files(dir_.path()), std::vector<std::string>{});
       EXPECT_EQ(message_rows(r, message), message) << "shown whole";
       // The sample configuration has option 18 on: a configuration save's failure is heard with
       // its result first.
-      const std::string heard = name == "qvl.cfg" && !replaced
-                                    ? "not saved: " + path + ": " + reason
-                                    : message;
+      const std::string heard =
+          name == "qvl.cfg" && !replaced ? "not saved: " + path + ": " + reason : message;
       const std::vector<std::string> spoken = r.spoken();
       EXPECT_EQ(spoken.empty() ? std::string() : spoken.back(), heard) << "heard whole";
       EXPECT_FALSE(r.ended) << "qvl goes on after a failed save";
@@ -199,8 +195,7 @@ TEST_F(SaveFaults, AnAppendFailingAtAnyStepChangesNothingAlreadyInTheFile) {
   const std::string entry = read_file(dir_.file("out.txt")).substr(old_content.size());
   ASSERT_FALSE(entry.empty());
   for (const FailurePoint& point : points) {
-    SCOPED_TRACE(std::string(fault_step_name(point.step)) + " call " +
-                 std::to_string(point.in_action));
+    SCOPED_TRACE(std::string(fault_step_name(point.step)) + " call " + std::to_string(point.in_action));
     write_file(dir_.file("out.txt"), old_content);
     FaultyFileSystem failing(dir_.path());
     failing.fail(point.step, point.nth, error_for(point.step));

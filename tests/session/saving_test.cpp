@@ -17,8 +17,8 @@ namespace {
 
 using testing::FaultStep;
 using testing::file_exists;
-using testing::temporary_files;
 using testing::read_file;
+using testing::temporary_files;
 using testing::write_file;
 
 // Remembers row 24 as it stood each time the screen reached the terminal.
@@ -122,8 +122,7 @@ TEST_F(Saving, WithoutOption7TheMessageIsShownButNotSpoken) {
   session.config.options[1] = 1;
   EXPECT_TRUE(save_config_section(session, section::kConfig));
 
-  EXPECT_EQ(read_file(config_path()),
-            "[config] 100000000000000000\r\n\r\n[headings]\r\nFICTION\r\n\r\n");
+  EXPECT_EQ(read_file(config_path()), "[config] 100000000000000000\r\n\r\n[headings]\r\nFICTION\r\n\r\n");
   EXPECT_EQ(speech.heard, Texts{});
   EXPECT_TRUE(row_24_was_shown("saving Configuration..."));
   EXPECT_EQ(row_24(), "");
@@ -182,10 +181,10 @@ TEST_F(Saving, ASectionWithoutItsTagLineIsNotSavedAndSaysSo) {
     std::string tag;
   };
   const std::string no_config = "[headings]\r\nFICTION\r\n\r\n";
-  for (const Case& c : {Case{section::kConfig, no_config, "[config]"},
-                        Case{section::kSubtitles, kConfig, "[subtitles]"},
-                        Case{section::kHeadings, "[headings] \r\nFICTION\r\n\r\n", "[headings]"},
-                        Case{section::kAppend, kConfig, "[append]"}}) {
+  for (const Case& c :
+       {Case{section::kConfig, no_config, "[config]"}, Case{section::kSubtitles, kConfig, "[subtitles]"},
+        Case{section::kHeadings, "[headings] \r\nFICTION\r\n\r\n", "[headings]"},
+        Case{section::kAppend, kConfig, "[append]"}}) {
     SCOPED_TRACE(c.tag);
     use_config(c.content);
     set_speak_info(true);
@@ -227,8 +226,8 @@ TEST_F(Saving, WithOption18ASaveSaysItsResultAndAnAutoSaveOnlyItsFailure) {
     EXPECT_EQ(speech.heard, c.heard);
     EXPECT_TRUE(row_24_was_shown("saving Configuration..."));
     // Row 24 shows the failure as it always did; the result words are heard.
-    const std::string shown = c.fails ? "could not save " + config_path() + ": Permission denied"
-                                      : (c.automatic ? "" : "saved");
+    const std::string shown =
+        c.fails ? "could not save " + config_path() + ": Permission denied" : (c.automatic ? "" : "saved");
     EXPECT_EQ(row_24(), shown);
   }
 }
@@ -261,8 +260,7 @@ TEST_F(Saving, TheFirstBookmarkSaveCreatesTheFileAndTheMessageStays) {
 }
 
 TEST_F(Saving, ABookmarkSaveKeepsTheOtherCataloguesAndGivesTheSameFileTwice) {
-  write_file(marks_path(),
-             read_file(std::string(QVL_FIXTURE_DIR) + "/store/several.mrk"));
+  write_file(marks_path(), read_file(std::string(QVL_FIXTURE_DIR) + "/store/several.mrk"));
   session.bookmarks.value = {0, 1, 0, 0, 2};
   EXPECT_TRUE(save_bookmarks(session));
   const std::string once = read_file(marks_path());
@@ -281,9 +279,9 @@ TEST_F(Saving, AFailedBookmarkSaveKeepsTheOldFileAndSaysWhy) {
     int error_number;
     std::string reason;
   };
-  for (const Case& c : {Case{FaultStep::Write, EIO, "Input/output error"},
-                        Case{FaultStep::Sync, EIO, "Input/output error"},
-                        Case{FaultStep::Rename, EACCES, "Permission denied"}}) {
+  for (const Case& c :
+       {Case{FaultStep::Write, EIO, "Input/output error"}, Case{FaultStep::Sync, EIO, "Input/output error"},
+        Case{FaultStep::Rename, EACCES, "Permission denied"}}) {
     SCOPED_TRACE(testing::fault_step_name(c.step));
     write_file(marks_path(), old_content);
     speech.heard.clear();
@@ -321,15 +319,13 @@ TEST_F(Saving, ASaveWhileAnotherCopyHoldsTheLockIsRefusedAndSaysSo) {
   fs.fail(FaultStep::Lock, 2, make_error_code(FileError::LockBusy));
 
   EXPECT_FALSE(save_config_section(session, section::kHeadings));
-  const std::string config_message =
-      "could not save " + config_path() + ": another copy of qvl is saving";
+  const std::string config_message = "could not save " + config_path() + ": another copy of qvl is saving";
   EXPECT_EQ(row_24(), config_message.substr(0, 80));
   EXPECT_FALSE(save_bookmarks(session));
-  const std::string marks_message =
-      "could not save " + marks_path() + ": another copy of qvl is saving";
+  const std::string marks_message = "could not save " + marks_path() + ": another copy of qvl is saving";
   EXPECT_EQ(row_24(), marks_message.substr(0, 80));
-  EXPECT_EQ(speech.heard, (Texts{"saving Configuration...", config_message,
-                                 "Saving book Marks:", marks_message}));
+  EXPECT_EQ(speech.heard,
+            (Texts{"saving Configuration...", config_message, "Saving book Marks:", marks_message}));
   EXPECT_EQ(read_file(config_path()), kConfig);
   EXPECT_EQ(read_file(marks_path()), marks);
   EXPECT_EQ(fs.calls(FaultStep::OpenRead), 0) << "nothing is read without the lock";
@@ -344,15 +340,13 @@ TEST_F(Saving, EachSaveReadsTheFileAsItIsOnceItHoldsTheLock) {
     write_file(config_path(), "[config] 00000010000000000\r\n\r\n[headings]\r\nPOETRY\r\n\r\n");
   };
   EXPECT_TRUE(save_config_section(session, section::kConfig));
-  EXPECT_EQ(read_file(config_path()),
-            "[config] 100000100000000000\r\n\r\n[headings]\r\nPOETRY\r\n\r\n");
+  EXPECT_EQ(read_file(config_path()), "[config] 100000100000000000\r\n\r\n[headings]\r\nPOETRY\r\n\r\n");
 
   write_file(marks_path(), "BBR.TXT  1 2 3 4\r\n");
   fs.on_locked = [&] { write_file(marks_path(), "BBR.TXT  1 2 3 4\r\nTBT.TXT  5 0 0 0\r\n"); };
   session.bookmarks.value = {0, 7, 0, 0, 0};
   EXPECT_TRUE(save_bookmarks(session));
-  EXPECT_EQ(read_file(marks_path()),
-            "BBR.TXT  1 2 3 4\r\nTBT.TXT  5 0 0 0\r\nmy catalogue.txt  7 0 0 0\r\n");
+  EXPECT_EQ(read_file(marks_path()), "BBR.TXT  1 2 3 4\r\nTBT.TXT  5 0 0 0\r\nmy catalogue.txt  7 0 0 0\r\n");
   EXPECT_TRUE(file_exists(dir.file("qvl.lock")));
 }
 
@@ -370,8 +364,7 @@ TEST_F(Saving, FilesThatAreSymbolicLinksStayLinksAndTheirTargetsAreSaved) {
   EXPECT_TRUE(save_bookmarks(session));
   EXPECT_EQ(read_file(elsewhere.file("real.cfg")),
             "[config] 00000010000000000\r\n\r\n[headings]\r\nPOETRY\r\n\r\n");
-  EXPECT_EQ(read_file(elsewhere.file("real.mrk")),
-            "BBR.TXT  1 2 3 4\r\nmy catalogue.txt  3 0 0 0\r\n");
+  EXPECT_EQ(read_file(elsewhere.file("real.mrk")), "BBR.TXT  1 2 3 4\r\nmy catalogue.txt  3 0 0 0\r\n");
   for (const std::string& link : {config_path(), marks_path()}) {
     struct stat info {};
     ASSERT_EQ(::lstat(link.c_str(), &info), 0);

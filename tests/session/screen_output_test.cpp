@@ -90,9 +90,9 @@ TEST_F(ScreenOutput, AMenuMoveSendsTheHighlightedItemLastWithTheCursorOnIt) {
     const char* last;  // the last text sent: the highlighted item (its value, where it has one)
   };
   const MenuMove moves[] = {
-      {"<F2><Down>", 4, 5, "[subtitles]"},                          // configuration editor
-      {"<F2><Enter><Down>", 4, 5, "ON"},                            // speech options: TITLE, ON
-      {"<F2><Down><Down><Enter><Down>", 4, 5, "NONFICTION"},        // the headings list
+      {"<F2><Down>", 4, 5, "[subtitles]"},                            // configuration editor
+      {"<F2><Enter><Down>", 4, 5, "ON"},                              // speech options: TITLE, ON
+      {"<F2><Down><Down><Enter><Down>", 4, 5, "NONFICTION"},          // the headings list
       {"<F2><Down><Down><Down><Down><Enter><Down>", 4, 5, "NUMBER"},  // the append template
   };
   for (const MenuMove& move : moves) {
@@ -106,10 +106,10 @@ TEST_F(ScreenOutput, AMenuMoveSendsTheHighlightedItemLastWithTheCursorOnIt) {
     EXPECT_EQ(last->text, move.last);
     EXPECT_TRUE(last->spoken);
     // The item the highlight left goes out before the highlighted one.
-    const auto left = std::find_if(frame.rbegin(), frame.rend(),
-                                   [&](const SentText& t) { return t.row == move.left_row; });
-    const auto first_new = std::find_if(frame.begin(), frame.end(),
-                                        [&](const SentText& t) { return t.row == move.new_row; });
+    const auto left =
+        std::find_if(frame.rbegin(), frame.rend(), [&](const SentText& t) { return t.row == move.left_row; });
+    const auto first_new =
+        std::find_if(frame.begin(), frame.end(), [&](const SentText& t) { return t.row == move.new_row; });
     ASSERT_NE(left, frame.rend()) << "the row the highlight left is sent";
     EXPECT_LT(std::distance(frame.begin(), left.base()) - 1, std::distance(frame.begin(), first_new));
     EXPECT_EQ(r.screen.row(), move.new_row);

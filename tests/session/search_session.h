@@ -18,8 +18,7 @@
 
 namespace qvl::testing {
 
-inline const std::filesystem::path kSearchFixtures =
-    std::filesystem::path(QVL_FIXTURE_DIR) / "search";
+inline const std::filesystem::path kSearchFixtures = std::filesystem::path(QVL_FIXTURE_DIR) / "search";
 
 // Options as 17 digits, option 1 first. By default only row 24 is spoken (option 7) and
 // entries are shown parsed (option 10), so the spoken texts of a test are few.

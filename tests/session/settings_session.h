@@ -103,22 +103,20 @@ inline std::vector<Heard> heard_since(const SessionResult& before, const Session
   if (before.heard.size() > after.heard.size()) return {};
   EXPECT_TRUE(std::equal(before.heard.begin(), before.heard.end(), after.heard.begin()))
       << "the longer run heard something else first";
-  return {after.heard.begin() + static_cast<std::ptrdiff_t>(before.heard.size()),
-          after.heard.end()};
+  return {after.heard.begin() + static_cast<std::ptrdiff_t>(before.heard.size()), after.heard.end()};
 }
 
 inline Heard said(std::string text) { return Heard{false, std::move(text)}; }
 inline Heard beep() { return Heard{true, {}}; }
 
 // Every cell of row `row` from column `first` to `last` has these colours.
-inline ::testing::AssertionResult colours_are(const SessionResult& r, int row, int first, int last,
-                                              int fg, int bg) {
+inline ::testing::AssertionResult colours_are(const SessionResult& r, int row, int first, int last, int fg,
+                                              int bg) {
   for (int c = first; c <= last; ++c) {
     const auto& cell = r.cell(row, c);
     if (cell.fg != fg || cell.bg != bg) {
-      return ::testing::AssertionFailure()
-             << "row " << row << " column " << c << " has " << int(cell.fg) << " on "
-             << int(cell.bg) << ", not " << fg << " on " << bg;
+      return ::testing::AssertionFailure() << "row " << row << " column " << c << " has " << int(cell.fg)
+                                           << " on " << int(cell.bg) << ", not " << fg << " on " << bg;
     }
   }
   return ::testing::AssertionSuccess();

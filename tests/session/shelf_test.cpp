@@ -429,7 +429,7 @@ TEST_F(Shelf, AWebPageWhoseReaderIsMissingIsListedWithWhereItWasLookedFor) {
   const SessionResult r = run_without_readers("");
   EXPECT_EQ(r.row(1), "Shelf: 7 issues") << r.dump();
   EXPECT_EQ(r.row(3), "Talking Book Topics, January\u2013February 2026");  // its saved text alone
-  EXPECT_EQ(r.row(1 + kRowCount), refusal.substr(0, kScreenCols));  // as long as the row
+  EXPECT_EQ(r.row(1 + kRowCount), refusal.substr(0, kScreenCols));         // as long as the row
   // Looked for once for the whole listing, however many threads read the issues.
   EXPECT_EQ(missing.asked, 1);
   // Enter says it whole, with a beep.

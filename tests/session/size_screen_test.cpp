@@ -25,7 +25,9 @@ class SizeScreen : public ::testing::Test {
     fs::copy_file(kFixtures / "qvl.cfg", dir_.file("qvl.cfg"));
   }
   SessionResult run(std::string keys, bool too_small = true) {
-    return run_session({.dir = dir_.path(), .args = {"five.txt", "out.txt"}, .keys = std::move(keys),
+    return run_session({.dir = dir_.path(),
+                        .args = {"five.txt", "out.txt"},
+                        .keys = std::move(keys),
                         .too_small = too_small});
   }
   TempDir dir_;
@@ -34,15 +36,17 @@ class SizeScreen : public ::testing::Test {
 TEST_F(SizeScreen, SaysThePresentSizeAndWhatQvlNeedsAndAgainAtEachNewSize) {
   const auto small = run("");
   EXPECT_FALSE(small.ended);
-  EXPECT_EQ(small.spoken(), std::vector<std::string>{"the terminal is 60 by 20; qvl needs 80 by 25. Esc leaves."});
+  EXPECT_EQ(small.spoken(),
+            std::vector<std::string>{"the terminal is 60 by 20; qvl needs 80 by 25. Esc leaves."});
   EXPECT_EQ(small.row(1), "the terminal is 60 by 20; qvl needs 80 by 25. Esc leaves.");
   EXPECT_EQ(small.screen.row(), 1);
   EXPECT_EQ(small.screen.col(), 1);
 
   // Narrower still: said again, and shown broken between words to fit 40 columns.
   const auto narrower = run("<Resize:40x24>");
-  EXPECT_EQ(narrower.spoken(), (std::vector<std::string>{"the terminal is 60 by 20; qvl needs 80 by 25. Esc leaves.",
-                                                         "the terminal is 40 by 24; qvl needs 80 by 25. Esc leaves."}));
+  EXPECT_EQ(narrower.spoken(),
+            (std::vector<std::string>{"the terminal is 60 by 20; qvl needs 80 by 25. Esc leaves.",
+                                      "the terminal is 40 by 24; qvl needs 80 by 25. Esc leaves."}));
   EXPECT_EQ(narrower.row(1), "the terminal is 40 by 24; qvl needs 80");
   EXPECT_EQ(narrower.row(2), "by 25. Esc leaves.");
 

@@ -29,12 +29,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using qvl::testing::file_exists;
-using qvl::testing::temporary_files;
 using qvl::testing::read_file;
 using qvl::testing::run_session;
 using qvl::testing::SessionResult;
 using qvl::testing::SessionSetup;
 using qvl::testing::TempDir;
+using qvl::testing::temporary_files;
 
 const fs::path kExamples = fs::path(QVL_SOURCE_DIR) / "examples";
 // Keys per catalogue, and the most keys one run of qvl is given before it is started afresh (so
@@ -68,9 +68,9 @@ class KeyStorm {
   }
 
  private:
-  static inline const std::vector<std::string> kCommandKeys{
-      "j", "c", "r", "b", "p", "s", "S", "a", "w", "i", "l", "/", "e", "m", "u",
-      "x", "1", "2", "3", "4", "H", "P", "=", "h", "t", "n", "q", "y", "0", "9"};
+  static inline const std::vector<std::string> kCommandKeys{"j", "c", "r", "b", "p", "s", "S", "a", "w", "i",
+                                                            "l", "/", "e", "m", "u", "x", "1", "2", "3", "4",
+                                                            "H", "P", "=", "h", "t", "n", "q", "y", "0", "9"};
 
   int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
   std::string one_of(const std::vector<std::string>& keys) {
@@ -139,17 +139,16 @@ std::string tail_of(const std::string& script, std::size_t keys) {
 }
 
 // Texts heard when the storm reaches a screen or an action, to show how far it went.
-const std::vector<std::string> kReached{
-    "[config]",
-    "SEARCH MENU",
-    "Searching",
-    "Auto Searching",
-    "appended",
-    "Exported",
-    "saving Configuration...",
-    "Saving book Marks:",
-    "END OF FILE: c=continue  r=restart  e=end",
-    "Process complete: End of file c=continue  e=end  r=restart"};
+const std::vector<std::string> kReached{"[config]",
+                                        "SEARCH MENU",
+                                        "Searching",
+                                        "Auto Searching",
+                                        "appended",
+                                        "Exported",
+                                        "saving Configuration...",
+                                        "Saving book Marks:",
+                                        "END OF FILE: c=continue  r=restart  e=end",
+                                        "Process complete: End of file c=continue  e=end  r=restart"};
 
 std::vector<int> tag_line_counts(const std::string& content) {
   std::vector<int> counts(8, 0);
@@ -162,8 +161,7 @@ std::vector<int> tag_line_counts(const std::string& content) {
 class Soak : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
-    for (const char* name : {"qvl.cfg", "qvl.hlp"})
-      fs::copy_file(kExamples / name, dir_.file(name));
+    for (const char* name : {"qvl.cfg", "qvl.hlp"}) fs::copy_file(kExamples / name, dir_.file(name));
     fs::copy_file(kExamples / GetParam(), dir_.file(GetParam()));
     original_tags_ = tag_line_counts(read_file(dir_.file("qvl.cfg")));
   }
@@ -204,8 +202,7 @@ class Soak : public ::testing::TestWithParam<std::string> {
 TEST_P(Soak, RandomKeysNeverBreakQvlOrItsFiles) {
   const unsigned seed = static_cast<unsigned>(setting("QVL_SOAK_SEED", 20261222));
   const long budget = setting("QVL_SOAK_KEYS", kDefaultKeys);
-  SCOPED_TRACE("QVL_SOAK_SEED=" + std::to_string(seed) +
-               " QVL_SOAK_KEYS=" + std::to_string(budget));
+  SCOPED_TRACE("QVL_SOAK_SEED=" + std::to_string(seed) + " QVL_SOAK_KEYS=" + std::to_string(budget));
   // Each catalogue gets keys of its own from the one seed.
   KeyStorm storm(seed + static_cast<unsigned>(std::hash<std::string>{}(GetParam()) & 0xffff));
 
@@ -248,8 +245,8 @@ TEST_P(Soak, RandomKeysNeverBreakQvlOrItsFiles) {
       rest = tail_of(rest, all.size() - r.keys_left);
     }
   }
-  std::printf("[ soak ] %s: %ld keys, %d runs of qvl (%d ended by a key)\n", GetParam().c_str(),
-              keys_fed, runs, ended);
+  std::printf("[ soak ] %s: %ld keys, %d runs of qvl (%d ended by a key)\n", GetParam().c_str(), keys_fed,
+              runs, ended);
   for (const std::string& text : kReached) {
     std::printf("[ soak ]   heard %5d times: %s\n", reached[text], text.c_str());
     if (budget >= kDefaultKeys) {
@@ -259,8 +256,7 @@ TEST_P(Soak, RandomKeysNeverBreakQvlOrItsFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleCatalogues, Soak,
-                         ::testing::Values("tbt-comma.txt", "tbt-plain.txt", "cassette.txt",
-                                           "bbr.txt"),
+                         ::testing::Values("tbt-comma.txt", "tbt-plain.txt", "cassette.txt", "bbr.txt"),
                          [](const ::testing::TestParamInfo<std::string>& catalogue) {
                            std::string name = catalogue.param.substr(0, catalogue.param.find('.'));
                            std::erase(name, '-');

@@ -22,8 +22,8 @@ TEST_F(SpeechOptions, OpensWithEveryOptionAndItsValue) {
   use_options("10000000000000001");
   const auto menu = run("<F2>");
   const auto r = run(kMenu);
-  EXPECT_EQ(heard_since(menu, r), (std::vector<Heard>{said("SPEACH CONFIGURATION MENU"),
-                                                      said("BOOK NUMBER"), said("ON")}));
+  EXPECT_EQ(heard_since(menu, r),
+            (std::vector<Heard>{said("SPEACH CONFIGURATION MENU"), said("BOOK NUMBER"), said("ON")}));
   EXPECT_EQ(r.row(1), "SPEACH CONFIGURATION MENU");
   EXPECT_TRUE(colours_are(r, 1, 1, 25, 15, 1));
   EXPECT_EQ(r.row(25), "[Return-Space] Toggle  [Esc] Exit");
@@ -152,9 +152,8 @@ TEST_F(SpeechOptions, SThenEscWithAutoSaveSavesTwice) {
 TEST_F(SpeechOptions, TheHighlightIsKeptBetweenVisits) {
   const auto r = run(kMenu + repeat("<Down>", 8) + "<Esc><Enter>");
   const auto spoken = r.spoken();
-  EXPECT_EQ(
-      std::vector<std::string>(spoken.end() - 3, spoken.end()),
-      (std::vector<std::string>{"SPEACH CONFIGURATION MENU", "SPEEK PREQUELS AND SEQUELS", "OFF"}));
+  EXPECT_EQ(std::vector<std::string>(spoken.end() - 3, spoken.end()),
+            (std::vector<std::string>{"SPEACH CONFIGURATION MENU", "SPEEK PREQUELS AND SEQUELS", "OFF"}));
   EXPECT_TRUE(cursor_at(r, 12, 1));
 }
 

@@ -1,7 +1,6 @@
 // Start-up: the usage text, the refusals, and the search for qvl.cfg.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,9 +21,9 @@ using qvl::testing::write_file;
 
 namespace {
 
-const std::vector<std::string> kUsage = {
-    "You must use the following format or the program will not work!",
-    "qvl [in-filename] [out.filename]", "Example:", "qvl textfile.txt outfile.txt"};
+const std::vector<std::string> kUsage = {"You must use the following format or the program will not work!",
+                                         "qvl [in-filename] [out.filename]",
+                                         "Example:", "qvl textfile.txt outfile.txt"};
 
 constexpr std::string_view kCatalog =
     "Talking Book Topics, May-June 2026\r\n\r\nVolume 1\r\nIssue line two\r\nIssue line three\r\n\r\n"
@@ -138,8 +137,10 @@ TEST(StartUp, AFileThatEndsBeforeItsHeaderIsRefused) {
       "Sorry:  I can't figure out what type of file this is!",
       "I can normally parse braille book review, talking book topics and cassette", "catalog files."};
   for (const std::string& content : {std::string(), std::string("Talking Book Topics, May-June 2026"),
-                                    std::string("Talking Book Topics, May-June 2026\r\n\r\nVolume 1\r\n"),
-                                    std::string("\x7f" "ELF\x02\x01\x1a\x00\x00\r\nmore bytes\r\n", 20)}) {
+                                     std::string("Talking Book Topics, May-June 2026\r\n\r\nVolume 1\r\n"),
+                                     std::string("\x7f"
+                                                 "ELF\x02\x01\x1a\x00\x00\r\nmore bytes\r\n",
+                                                 20)}) {
     TempDir dir;
     write_file(dir.file("qvl.cfg"), "[config] 1\r\n");
     write_file(dir.file("cat.txt"), content);
@@ -151,7 +152,8 @@ TEST(StartUp, AFileThatEndsBeforeItsHeaderIsRefused) {
   // A whole header and no entry after it is a catalogue all the same: it opens on its end.
   TempDir dir;
   write_file(dir.file("qvl.cfg"), "[config] 1\r\n");
-  write_file(dir.file("cat.txt"), "Talking Book Topics, May-June 2026\r\n\r\nVolume 1\r\nTwo\r\nThree\r\n\r\n");
+  write_file(dir.file("cat.txt"),
+             "Talking Book Topics, May-June 2026\r\n\r\nVolume 1\r\nTwo\r\nThree\r\n\r\n");
   const auto header_only = run_session({.dir = dir.path(), .args = {"cat.txt", "out.txt"}});
   EXPECT_FALSE(header_only.ended);
   EXPECT_EQ(header_only.row(24), "END OF FILE: c=continue  r=restart  e=end");
@@ -266,9 +268,9 @@ TEST_F(ConfigSearch, PathElementsAreTriedInOrder) {
   };
   const std::vector<Case> cases = {
       {empty.string() + "///:" + second.string() + "//", second.string() + "/"},  // trailing slashes
-      {missing + ":" + second.string(), second.string() + "/"},                  // a missing directory is skipped
-      {empty.string() + "::" + second.string(), std::nullopt},                   // an empty element ends the search
-      {std::string(":") + second.string(), std::nullopt},                                     // a leading empty element too
+      {missing + ":" + second.string(), second.string() + "/"},  // a missing directory is skipped
+      {empty.string() + "::" + second.string(), std::nullopt},   // an empty element ends the search
+      {std::string(":") + second.string(), std::nullopt},        // a leading empty element too
       {"", std::nullopt},
   };
   for (const Case& c : cases) {

@@ -32,9 +32,7 @@ class TemplateEditor : public SettingsSession {
     parts_.append_line = std::move(line);
     use(parts_);
   }
-  SessionResult open(int section, const std::string& keys = "") {
-    return run(open_section(section) + keys);
-  }
+  SessionResult open(int section, const std::string& keys = "") { return run(open_section(section) + keys); }
   ConfigParts parts_;
 };
 

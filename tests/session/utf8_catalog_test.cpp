@@ -47,8 +47,8 @@ TEST_F(Utf8Catalogue, TheScreenWrapNeverSplitsACharacter) {
   // A raw line of 79 ASCII letters and "ü": the ü takes column 80 whole.
   const std::string line = std::string(79, 'b') + "ü und mehr";
   write_file(dir_.file("qvl.cfg"), "[config] 00000000000000000\r\n");
-  write_file(dir_.file("cat.txt"), "Talking Book Topics, 2026\r\n\r\n1\r\n2\r\n3\r\n\r\nA RC 1\r\n" + line +
-                                       "\r\nmore\r\n\r\n");
+  write_file(dir_.file("cat.txt"),
+             "Talking Book Topics, 2026\r\n\r\n1\r\n2\r\n3\r\n\r\nA RC 1\r\n" + line + "\r\nmore\r\n\r\n");
   const auto r = run_session({.dir = dir_.path(), .args = {"cat.txt", "out.txt"}});
   EXPECT_EQ(r.row(2), std::string(79, 'b') + "ü");
   EXPECT_EQ(r.row(3), " und mehr");

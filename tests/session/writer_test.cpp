@@ -1,8 +1,9 @@
 // The append and export writer ("w", "i", "l"): the files written, compared byte for byte, the
 // refusals, and what a file that cannot be written does to the session.
-#include <gtest/gtest.h>
+#include "output/writer.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 #include <cstring>
 
 #include "harness/faulty_filesystem.h"
-#include "output/writer.h"
 #include "search_session.h"
 
 namespace qvl::testing {
@@ -29,9 +29,7 @@ const std::string kEveryFieldExport =
 const LocalTime kWhen{2026, 11, 23, 17, 45, 9};
 const std::string kOldContent = "a line written before\r\n";
 
-std::string fixture(std::string_view name) {
-  return read_file(kSearchFixtures / std::string(name));
-}
+std::string fixture(std::string_view name) { return read_file(kSearchFixtures / std::string(name)); }
 
 class Writer : public SearchSession {
  protected:
@@ -46,8 +44,7 @@ class Writer : public SearchSession {
     config.export_line = std::move(export_line);
     write_config(config);
   }
-  SessionResult write_with(std::string keys, std::vector<std::string> args,
-                           FileSystem* fs = nullptr) const {
+  SessionResult write_with(std::string keys, std::vector<std::string> args, FileSystem* fs = nullptr) const {
     SessionSetup s = session_for(std::move(keys));
     s.args = std::move(args);
     s.time = kWhen;
@@ -87,8 +84,7 @@ TEST_F(Writer, WithTwoNamesBothWritersExtendTheSameFile) {
 TEST_F(Writer, EmptyFieldsGiveEmptyLinesOrTheLabelAlone) {
   // Entry 5 has two lines: no narrator, and the cassette line is the issue suffix alone. Its
   // author lost its last period to the parsed display.
-  configure(kWriterOptions, "[append] AUTHOR NARRATOR CASSETTE PREQUEL",
-            "[export] NARRATOR PREQUEL MARK");
+  configure(kWriterOptions, "[append] AUTHOR NARRATOR CASSETTE PREQUEL", "[export] NARRATOR PREQUEL MARK");
   write_with("j5<Enter>l", kTwoNames);
   EXPECT_EQ(file("out.txt"),
             "AUTHOR: Tolkien, J. R. R\r\nNARRATOR: \r\n TBT May-June 2026\r\nPREQUEL: \r\n"
@@ -103,8 +99,8 @@ TEST_F(Writer, RefusalsBeepAndWriteNothing) {
     std::string key;
   };
   const std::vector<Case> cases = {
-      {kWriterOptions, "[append]", kEveryFieldExport, "w"},   // the tag alone
-      {kWriterOptions, "", kEveryFieldExport, "w"},           // no template line
+      {kWriterOptions, "[append]", kEveryFieldExport, "w"},  // the tag alone
+      {kWriterOptions, "", kEveryFieldExport, "w"},          // no template line
       {kWriterOptions, kEveryFieldAppend, "[export]  ", "i"},
       {kExportOff, kEveryFieldAppend, kEveryFieldExport, "i"},  // export not enabled
   };
@@ -153,8 +149,7 @@ TEST_F(Writer, EachEntryReachesTheFileInOneWrite) {
 // does not mark the entry.
 TEST_F(Writer, APathThroughAMissingDirectoryIsReportedAndQvlGoesOn) {
   const auto r = write_with("w", {"search.txt", "nodir/out.txt"});
-  const std::string message =
-      "Not appended: could not open nodir/out.txt: No such file or directory";
+  const std::string message = "Not appended: could not open nodir/out.txt: No such file or directory";
   EXPECT_EQ(r.row(24), message);
   EXPECT_EQ(r.spoken().back(), message);
   EXPECT_FALSE(exists("nodir"));
@@ -292,9 +287,8 @@ TEST_F(Writer, AFailedAppendEndsLAndAFailedExportIsTheLastWord) {
   FaultyFileSystem second(dir_.path());
   second.fail(FaultStep::OpenAppend, 2, EACCES);
   r = write_with("<Enter>l", kThreeNames, &second);
-  EXPECT_EQ(r.spoken(),
-            (std::vector<std::string>{"appended",
-                                      "Not exported: could not open exp.txt: Permission denied"}));
+  EXPECT_EQ(r.spoken(), (std::vector<std::string>{
+                            "appended", "Not exported: could not open exp.txt: Permission denied"}));
   EXPECT_EQ(r.row(24), "Not exported: could not open exp.txt: Permission denied");
   EXPECT_EQ(file("out.txt"), fixture("append_every_field.txt"));
   EXPECT_FALSE(exists("exp.txt"));
@@ -418,8 +412,7 @@ TEST(WriterCounters, GrowOnlyForEntriesWritten) {
   EXPECT_EQ(s.output.exported_count, 2);
 
   s.catalog.entry.field(field::kNumber) = "RC 9";
-  for (FaultStep step :
-       {FaultStep::OpenAppend, FaultStep::Write, FaultStep::Sync, FaultStep::Close}) {
+  for (FaultStep step : {FaultStep::OpenAppend, FaultStep::Write, FaultStep::Sync, FaultStep::Close}) {
     fs.fail(step, 1, EIO);
     append_entry(s);
     fs.fail(step, 1, EIO);

@@ -30,9 +30,8 @@ bool occurs_at(const std::string& term, const char* at, const char* to) {
 // What the finder must give for [first, last): `last` when no term occurs there, otherwise a
 // place in it where a term occurs that comes before the end of the occurrence that ends first
 // (`earliest_end`, nullptr for none).
-void expect_candidate(const char* found, const char* first, const char* last,
-                      const char* earliest_end, const std::vector<std::string>& terms,
-                      const std::string& where) {
+void expect_candidate(const char* found, const char* first, const char* last, const char* earliest_end,
+                      const std::vector<std::string>& terms, const std::string& where) {
   if (earliest_end == nullptr) {
     EXPECT_EQ(found, last) << where;
     return;
@@ -49,7 +48,7 @@ TEST(AnyTermCandidates, ComesBeforeTheEndOfEveryOccurrenceAndIsOne) {
   // Code page 437 a and A with diaeresis in octal, so case pairs beyond ASCII take part.
   const std::string alphabet = "abcAB \r\n\204\216.zZ";
   const std::vector<std::vector<std::string>> lists{
-      {"abc"},        {"b", "zz"},        {"\216B", "CA"},   {"a b", "bca", "zab"},
+      {"abc"},        {"b", "zz"},        {"\216B", "CA"},       {"a b", "bca", "zab"},
       {"ab", "abab"}, {"zza", "bcab zz"}, {"cabba", "c", "\204"}};
   for (int round = 0; round < 3000; ++round) {
     std::string text(random() % 120, ' ');
@@ -68,7 +67,8 @@ TEST(AnyTermCandidates, ComesBeforeTheEndOfEveryOccurrenceAndIsOne) {
         }
       }
     }
-    const std::string where = "text '" + text + "' from " + std::to_string(from) + " to " + std::to_string(to);
+    const std::string where =
+        "text '" + text + "' from " + std::to_string(from) + " to " + std::to_string(to);
     expect_candidate(candidates.first_candidate(first, last), first, last, earliest_end, terms, where);
     if (HasFailure()) return;
   }
@@ -116,8 +116,8 @@ TEST(AnyTermCandidates, LongTextsAndManyTermsAsAPlainSearch) {
       }
       const char* const first = text.data();
       const char* const end = first + text.size();
-      const std::string where = c.letters + " with " + std::to_string(c.terms) + " terms, round " +
-                                std::to_string(round);
+      const std::string where =
+          c.letters + " with " + std::to_string(c.terms) + " terms, round " + std::to_string(round);
       for (const VectorLevel level : {VectorLevel::Plain, processor_vector_level()}) {
         expect_candidate(AnyTermCandidates(terms, level).first_candidate(first, end), first, end,
                          earliest_end == std::string::npos ? nullptr : first + earliest_end, terms, where);
@@ -141,8 +141,8 @@ struct Hit {
 
 // Every entry to the end of the catalogue, as the auto-search meets them: the plain parse
 // matching each, or the skim matching only those with a candidate.
-std::vector<Hit> hits(const std::string& bytes, const Config& config,
-                      const std::vector<std::string>& terms, bool skim) {
+std::vector<Hit> hits(const std::string& bytes, const Config& config, const std::vector<std::string>& terms,
+                      bool skim) {
   CatalogState catalog;
   catalog.reader = reader_over(bytes);
   EXPECT_TRUE(begin_catalog(catalog));
@@ -175,8 +175,8 @@ TEST(AnyTermCandidates, TheAutoSearchStepHitsWhatMatchingEveryEntryHits) {
       {"the", "gentle first", "x"},
       {"RC 1000", "rc 2", "Narrated by"},
   };
-  for (const bench::Layout layout : {bench::Layout::TopicsComma, bench::Layout::Cassette,
-                                     bench::Layout::BrailleReview}) {
+  for (const bench::Layout layout :
+       {bench::Layout::TopicsComma, bench::Layout::Cassette, bench::Layout::BrailleReview}) {
     const std::string path = dir.file("catalogue.txt");
     ASSERT_TRUE(bench::write_synthetic_catalog(path, layout, 0.4, 20, 7));
     const std::string bytes = read_file(path);

@@ -20,10 +20,10 @@ namespace {
 
 using testing::FaultStep;
 using testing::FaultyFileSystem;
-using testing::TempDir;
 using testing::file_exists;
-using testing::temporary_files;
 using testing::read_file;
+using testing::TempDir;
+using testing::temporary_files;
 using testing::write_file;
 
 const std::string kOld = "[config] 1\r\n; the old file\r\n";
@@ -75,11 +75,19 @@ enum class Obstacle { StaleFile, HardLink, SymbolicLink, DanglingLink, Fifo };
 
 void plant(Obstacle obstacle, const std::string& at, const std::string& victim) {
   switch (obstacle) {
-    case Obstacle::StaleFile: write_file(at, std::string(1000, 'x')); break;
-    case Obstacle::HardLink: ASSERT_EQ(::link(victim.c_str(), at.c_str()), 0); break;
+    case Obstacle::StaleFile:
+      write_file(at, std::string(1000, 'x'));
+      break;
+    case Obstacle::HardLink:
+      ASSERT_EQ(::link(victim.c_str(), at.c_str()), 0);
+      break;
     case Obstacle::SymbolicLink:
-    case Obstacle::DanglingLink: ASSERT_EQ(::symlink(victim.c_str(), at.c_str()), 0); break;
-    case Obstacle::Fifo: ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); break;
+    case Obstacle::DanglingLink:
+      ASSERT_EQ(::symlink(victim.c_str(), at.c_str()), 0);
+      break;
+    case Obstacle::Fifo:
+      ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+      break;
   }
 }
 
@@ -123,7 +131,8 @@ TEST(ReplaceFile, NothingStandingAtATemporaryNameIsOpenedOrTouched) {
       ASSERT_EQ(::lstat(at.c_str(), &info), 0) << at;
       EXPECT_EQ(S_ISFIFO(info.st_mode), obstacle == Obstacle::Fifo) << at;
       EXPECT_EQ(S_ISLNK(info.st_mode),
-                obstacle == Obstacle::SymbolicLink || obstacle == Obstacle::DanglingLink) << at;
+                obstacle == Obstacle::SymbolicLink || obstacle == Obstacle::DanglingLink)
+          << at;
     }
     EXPECT_EQ(temporary_files(dir.path()), names_before) << "only what was planted is there";
   }
@@ -146,8 +155,8 @@ TEST(ReplaceFile, EachSaveCreatesANewTemporaryNameOfItsOwn) {
 TEST(ReplaceFile, SavesThroughASymbolicLinkAndKeepsTheLink) {
   struct Case {
     std::string name;
-    std::string link;    // what the link in the configuration directory says
-    bool chained;        // through a second link in the other directory
+    std::string link;  // what the link in the configuration directory says
+    bool chained;      // through a second link in the other directory
   };
   const std::vector<Case> cases = {
       {"absolute link", "", false},
@@ -209,17 +218,17 @@ TEST(ReplaceFile, ASaveWhileAnotherHoldsTheLockFailsAndKeepsTheFile) {
     ++rewrites;
     return std::string(old) + "tbt.txt  1 0 0 0\r\n";
   };
-  EXPECT_EQ(update_file(fs, dir.path(), "qvl.mrk", WhenMissing::StartEmpty, rewrite,
-                        std::chrono::milliseconds(0)),
-            "could not save " + dir.file("qvl.mrk") + ": another copy of qvl is saving");
+  EXPECT_EQ(
+      update_file(fs, dir.path(), "qvl.mrk", WhenMissing::StartEmpty, rewrite, std::chrono::milliseconds(0)),
+      "could not save " + dir.file("qvl.mrk") + ": another copy of qvl is saving");
   EXPECT_EQ(rewrites, 0) << "nothing is read or built without the lock";
   EXPECT_EQ(read_file(dir.file("qvl.mrk")), "other.txt  1 2 3 4\r\n");
   EXPECT_EQ(temporary_files(dir.path()), std::vector<std::string>{});
 
   held.reset();
-  EXPECT_EQ(update_file(fs, dir.path(), "qvl.mrk", WhenMissing::StartEmpty, rewrite,
-                        std::chrono::milliseconds(0)),
-            std::nullopt);
+  EXPECT_EQ(
+      update_file(fs, dir.path(), "qvl.mrk", WhenMissing::StartEmpty, rewrite, std::chrono::milliseconds(0)),
+      std::nullopt);
   EXPECT_EQ(read_file(dir.file("qvl.mrk")), "other.txt  1 2 3 4\r\ntbt.txt  1 0 0 0\r\n");
 }
 
@@ -232,17 +241,15 @@ TEST(ReplaceFile, TheLockIsHeldFromTheReadToTheRename) {
   bool refused_while_saving = false;
   fs.on_locked = [&] {
     std::error_code error;
-    refused_while_saving =
-        !other.lock(dir.file("qvl.lock"), std::chrono::milliseconds(0), error) &&
-        error == FileError::LockBusy;
+    refused_while_saving = !other.lock(dir.file("qvl.lock"), std::chrono::milliseconds(0), error) &&
+                           error == FileError::LockBusy;
   };
   std::string seen;
   EXPECT_EQ(update_file(fs, dir.path(), "qvl.cfg", WhenMissing::Fail,
                         [&](std::string_view old) {
                           seen = old;
                           std::error_code error;
-                          EXPECT_FALSE(other.lock(dir.file("qvl.lock"),
-                                                  std::chrono::milliseconds(0), error));
+                          EXPECT_FALSE(other.lock(dir.file("qvl.lock"), std::chrono::milliseconds(0), error));
                           return std::string("new\r\n");
                         }),
             std::nullopt);
@@ -309,11 +316,10 @@ TEST(ReplaceFile, AFailureAtAnyStepLeavesTheOldFileAndNoTemporaryFile) {
   }
   std::set<FaultStep> steps_taken;
   for (const auto& [step, count] : calls) steps_taken.insert(step);
-  EXPECT_EQ(steps_taken, (std::set<FaultStep>{FaultStep::Lock, FaultStep::LinkTarget,
-                                              FaultStep::CreateTemp, FaultStep::Write,
-                                              FaultStep::Flush, FaultStep::Sync, FaultStep::Close,
-                                              FaultStep::SetPermissions, FaultStep::Rename,
-                                              FaultStep::SyncDirectory}));
+  EXPECT_EQ(steps_taken,
+            (std::set<FaultStep>{FaultStep::Lock, FaultStep::LinkTarget, FaultStep::CreateTemp,
+                                 FaultStep::Write, FaultStep::Flush, FaultStep::Sync, FaultStep::Close,
+                                 FaultStep::SetPermissions, FaultStep::Rename, FaultStep::SyncDirectory}));
   EXPECT_GE(calls[FaultStep::Write], 2);
 
   for (const auto& [step, count] : calls) {

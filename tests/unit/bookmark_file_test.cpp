@@ -59,17 +59,18 @@ TEST(BookmarkLoad, ReadsTheFirstLineOfTheCatalogue) {
       {"fewer than four numbers", "TBT.TXT  5\r\n", "TBT.TXT", {5, 0, 0, 0}},
       {"the name alone", "TBT.TXT\r\n", "TBT.TXT", {0, 0, 0, 0}},
       {"text in place of numbers", "TBT.TXT  5 x 7abc 8\r\n", "TBT.TXT", {5, 0, 7, 8}},
-      {"the first line wins", "TBT.TXT  1 1 1 1\r\nTBT.TXT  2 2 2 2\r\n", "TBT.TXT",
-       {1, 1, 1, 1}},
-      {"letter case matters", "tbt.txt  9 9 9 9\r\nTBT.TXT  3 0 0 0\r\n", "TBT.TXT",
-       {3, 0, 0, 0}},
+      {"the first line wins", "TBT.TXT  1 1 1 1\r\nTBT.TXT  2 2 2 2\r\n", "TBT.TXT", {1, 1, 1, 1}},
+      {"letter case matters", "tbt.txt  9 9 9 9\r\nTBT.TXT  3 0 0 0\r\n", "TBT.TXT", {3, 0, 0, 0}},
       {"a shorter name does not take a longer name's line",
-       "TBT.TXT  1 2 3 4\r\nTBT.TX  5 6 7 8\r\n", "TBT.TX", {5, 6, 7, 8}},
-      {"a name with spaces", "BBR.TXT  1 1 1 1\r\nmy catalogue.txt  7 0 0 9\r\n",
-       "my catalogue.txt", {7, 0, 0, 9}},
+       "TBT.TXT  1 2 3 4\r\nTBT.TX  5 6 7 8\r\n",
+       "TBT.TX",
+       {5, 6, 7, 8}},
+      {"a name with spaces",
+       "BBR.TXT  1 1 1 1\r\nmy catalogue.txt  7 0 0 9\r\n",
+       "my catalogue.txt",
+       {7, 0, 0, 9}},
       {"a name with a quote", "say \"hi\".txt  4 3 2 1\r\n", "say \"hi\".txt", {4, 3, 2, 1}},
-      {"empty lines and LF line ends", "BBR.TXT  1 1 1 1\n\n\nTBT.TXT  2 0 0 6\n", "TBT.TXT",
-       {2, 0, 0, 6}},
+      {"empty lines and LF line ends", "BBR.TXT  1 1 1 1\n\n\nTBT.TXT  2 0 0 6\n", "TBT.TXT", {2, 0, 0, 6}},
       {"no line end at the end", "TBT.TXT  2 0 0 6", "TBT.TXT", {2, 0, 0, 6}},
   };
   for (const Case& c : cases) {
@@ -105,14 +106,12 @@ TEST(BookmarkSave, KeepsTheOtherCataloguesAndPutsThisOneLast) {
        "A  1 0 0 0\r\nB  2 0 0 0\r\nC\r\nTBT.TXT  1 2 3 4\r\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(rewrite_bookmarks(c.old_content, c.base_name, marks(1, 2, 3, 4)), c.expected)
-        << c.name;
+    EXPECT_EQ(rewrite_bookmarks(c.old_content, c.base_name, marks(1, 2, 3, 4)), c.expected) << c.name;
   }
 }
 
 TEST(BookmarkSave, SavingTwiceGivesTheSameFile) {
-  const std::string old_content =
-      testing::read_file(std::string(QVL_FIXTURE_DIR) + "/store/several.mrk");
+  const std::string old_content = testing::read_file(std::string(QVL_FIXTURE_DIR) + "/store/several.mrk");
   const std::string once = rewrite_bookmarks(old_content, "my catalogue.txt", marks(0, 0, 0, 0));
   EXPECT_EQ(once, "TBT.TXT  12 0 35 0\r\nBBR.TXT  1 2 3 4\r\nmy catalogue.txt  0 0 0 0\r\n");
   EXPECT_EQ(rewrite_bookmarks(once, "my catalogue.txt", marks(0, 0, 0, 0)), once);
@@ -121,10 +120,8 @@ TEST(BookmarkSave, SavingTwiceGivesTheSameFile) {
 TEST(BookmarkRoundTrip, EveryCatalogueReadsBackItsOwnValues) {
   std::string content;
   const std::vector<std::pair<std::string, Bookmarks>> saves = {
-      {"TBT.TXT", marks(12, 0, 35, 0)},
-      {"TBT.TX", marks(1, 2, 3, 4)},
-      {"tbt.txt", marks(0, 0, 0, 99999)},
-      {"my catalogue.txt", marks(7, 0, 0, 9)},
+      {"TBT.TXT", marks(12, 0, 35, 0)},   {"TBT.TX", marks(1, 2, 3, 4)},
+      {"tbt.txt", marks(0, 0, 0, 99999)}, {"my catalogue.txt", marks(7, 0, 0, 9)},
       {"TBT.TXT", marks(13, 0, 35, 0)},
   };
   for (const auto& [name, bookmarks] : saves) content = rewrite_bookmarks(content, name, bookmarks);

@@ -29,17 +29,24 @@ struct Walked {
 };
 
 Walked walked(const CatalogState& catalog, bool ended) {
-  return {catalog.entry_number,        catalog.status_text,     catalog.pending_status_text,
-          catalog.current_heading,     catalog.current_category, catalog.heading_changed,
-          catalog.lines_seen(),        entry_lines(catalog.entry), catalog.entry.field(field::kTitle),
-          catalog.entry.field(field::kNumber), ended};
+  return {catalog.entry_number,
+          catalog.status_text,
+          catalog.pending_status_text,
+          catalog.current_heading,
+          catalog.current_category,
+          catalog.heading_changed,
+          catalog.lines_seen(),
+          entry_lines(catalog.entry),
+          catalog.entry.field(field::kTitle),
+          catalog.entry.field(field::kNumber),
+          ended};
 }
 
 std::ostream& operator<<(std::ostream& out, const Walked& w) {
-  out << "#" << w.entry_number << " status '" << w.status_text << "' pending '"
-      << w.pending_status_text << "' heading '" << w.heading << "' category '" << w.category
-      << "' changed " << w.heading_changed << " lines " << w.lines_seen << " ended " << w.ended
-      << " first line '" << (w.lines.empty() ? "" : w.lines.front()) << "'";
+  out << "#" << w.entry_number << " status '" << w.status_text << "' pending '" << w.pending_status_text
+      << "' heading '" << w.heading << "' category '" << w.category << "' changed " << w.heading_changed
+      << " lines " << w.lines_seen << " ended " << w.ended << " first line '"
+      << (w.lines.empty() ? "" : w.lines.front()) << "'";
   return out;
 }
 
@@ -123,9 +130,9 @@ int walk_side_by_side(const Walk& walk, unsigned seed, int moves) {
   return leaps;
 }
 
-// Paragraphs a move back meets least often: entries before the first heading, headings on the first and last line, a category
-// that opens an entry, "##" and "###" marks, LF and bare CR line ends, lines of spaces, a line
-// longer than the reader keeps, paragraphs that are no entries, and a Ctrl-Z near the end.
+// Paragraphs a move back meets least often: entries before the first heading, headings on the first and last
+// line, a category that opens an entry, "##" and "###" marks, LF and bare CR line ends, lines of spaces, a
+// line longer than the reader keeps, paragraphs that are no entries, and a Ctrl-Z near the end.
 std::string rough_catalogue(const std::string& header, bool cassette) {
   // Entries before the first heading: their status line shows what the read before left.
   std::string out = header + "Opening RC 1\r\nby O\r\n\r\nSecond opening RC 2\r\nby P\r\n\r\n";
@@ -168,7 +175,9 @@ std::string rough_catalogue(const std::string& header, bool cassette) {
         break;
     }
   }
-  out += "Last RC 9999\r\nby Z\r\n\r\n\x1a" "After RC 1\r\n\r\n";
+  out +=
+      "Last RC 9999\r\nby Z\r\n\r\n\x1a"
+      "After RC 1\r\n\r\n";
   return out;
 }
 
@@ -200,8 +209,8 @@ TEST(Checkpoints, FixtureCataloguesReachWhatARereadReaches) {
   const Config topics = config_with({"Fiction", "Nonfiction", "", "", "", "Mysteries", "Westerns"});
   const Config cassette = config_with({"FICTION", "NONFICTION"}, {"Mystery", "Romance"});
   for (const char* name : {"topics_comma_crlf.txt", "topics_comma_lf.txt", "topics_plain.txt",
-                           "braille_review.txt", "cassette.txt", "ctrl_z_middle.txt",
-                           "end_marks.txt", "last_entry_unterminated.txt", "long_paragraph.txt"}) {
+                           "braille_review.txt", "cassette.txt", "ctrl_z_middle.txt", "end_marks.txt",
+                           "last_entry_unterminated.txt", "long_paragraph.txt"}) {
     SCOPED_TRACE(name);
     const std::string bytes = fixture_bytes(name);
     Walk walk{bytes, bytes.starts_with("CASSETTE") ? cassette : topics, 3, 1};
@@ -255,7 +264,8 @@ TEST(Checkpoints, AChangedFileOrListDropsThem) {
   const std::vector<Case> cases{
       {"file modified", [](MemoryFile& file, Config&) { file.touch(); }},
       {"file grew", [](MemoryFile& file, Config&) { file.bytes() += "More RC 1\r\n\r\n"; }},
-      {"heading list", [](MemoryFile&, Config& config) {
+      {"heading list",
+       [](MemoryFile&, Config& config) {
          config.headings[6] = "Romance";
          config.lists_changed();
        }},

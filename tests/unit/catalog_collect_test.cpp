@@ -16,14 +16,12 @@ namespace {
 
 // Cases print as their names in test output.
 template <class Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 using testing::begun_catalog;
-using testing::config_with;
 using testing::collect_lines;
+using testing::config_with;
 using testing::entry_lines;
 using testing::kCassetteHeader;
 using testing::kTopicHeader;
@@ -53,8 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParagraphCase{"HashHashFirstGivesEmptyParagraph", "##\nA\nB\n\n", {{}, {"A", "B"}}},
         ParagraphCase{"HashHashWithTextFirst", "## note\nA\n\n", {{}, {"A"}}},
         ParagraphCase{"HashHashInsideEndsTheParagraph", "A\n##\nB\nC\n\n", {{"A"}, {"B", "C"}}},
-        ParagraphCase{"TripleHashTakesBackOneLine", "A\nB\nC\n###\nD\n\n",
-                      {{"A", "B"}, {"D"}}},
+        ParagraphCase{"TripleHashTakesBackOneLine", "A\nB\nC\n###\nD\n\n", {{"A", "B"}, {"D"}}},
         ParagraphCase{"TripleHashAfterOneLineLeavesNone", "A\n###\nB\n\n", {{}, {"B"}}},
         ParagraphCase{"TripleHashFirst", "### x\nA\nB\n\n", {{}, {"A", "B"}}},
         ParagraphCase{"IndentedHashesAreTrimmedFirst", "A\n  ## x\nB\n\n", {{"A"}, {"B"}}},
@@ -166,8 +163,7 @@ class ClassifyCases : public ::testing::TestWithParam<ClassifyCase> {};
 
 TEST_P(ClassifyCases, RecognisesHeadingAndCategoryLines) {
   const ClassifyCase& c = GetParam();
-  CatalogState catalog =
-      begun_catalog((c.cassette ? kCassetteHeader : kTopicHeader) + c.paragraph + "\n\n");
+  CatalogState catalog = begun_catalog((c.cassette ? kCassetteHeader : kTopicHeader) + c.paragraph + "\n\n");
   catalog.current_heading = "Old Heading";
   catalog.current_category = "Old Category";
   const Config config = config_with(c.headings, c.subtitles);
@@ -175,88 +171,189 @@ TEST_P(ClassifyCases, RecognisesHeadingAndCategoryLines) {
   expect_outcome(catalog, lines, c.outcome);
 }
 
-const Lines kTopicList{"Fiction", "Nonfiction", "Biography", "Poetry", "Reference", "Mysteries",
-                       "Westerns"};
+const Lines kTopicList{"Fiction", "Nonfiction", "Biography", "Poetry", "Reference", "Mysteries", "Westerns"};
 const Lines kCassetteList{"FICTION", "NONFICTION", "Mystery"};
 const Lines kSubtitles{"Mystery", "Romance"};
 
 INSTANTIATE_TEST_SUITE_P(
     Topic, ClassifyCases,
     ::testing::Values(
-        ClassifyCase{"UnderscoredHeadingAlone", false, kTopicList, {}, "_FICTION_",
+        ClassifyCase{"UnderscoredHeadingAlone",
+                     false,
+                     kTopicList,
+                     {},
+                     "_FICTION_",
                      {"FICTION", "Old Category", "FICTION Old Category", "", true, {}}},
-        ClassifyCase{"HeadingWithoutUnderscores", false, kTopicList, {}, "nonfiction",
+        ClassifyCase{"HeadingWithoutUnderscores",
+                     false,
+                     kTopicList,
+                     {},
+                     "nonfiction",
                      {"nonfiction", "Old Category", "nonfiction Old Category", "", true, {}}},
-        ClassifyCase{"ItemFiveIsAHeading", false, kTopicList, {}, "Reference",
+        ClassifyCase{"ItemFiveIsAHeading",
+                     false,
+                     kTopicList,
+                     {},
+                     "Reference",
                      {"Reference", "Old Category", "Reference Old Category", "", true, {}}},
-        ClassifyCase{"ItemSixIsACategory", false, kTopicList, {}, "_Mysteries_",
+        ClassifyCase{"ItemSixIsACategory",
+                     false,
+                     kTopicList,
+                     {},
+                     "_Mysteries_",
                      {"Old Heading", "Mysteries", "Old Heading Mysteries", "", true, {}}},
-        ClassifyCase{"HeadingOnFirstLineIsRemoved", false, kTopicList, {},
+        ClassifyCase{"HeadingOnFirstLineIsRemoved",
+                     false,
+                     kTopicList,
+                     {},
                      "Fiction\nA Book RC 1\nby X\nRead by Y\nnote",
-                     {"Fiction", "Old Category", "Fiction Old Category", "", true,
+                     {"Fiction",
+                      "Old Category",
+                      "Fiction Old Category",
+                      "",
+                      true,
                       {"A Book RC 1", "by X", "Read by Y", "note"}}},
-        ClassifyCase{"CategoryOnLastLineIsHeldBack", false, kTopicList, {},
+        ClassifyCase{"CategoryOnLastLineIsHeldBack",
+                     false,
+                     kTopicList,
+                     {},
                      "A Book RC 1\nby X\nWesterns",
-                     {"Old Heading", "Westerns", "", "Old Heading Westerns", false,
-                      {"A Book RC 1", "by X"}}},
-        ClassifyCase{"HeadingOnLastLineIsHeldBack", false, kTopicList, {},
+                     {"Old Heading", "Westerns", "", "Old Heading Westerns", false, {"A Book RC 1", "by X"}}},
+        ClassifyCase{"HeadingOnLastLineIsHeldBack",
+                     false,
+                     kTopicList,
+                     {},
                      "A Book RC 1\nby X\n_Poetry_",
-                     {"Poetry", "Old Category", "", "Poetry Old Category", false,
-                      {"A Book RC 1", "by X"}}},
-        ClassifyCase{"FirstLineWinsOverLastLine", false, kTopicList, {},
+                     {"Poetry", "Old Category", "", "Poetry Old Category", false, {"A Book RC 1", "by X"}}},
+        ClassifyCase{"FirstLineWinsOverLastLine",
+                     false,
+                     kTopicList,
+                     {},
                      "Fiction\nA Book RC 1\nby X\nWesterns",
-                     {"Fiction", "Old Category", "Fiction Old Category", "", true,
+                     {"Fiction",
+                      "Old Category",
+                      "Fiction Old Category",
+                      "",
+                      true,
                       {"A Book RC 1", "by X", "Westerns"}}},
-        ClassifyCase{"OneSidedUnderscoreIsNotRemoved", false, kTopicList, {}, "_Fiction\nx",
+        ClassifyCase{"OneSidedUnderscoreIsNotRemoved",
+                     false,
+                     kTopicList,
+                     {},
+                     "_Fiction\nx",
                      {"Old Heading", "Old Category", "", "", false, {"_Fiction", "x"}}},
-        ClassifyCase{"CaseIgnoredForCodePage437Letters", false, {"\x82tudes"}, {}, "_\x90TUDES_",
+        ClassifyCase{"CaseIgnoredForCodePage437Letters",
+                     false,
+                     {"\x82tudes"},
+                     {},
+                     "_\x90TUDES_",
                      {"\x90TUDES", "Old Category", "\x90TUDES Old Category", "", true, {}}},
-        ClassifyCase{"OtherAccentsAreNotFolded", false, {"\xa0tudes"}, {}, "\xb5TUDES",
+        ClassifyCase{"OtherAccentsAreNotFolded",
+                     false,
+                     {"\xa0tudes"},
+                     {},
+                     "\xb5TUDES",
                      {"Old Heading", "Old Category", "", "", false, {"\xb5TUDES"}}},
-        ClassifyCase{"DoubleUnderscoreMatchesAMissingItem", false, {"Fiction", "Poetry", "Art"},
-                     {}, "__", {"", "Old Category", " Old Category", "", true, {}}},
-        ClassifyCase{"DoubleUnderscoreWithFiveItemsIsText", false,
-                     {"Fiction", "Poetry", "Art", "Music", "Drama"}, {}, "__\nx",
+        ClassifyCase{"DoubleUnderscoreMatchesAMissingItem",
+                     false,
+                     {"Fiction", "Poetry", "Art"},
+                     {},
+                     "__",
+                     {"", "Old Category", " Old Category", "", true, {}}},
+        ClassifyCase{"DoubleUnderscoreWithFiveItemsIsText",
+                     false,
+                     {"Fiction", "Poetry", "Art", "Music", "Drama"},
+                     {},
+                     "__\nx",
                      {"Old Heading", "Old Category", "", "", false, {"__", "x"}}},
-        ClassifyCase{"SingleUnderscoreIsComparedAsItStands", false, {"_", "Poetry"}, {}, "_",
+        ClassifyCase{"SingleUnderscoreIsComparedAsItStands",
+                     false,
+                     {"_", "Poetry"},
+                     {},
+                     "_",
                      {"_", "Old Category", "_ Old Category", "", true, {}}},
-        ClassifyCase{"SingleUnderscoreDoesNotMatchMissingItem", false, {"Fiction"}, {}, "_\nx",
+        ClassifyCase{"SingleUnderscoreDoesNotMatchMissingItem",
+                     false,
+                     {"Fiction"},
+                     {},
+                     "_\nx",
                      {"Old Heading", "Old Category", "", "", false, {"_", "x"}}},
-        ClassifyCase{"LastItemIsCompared", false, {"a", "b", "c", "d", "e", "f", "Poetry"}, {},
-                     "Poetry", {"Old Heading", "Poetry", "Old Heading Poetry", "", true, {}}},
-        ClassifyCase{"EarlierHeadingItemWinsOverLaterCategory", false,
-                     {"a", "Westerns", "c", "d", "e", "Westerns"}, {}, "WESTERNS",
+        ClassifyCase{"LastItemIsCompared",
+                     false,
+                     {"a", "b", "c", "d", "e", "f", "Poetry"},
+                     {},
+                     "Poetry",
+                     {"Old Heading", "Poetry", "Old Heading Poetry", "", true, {}}},
+        ClassifyCase{"EarlierHeadingItemWinsOverLaterCategory",
+                     false,
+                     {"a", "Westerns", "c", "d", "e", "Westerns"},
+                     {},
+                     "WESTERNS",
                      {"WESTERNS", "Old Category", "WESTERNS Old Category", "", true, {}}},
-        ClassifyCase{"CassetteSubtitlesAreNotUsedInTopicCatalogues", false, kTopicList,
-                     kSubtitles, "Romance\nx",
+        ClassifyCase{"CassetteSubtitlesAreNotUsedInTopicCatalogues",
+                     false,
+                     kTopicList,
+                     kSubtitles,
+                     "Romance\nx",
                      {"Old Heading", "Old Category", "", "", false, {"Romance", "x"}}}),
     testing::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Cassette, ClassifyCases,
     ::testing::Values(
-        ClassifyCase{"HeadingItemOneOrTwo", true, kCassetteList, kSubtitles, "nonfiction",
+        ClassifyCase{"HeadingItemOneOrTwo",
+                     true,
+                     kCassetteList,
+                     kSubtitles,
+                     "nonfiction",
                      {"nonfiction", "Old Category", "nonfiction Old Category", "", true, {}}},
-        ClassifyCase{"HeadingItemThreeIsNotAHeading", true, {"FICTION", "NONFICTION", "POETRY"},
-                     {}, "POETRY\nx",
+        ClassifyCase{"HeadingItemThreeIsNotAHeading",
+                     true,
+                     {"FICTION", "NONFICTION", "POETRY"},
+                     {},
+                     "POETRY\nx",
                      {"Old Heading", "Old Category", "", "", false, {"POETRY", "x"}}},
-        ClassifyCase{"UnderscoresAreKept", true, kCassetteList, kSubtitles, "_FICTION_",
+        ClassifyCase{"UnderscoresAreKept",
+                     true,
+                     kCassetteList,
+                     kSubtitles,
+                     "_FICTION_",
                      {"Old Heading", "Old Category", "", "", false, {"_FICTION_"}}},
-        ClassifyCase{"SubtitleAloneStaysInPlace", true, kCassetteList, kSubtitles, "Mystery",
+        ClassifyCase{"SubtitleAloneStaysInPlace",
+                     true,
+                     kCassetteList,
+                     kSubtitles,
+                     "Mystery",
                      {"Old Heading", "Mystery", "Old Heading Mystery", "", true, {"Mystery"}}},
-        ClassifyCase{"SubtitleSpanningTwoSubtitles", true, kCassetteList, kSubtitles, "yrom",
+        ClassifyCase{"SubtitleSpanningTwoSubtitles",
+                     true,
+                     kCassetteList,
+                     kSubtitles,
+                     "yrom",
                      {"Old Heading", "yrom", "Old Heading yrom", "", true, {"yrom"}}},
-        ClassifyCase{"SubtitleOnFirstLineStaysInTheEntry", true, kCassetteList, kSubtitles,
-                     "ROMANCE\nLove RC 5\nby Z",
-                     {"Old Heading", "ROMANCE", "Old Heading ROMANCE", "", true,
-                      {"ROMANCE", "Love RC 5", "by Z"}}},
-        ClassifyCase{"SubtitleOnLastLineIsRemoved", true, kCassetteList, kSubtitles,
+        ClassifyCase{
+            "SubtitleOnFirstLineStaysInTheEntry",
+            true,
+            kCassetteList,
+            kSubtitles,
+            "ROMANCE\nLove RC 5\nby Z",
+            {"Old Heading", "ROMANCE", "Old Heading ROMANCE", "", true, {"ROMANCE", "Love RC 5", "by Z"}}},
+        ClassifyCase{"SubtitleOnLastLineIsRemoved",
+                     true,
+                     kCassetteList,
+                     kSubtitles,
                      "Love RC 5\nby Z\nmance",
-                     {"Old Heading", "mance", "", "Old Heading mance", false,
-                      {"Love RC 5", "by Z"}}},
-        ClassifyCase{"NoSubtitlesNoCategory", true, kCassetteList, {}, "Mystery\nx",
+                     {"Old Heading", "mance", "", "Old Heading mance", false, {"Love RC 5", "by Z"}}},
+        ClassifyCase{"NoSubtitlesNoCategory",
+                     true,
+                     kCassetteList,
+                     {},
+                     "Mystery\nx",
                      {"Old Heading", "Old Category", "", "", false, {"Mystery", "x"}}},
-        ClassifyCase{"LongerThanTheSubtitles", true, kCassetteList, kSubtitles,
+        ClassifyCase{"LongerThanTheSubtitles",
+                     true,
+                     kCassetteList,
+                     kSubtitles,
                      "MysteryRomanceX\nx",
                      {"Old Heading", "Old Category", "", "", false, {"MysteryRomanceX", "x"}}}),
     testing::CaseName());
@@ -283,8 +380,7 @@ TEST(Classify, HeldBackStatusTextIsShownAtTheNextFirstLineHeading) {
 
 // A subtitle kept in place neither uses nor clears the held-back text.
 TEST(Classify, CassetteSubtitleLeavesTheHeldBackTextForTheNextHeading) {
-  CatalogState catalog = begun_catalog(kCassetteHeader +
-                                       "A RC 1\nby Z\nMystery\n\nRomance\n\nFICTION\n\n");
+  CatalogState catalog = begun_catalog(kCassetteHeader + "A RC 1\nby Z\nMystery\n\nRomance\n\nFICTION\n\n");
   const Config config = config_with(kCassetteList, kSubtitles);
   collect_entry(catalog, config);
   EXPECT_EQ(catalog.pending_status_text, " Mystery");
@@ -369,7 +465,8 @@ TEST(SubstringIndex, AgreesWithAPlainSearchOnLongRepetitiveTexts) {
     SubstringIndex index;
     index.build(text, folded ? &upper : nullptr);
     std::string plain = text;
-    if (folded) for (char& c : plain) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
+    if (folded)
+      for (char& c : plain) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
     for (int trial = 0; trial < 300; ++trial) {
       std::string needle;
       if (trial % 2 == 0) {
@@ -381,7 +478,8 @@ TEST(SubstringIndex, AgreesWithAPlainSearchOnLongRepetitiveTexts) {
         for (int i = 0; i < size; ++i) needle += alphabet[random() % alphabet.size()];
       }
       std::string wanted = needle;
-      if (folded) for (char& c : wanted) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
+      if (folded)
+        for (char& c : wanted) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
       ASSERT_EQ(index.contains(needle), plain.find(wanted) != std::string::npos)
           << "round " << round << " text size " << text.size() << " needle size " << needle.size();
     }
@@ -402,8 +500,7 @@ TEST(SubstringIndex, LongTextsAgreeWithAPlainSearchAtEveryOffset) {
   std::string every_byte;
   for (int b = 0; b < 256; ++b) every_byte += static_cast<char>(b);
   // With every byte, far more than 65535 distinct four-byte blocks: names of four bytes.
-  const std::vector<std::string> alphabets = {"ab", std::string("aB\0\xff", 4), "abcdefgh",
-                                              every_byte};
+  const std::vector<std::string> alphabets = {"ab", std::string("aB\0\xff", 4), "abcdefgh", every_byte};
   for (std::size_t round = 0; round < 2 * alphabets.size(); ++round) {
     const std::string& alphabet = alphabets[round / 2];
     const bool folded = round % 2 == 1;
@@ -413,7 +510,8 @@ TEST(SubstringIndex, LongTextsAgreeWithAPlainSearchAtEveryOffset) {
     SubstringIndex index;
     index.build(text, folded ? &upper : nullptr);
     std::string plain = text;
-    if (folded) for (char& c : plain) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
+    if (folded)
+      for (char& c : plain) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
     for (int trial = 0; trial < 3000; ++trial) {
       std::string needle;
       const std::size_t size = 1 + random() % 9;
@@ -423,7 +521,8 @@ TEST(SubstringIndex, LongTextsAgreeWithAPlainSearchAtEveryOffset) {
         for (std::size_t i = 0; i < size; ++i) needle += alphabet[random() % alphabet.size()];
       }
       std::string wanted = needle;
-      if (folded) for (char& c : wanted) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
+      if (folded)
+        for (char& c : wanted) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
       ASSERT_EQ(index.contains(needle), plain.find(wanted) != std::string::npos)
           << "round " << round << " needle size " << needle.size();
     }

@@ -20,10 +20,8 @@ namespace qvl {
 namespace {
 
 template <class Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 using testing::config_with;
 using Lines = std::vector<std::string>;
@@ -36,27 +34,28 @@ TEST(BookNumber, WhatCountsAsOne) {
   const std::vector<Case> cases{
       {"Title DB 81234", "DB 81234"},
       {"Title DB81234", "DB81234"},
-      {"DB 81234", "DB 81234"},                  // at the start of the text
-      {"Title DBC 1203 more", "DBC 1203"},       // the longer kind wins
+      {"DB 81234", "DB 81234"},             // at the start of the text
+      {"Title DBC 1203 more", "DBC 1203"},  // the longer kind wins
       {"Title TBC 77", "TBC 77"},
-      {"Title TB 4410, 3 hours", "TB 4410"},     // punctuation ends the digits
+      {"Title TB 4410, 3 hours", "TB 4410"},  // punctuation ends the digits
       {"Title BR 16001.", "BR 16001"},
       {"Title RC12345", "RC12345"},
       {"Fights TB in the Hill Towns DB 5", "DB 5"},  // a kind without digits is a word
-      {"Title db 81234", ""},                    // capitals only
+      {"Title db 81234", ""},                        // capitals only
       {"Title DBX 12", ""},
-      {"Title ADB 12", ""},                      // not standing as a word
-      {"Title (DB 81234)", ""},                  // a reference, not a number
-      {"Title DB  81234", ""},                   // one space at most
-      {"Title DB 12a", ""},                      // the digits must end the word
-      {"Title DB 12" "\x81", "DB 12"},           // a code page 437 letter is no ASCII letter
+      {"Title ADB 12", ""},      // not standing as a word
+      {"Title (DB 81234)", ""},  // a reference, not a number
+      {"Title DB  81234", ""},   // one space at most
+      {"Title DB 12a", ""},      // the digits must end the word
+      {"Title DB 12"
+       "\x81",
+       "DB 12"},  // a code page 437 letter is no ASCII letter
       {"Title DB", ""},
       {"MDB 1 and TB 2", "TB 2"},
   };
   for (const Case& c : cases) {
     const BookNumberPlace place = find_book_number(c.text);
-    const std::string found =
-        place.at == std::string_view::npos ? "" : c.text.substr(place.at, place.length);
+    const std::string found = place.at == std::string_view::npos ? "" : c.text.substr(place.at, place.length);
     EXPECT_EQ(found, c.first_number) << c.text;
   }
 }
@@ -67,10 +66,10 @@ TEST(BookNumber, KeysCompareWithOrWithoutTheSpace) {
     bool same;
   };
   const std::vector<Case> cases{
-      {"DB 81234", "db81234", true},        {"DBC 12", "dbc12", true},
-      {"RC 12345", "rc 12345", true},       {"RC 12345 large print", "RC 12345", false},
-      {"DB 81234", "DB 8123", false},       {"DB  81234", "DB81234", false},
-      {"DB 81234", "DBC 81234", false},     {"BR 2345", "br2345", true},
+      {"DB 81234", "db81234", true},    {"DBC 12", "dbc12", true},
+      {"RC 12345", "rc 12345", true},   {"RC 12345 large print", "RC 12345", false},
+      {"DB 81234", "DB 8123", false},   {"DB  81234", "DB81234", false},
+      {"DB 81234", "DBC 81234", false}, {"BR 2345", "br2345", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(book_number_key(c.a) == book_number_key(c.b), c.same) << c.a << " / " << c.b;
@@ -177,11 +176,13 @@ TEST(DigitalEntries, BrailleBookReviewKeepsItsMarkerAlone) {
 // (the page folds white space): an issue whose opening megabyte holds no marker at all but lines
 // ended by a BR number reads its entries by their numbers, as the digital years' issues do.
 TEST(DigitalEntries, ABrailleBookReviewWithoutItsMarkerReadsItsNumbers) {
-  const std::string header = "Braille Book Review, March-April 2024\nx\nBraille Book Review\nMarch-April 2024\nVol 93\n\n";
+  const std::string header =
+      "Braille Book Review, March-April 2024\nx\nBraille Book Review\nMarch-April 2024\nVol 93\n\n";
   CatalogState catalog = testing::begun_catalog(
-      header + "Ordering: ask for each book by its BR number, as BR 1234.\n\n"
-               "The Lantern Keeper BR 23456\nby Wendell Faraday\n2 volumes\nAn island light.\n\n"
-               "Glass Harbor BR23460\nHarriet Whitcombe\n3 volumes\nA town of glassblowers.\n\n");
+      header +
+      "Ordering: ask for each book by its BR number, as BR 1234.\n\n"
+      "The Lantern Keeper BR 23456\nby Wendell Faraday\n2 volumes\nAn island light.\n\n"
+      "Glass Harbor BR23460\nHarriet Whitcombe\n3 volumes\nA town of glassblowers.\n\n");
   EXPECT_EQ(catalog.entry_rules, EntryRules::DigitalNumbers);
   const Config config = config_with({});
   parse_next_entry(catalog, config);
@@ -209,9 +210,9 @@ ParagraphLines as_paragraph(const Entry& entry) {
 // The search step counts an entry it passes over by is_entry: it must decide as extraction does.
 TEST(DigitalEntries, IsEntryDecidesAsExtractionDoes) {
   const std::vector<Lines> cases{
-      {"Title DB 81234", "by A"}, {"Title DB", "81234 x"}, {"DB81234 Title", "x"},
-      {"A", "B", "C DBC 12"},      {"A", "B", "C", "D DB 1"}, {"Title RC 1", "x"},
-      {"Title", "RC 12"},          {"T TB 1a", "x"},          {"x", "DB1 T"},
+      {"Title DB 81234", "by A"}, {"Title DB", "81234 x"},   {"DB81234 Title", "x"},
+      {"A", "B", "C DBC 12"},     {"A", "B", "C", "D DB 1"}, {"Title RC 1", "x"},
+      {"Title", "RC 12"},         {"T TB 1a", "x"},          {"x", "DB1 T"},
   };
   for (const EntryRules rules : {EntryRules::RecordMarker, EntryRules::DigitalNumbers}) {
     for (const std::string marker : {" RC ", "  BR"}) {
@@ -256,12 +257,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReferenceCase{"Sequel", {"Sequel to The Lantern Keeper's Daughter (DB 81234)."}, "", "DB 81234"},
         ReferenceCase{"WithoutTheSpace", {"Prequel to X (DB81302)."}, "DB81302", ""},
-        ReferenceCase{"OtherKinds", {"Prequel to X (DBC 4410) and sequel to Y (tb 3017)."},
-                      "DBC 4410", "TB 3017"},
+        ReferenceCase{
+            "OtherKinds", {"Prequel to X (DBC 4410) and sequel to Y (tb 3017)."}, "DBC 4410", "TB 3017"},
         ReferenceCase{"RcWithoutTheSpace", {"Sequel to X (RC12345)."}, "", "RC12345"},
         ReferenceCase{"BrailleIsStillNoReference", {"Sequel to X (BR 12345)."}, "", ""},
-        ReferenceCase{"AKindWithoutDigitsIsNoReference",
-                      {"Sequel to X (DB edition) and (DB 7)."}, "", "DB 7"},
+        ReferenceCase{
+            "AKindWithoutDigitsIsNoReference", {"Sequel to X (DB edition) and (DB 7)."}, "", "DB 7"},
         // The repeated number line is no part of the annotation the references come from.
         ReferenceCase{"NotFromTheRepeatedLine", {"A story.", "DB1 Title (DB 9)"}, "", ""}),
     testing::CaseName());
@@ -389,11 +390,11 @@ TEST(DigitalEntries, CataloguesOfTheCassetteYearsReadAsTheRecordMarkerAloneReads
       EXPECT_GT(paragraphs, 0) << name;
     }
   };
-  const Config topics = config_with({"Fiction", "Nonfiction", "Biography", "Poetry", "Reference",
-                                     "Mysteries", "Westerns"});
-  for (const char* name : {"topics_comma_lf.txt", "topics_comma_crlf.txt", "topics_plain.txt",
-                           "cassette.txt", "braille_review.txt", "long_paragraph.txt",
-                           "end_marks.txt", "ctrl_z_middle.txt"}) {
+  const Config topics =
+      config_with({"Fiction", "Nonfiction", "Biography", "Poetry", "Reference", "Mysteries", "Westerns"});
+  for (const char* name :
+       {"topics_comma_lf.txt", "topics_comma_crlf.txt", "topics_plain.txt", "cassette.txt",
+        "braille_review.txt", "long_paragraph.txt", "end_marks.txt", "ctrl_z_middle.txt"}) {
     check(testing::fixture_bytes(name), topics, name);
   }
   // The sample catalogues of the cassette years.
@@ -447,11 +448,10 @@ TEST(DigitalEntries, EveryLayoutWithTheRcMarkerReadsThem) {
 // The sample issue in examples/: every entry has its fields, ends with its number repeated, and
 // every prequel and sequel it names is an entry of the issue.
 TEST(DigitalEntries, TheSampleIssueReadsWhole) {
-  const Config config = config_with({"FICTION", "NONFICTION", "BOOKS FOR YOUNG READERS", "", "",
-                                     "Mysteries", "Westerns", "Biography", "History", "Adventure"},
+  const Config config = config_with({"FICTION", "NONFICTION", "BOOKS FOR YOUNG READERS", "", "", "Mysteries",
+                                     "Westerns", "Biography", "History", "Adventure"},
                                     {}, true);
-  CatalogState catalog =
-      testing::begun_catalog(testing::fixture_bytes("../../../examples/tbt-digital.txt"));
+  CatalogState catalog = testing::begun_catalog(testing::fixture_bytes("../../../examples/tbt-digital.txt"));
   EXPECT_EQ(catalog.issue_header[2], "March-April 2014");
   std::vector<std::string> numbers, references;
   try {

@@ -15,10 +15,8 @@ namespace {
 
 // Cases print as their names in test output.
 template <class Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 using testing::config_with;
 using Lines = std::vector<std::string>;
@@ -90,8 +88,7 @@ TEST_P(BrailleMarkerCases, NeedTwoSpacesBeforeBr) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrailleMarkerCases,
     ::testing::Values(MarkerCase{"TwoSpaces", "Some Title  BR 2345", true, "BR 2345", "Some Title"},
-                      MarkerCase{"ThreeSpaces", "Some Title   BR 2345", true, "BR 2345",
-                                 "Some Title "},
+                      MarkerCase{"ThreeSpaces", "Some Title   BR 2345", true, "BR 2345", "Some Title "},
                       MarkerCase{"OneSpace", "Some Title BR 2345", false, "", ""},
                       MarkerCase{"RcIsNoBrailleMarker", "Some Title RC 2345", false, "", ""},
                       MarkerCase{"LineStartingWithBr", "BR 12", false, "", ""}),
@@ -142,12 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReferenceCases,
     ::testing::Values(
         ReferenceCase{"Sequel", {"A story. Sequel to The Thief (RC 12345)."}, "", "RC 12345"},
-        ReferenceCase{"Both",
-                      {"Prequel to Dawn (rc 20)", "and sequel to Dusk (RC 10)."},
-                      "RC 20", "RC 10"},
+        ReferenceCase{"Both", {"Prequel to Dawn (rc 20)", "and sequel to Dusk (RC 10)."}, "RC 20", "RC 10"},
         ReferenceCase{"NoClosingParenthesis", {"Sequel to The Thief (RC 12345"}, "", ""},
         ReferenceCase{"ReferenceBeforeTheWordsIsNotUsed",
-                      {"Like (RC 1) this.", "Sequel to Them.", "See also (rc 2)."}, "", "RC 2"},
+                      {"Like (RC 1) this.", "Sequel to Them.", "See also (rc 2)."},
+                      "",
+                      "RC 2"},
         ReferenceCase{"BrailleReferencesAreNotRecognised", {"Sequel to X (BR 12345)."}, "", ""},
         ReferenceCase{"NoAnnotation", {}, "", ""},
         ReferenceCase{"CapitalWordsFoundInLowerCase", {"PREQUEL TO Y (RC 3)."}, "RC 3", ""}),

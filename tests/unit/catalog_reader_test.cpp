@@ -15,10 +15,8 @@ namespace {
 
 // Cases print as their names in test output.
 template <class Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 using testing::GeneratedFile;
 using testing::MemoryFile;
@@ -43,8 +41,8 @@ class LineReaderCases : public ::testing::TestWithParam<LineCase> {};
 // Every case is read whole and in pieces of a few bytes, so lines also cross block ends.
 TEST_P(LineReaderCases, DeliversTheTrimmedTextBeforeTheFirstLineEnd) {
   const LineCase& c = GetParam();
-  for (const std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3},
-                                  std::size_t{7}}) {
+  for (const std::size_t piece :
+       {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
     auto file = std::make_unique<MemoryFile>(c.bytes);
     if (piece) file->max_read(piece);
     LineReader reader(std::move(file));
@@ -55,21 +53,25 @@ TEST_P(LineReaderCases, DeliversTheTrimmedTextBeforeTheFirstLineEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineReaderCases,
-    ::testing::Values(
-        LineCase{"SpacesAroundCrLf", "  abc  \r\n", {"abc"}},
-        LineCase{"SpacesAroundLf", "  abc  \n", {"abc"}},
-        LineCase{"LinesOfSpacesAreBlank", "    \r\n   \n", {"", ""}},
-        LineCase{"CrInsideEndsTheLine", "abc\rdef\r\n", {"abc"}},
-        LineCase{"LineStartingWithCrIsBlank", "\rabc\nx\n", {"", "x"}},
-        LineCase{"TabsStay", "\t ab\t \n", {"\t ab\t"}},
-        LineCase{"MixedLineEnds", "one\r\ntwo\nthree\r\n", {"one", "two", "three"}},
-        LineCase{"UnfinishedLastLineDropped", "abc\r\ndef", {"abc"}},
-        LineCase{"CrWithoutLfNeverEnds", "abc\r", {}},
-        LineCase{"CtrlZEndsTheFile", "a\nb\x1a" "c\nd\n", {"a"}},
-        LineCase{"CtrlZAfterLineEnd", "a\r\n\x1a\r\nb\r\n", {"a"}},
-        LineCase{"CtrlZFirst", "\x1a" "a\n", {}},
-        LineCase{"EmptyFile", "", {}},
-        LineCase{"HighBytesKept", "\x82t\x82\n", {"\x82t\x82"}}),
+    ::testing::Values(LineCase{"SpacesAroundCrLf", "  abc  \r\n", {"abc"}},
+                      LineCase{"SpacesAroundLf", "  abc  \n", {"abc"}},
+                      LineCase{"LinesOfSpacesAreBlank", "    \r\n   \n", {"", ""}},
+                      LineCase{"CrInsideEndsTheLine", "abc\rdef\r\n", {"abc"}},
+                      LineCase{"LineStartingWithCrIsBlank", "\rabc\nx\n", {"", "x"}},
+                      LineCase{"TabsStay", "\t ab\t \n", {"\t ab\t"}},
+                      LineCase{"MixedLineEnds", "one\r\ntwo\nthree\r\n", {"one", "two", "three"}},
+                      LineCase{"UnfinishedLastLineDropped", "abc\r\ndef", {"abc"}},
+                      LineCase{"CrWithoutLfNeverEnds", "abc\r", {}},
+                      LineCase{"CtrlZEndsTheFile",
+                               "a\nb\x1a"
+                               "c\nd\n",
+                               {"a"}},
+                      LineCase{"CtrlZAfterLineEnd", "a\r\n\x1a\r\nb\r\n", {"a"}},
+                      LineCase{"CtrlZFirst",
+                               "\x1a"
+                               "a\n",
+                               {}},
+                      LineCase{"EmptyFile", "", {}}, LineCase{"HighBytesKept", "\x82t\x82\n", {"\x82t\x82"}}),
     testing::CaseName());
 
 TEST(LineReader, SkipBlankPassesOverBlankLinesButCountsThem) {
@@ -180,13 +182,10 @@ TEST(LineReader, ManyBlocksGiveTheLinesOfAPlainSplitUpToTheCtrlZ) {
 
 constexpr std::size_t kSeveralMegabytes = 8u << 20;
 
-std::size_t memory_bound() {
-  return LineReader::kBlockSize + 3 * LineReader::kMaxKeptLineBytes;
-}
+std::size_t memory_bound() { return LineReader::kBlockSize + 3 * LineReader::kMaxKeptLineBytes; }
 
 TEST(LineReader, VeryLongLineKeepsItsStartAndReadsThrough) {
-  LineReader reader(std::make_unique<GeneratedFile>("   start", kSeveralMegabytes, 'x',
-                                                    "  \nnext line\n"));
+  LineReader reader(std::make_unique<GeneratedFile>("   start", kSeveralMegabytes, 'x', "  \nnext line\n"));
   const std::string first = reader.next(false);
   ASSERT_EQ(first.size(), LineReader::kMaxKeptLineBytes);
   EXPECT_EQ(first.substr(0, 6), "startx");
@@ -204,8 +203,7 @@ TEST(LineReader, VeryLongLineCutByAnEarlyCr) {
 }
 
 TEST(LineReader, VeryLongLeadingSpacesAreNotKept) {
-  LineReader reader(std::make_unique<GeneratedFile>("", 3 * LineReader::kBlockSize, ' ',
-                                                    "word  \n"));
+  LineReader reader(std::make_unique<GeneratedFile>("", 3 * LineReader::kBlockSize, ' ', "word  \n"));
   EXPECT_EQ(reader.next(false), "word");
 }
 

@@ -12,10 +12,10 @@
 
 #include "catalog/book_number.h"
 #include "catalog/catalog.h"
+#include "catalog/term_candidates.h"
 #include "catalog_support.h"
 #include "harness/temp_dir.h"
 #include "search/matchers.h"
-#include "catalog/term_candidates.h"
 #include "synthetic_catalog.h"
 #include "text/cp437.h"
 
@@ -63,10 +63,21 @@ TEST(TermCandidates, FindTheFirstOccurrenceAsAPlainScanDoes) {
   const std::string alphabet = "abAB \r\n\x84\x8e.";
   // The scan looks first at the piece's two rarest bytes: the terms put them first, last, in the
   // middle, next to each other and far apart ('.' is rarer than the letters, 'b' than 'a').
-  const std::vector<std::string> terms{"a",    "B",     "ab",     "ba a",  "aab",
-                                       "\216b", "abba",  "a.a",    "aa.",   ".aa",
-                                       "a.b.a", "aa\204a", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab",
-                                       "a.aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.a"};
+  const std::vector<std::string> terms{
+      "a",
+      "B",
+      "ab",
+      "ba a",
+      "aab",
+      "\216b",
+      "abba",
+      "a.a",
+      "aa.",
+      ".aa",
+      "a.b.a",
+      "aa\204a",
+      "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab",
+      "a.aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.a"};
   for (int round = 0; round < 2000; ++round) {
     std::string text(random() % 400, ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
@@ -292,7 +303,9 @@ TEST(SkimNextEntry, GeneratedCataloguesOfEveryLayout) {
 // at the end of the entry and in a paragraph of their own; bare author lines and lines that only
 // look like them; an RC entry among them; and paragraphs that hold a number but are no entries.
 std::string digital_topic_catalogue() {
-  std::string out = "Talking Book Topics, March-April 2014\r\nx\r\nTalking Book Topics\r\nMarch-April 2014\r\nVol 80\r\n\r\n";
+  std::string out =
+      "Talking Book Topics, March-April 2014\r\nx\r\nTalking Book Topics\r\nMarch-April 2014\r\nVol "
+      "80\r\n\r\n";
   out += "Call 1-888-555-0134 to order\r\nbooks in DB format\r\n\r\n_Mysteries_\r\n\r\n";
   for (int n = 1; n <= 300; ++n) {
     const std::string number = std::to_string(81000 + n);
@@ -334,9 +347,9 @@ std::string digital_topic_catalogue() {
 TEST(SkimNextEntry, MeetsTheDigitalNumbersAsTheParseDoes) {
   const std::string bytes = digital_topic_catalogue();
   const std::vector<Search> searches{
-      {field::kNumber, "db 81008"},   {field::kNumber, "db81009"},   {field::kNumber, "dbc 81010"},
-      {field::kNumber, "tb 81012"},   {field::kNumber, "hours"},     {field::kTitle, "tb in"},
-      {field::kAuthor, "castellane"}, {field::kAuthor, "faraday"},   {field::kNarrator, "audiobook"},
+      {field::kNumber, "db 81008"},   {field::kNumber, "db81009"},    {field::kNumber, "dbc 81010"},
+      {field::kNumber, "tb 81012"},   {field::kNumber, "hours"},      {field::kTitle, "tb in"},
+      {field::kAuthor, "castellane"}, {field::kAuthor, "faraday"},    {field::kNarrator, "audiobook"},
       {field::kTitle, "zebra"},       {kAnnotationCategory, "zebra"}, {kAnnotationCategory, "db81"},
   };
   for (const bool references : {false, true}) {
@@ -459,8 +472,8 @@ TEST(SkimNextEntry, AnEntryAcrossABlockEndIsFoundByItsLines) {
       bytes += holds_term ? "A story of Zqxjv.\r\n" : "A story of nobody.\r\n";
       bytes += std::string(100, 'x') + "\r\n\r\n" + filler;
       const long long entries = entries_of(bytes, config);
-      const long long passed_over = walk_side_by_side(bytes, config, LineReader::kBlockSize,
-                                                      {kAnnotationCategory, "zqxjv"}, 1000000);
+      const long long passed_over =
+          walk_side_by_side(bytes, config, LineReader::kBlockSize, {kAnnotationCategory, "zqxjv"}, 1000000);
       EXPECT_EQ(passed_over, holds_term ? entries - 1 : entries)
           << "block end " << block_end_in_entry << " bytes in, term " << holds_term;
     }

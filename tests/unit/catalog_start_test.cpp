@@ -16,10 +16,8 @@ namespace {
 
 // Cases print as their names in test output.
 template <class Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 using testing::config_with;
 using testing::reader_over;
@@ -123,10 +121,9 @@ TEST_P(RefusedFirstLines, AreNotRecognised) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, RefusedFirstLines,
                          ::testing::Values("talking book topics, 1997", "Talking Book Topics 1997",
-                                           "TALKING BOOK TOPICS", "Talking Book Topic,",
-                                           "Cassette Books", "CASSETT", "Braille Book Review",
-                                           "braille book review, 2024", "\tTalking Book Topics",
-                                           "Book list RC 12345"));
+                                           "TALKING BOOK TOPICS", "Talking Book Topic,", "Cassette Books",
+                                           "CASSETT", "Braille Book Review", "braille book review, 2024",
+                                           "\tTalking Book Topics", "Book list RC 12345"));
 
 // Past the bounds of the search, or where its lines end without a layout line, the file is
 // refused rather than read on.

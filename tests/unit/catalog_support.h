@@ -28,8 +28,8 @@ inline std::unique_ptr<LineReader> reader_over(std::string bytes) {
   return std::make_unique<LineReader>(std::make_unique<MemoryFile>(std::move(bytes)));
 }
 
-inline Config config_with(std::vector<std::string> headings,
-                          std::vector<std::string> subtitles = {}, bool parse_references = false) {
+inline Config config_with(std::vector<std::string> headings, std::vector<std::string> subtitles = {},
+                          bool parse_references = false) {
   Config config;
   config.headings = std::move(headings);
   config.subtitles = std::move(subtitles);
@@ -65,8 +65,7 @@ inline CatalogState begun_catalog(std::string bytes) {
 // The header every topic-layout test body is put behind.
 inline const std::string kTopicHeader =
     "Talking Book Topics, March-April 2024\nx\nTalking Book Topics\nMarch-April 2024\nVol 1\n\n";
-inline const std::string kCassetteHeader =
-    "CASSETTE BOOKS\nx\nSpring\n2024\nx\nIssue 7\n\n";
+inline const std::string kCassetteHeader = "CASSETTE BOOKS\nx\nSpring\n2024\nx\nIssue 7\n\n";
 
 // Names parameterised cases after their `name` member.
 struct CaseName {

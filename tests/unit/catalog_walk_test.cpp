@@ -19,8 +19,8 @@ struct Seen {
 };
 
 void PrintTo(const Seen& s, std::ostream* out) {
-  *out << s.number << " [" << s.book_number << "] [" << s.title << "] [" << s.author << "] ["
-       << s.narrator << "] [" << s.cassette << "] [" << s.status << "]";
+  *out << s.number << " [" << s.book_number << "] [" << s.title << "] [" << s.author << "] [" << s.narrator
+       << "] [" << s.cassette << "] [" << s.status << "]";
 }
 
 std::vector<Seen> read_through(CatalogState& catalog, const Config& config) {
@@ -30,16 +30,16 @@ std::vector<Seen> read_through(CatalogState& catalog, const Config& config) {
       parse_next_entry(catalog, config);
       const Entry& e = catalog.entry;
       seen.push_back({catalog.entry_number, e.field(field::kNumber), e.field(field::kTitle),
-                      e.field(field::kAuthor), e.field(field::kNarrator),
-                      e.field(field::kCassette), catalog.status_text});
+                      e.field(field::kAuthor), e.field(field::kNarrator), e.field(field::kCassette),
+                      catalog.status_text});
     }
   } catch (const CatalogEnd&) {
   }
   return seen;
 }
 
-const std::vector<std::string> kTopicList{"Fiction", "Nonfiction", "Biography", "Poetry",
-                                          "Reference", "Mysteries", "Westerns"};
+const std::vector<std::string> kTopicList{"Fiction",   "Nonfiction", "Biography", "Poetry",
+                                          "Reference", "Mysteries",  "Westerns"};
 
 TEST(CatalogWalk, TopicsCommaReadsTheSameWithCrLfAndLfLineEnds) {
   const Config config = testing::config_with(kTopicList);
@@ -47,10 +47,8 @@ TEST(CatalogWalk, TopicsCommaReadsTheSameWithCrLfAndLfLineEnds) {
   const std::vector<Seen> expected{
       {1, "RC 12345", "The Long Road Home", "Jane Smith", "John Doe", "1 cassette" + suffix,
        "Fiction Mysteries"},
-      {2, "RC 12344", "The Thief", "Jane Smith", "Ann Lee", "2 cassettes" + suffix,
-       "Fiction Mysteries"},
-      {3, "RC 20001", "Cooking for One", "Sam Cook", "the author", "1 cassette" + suffix,
-       "Fiction Westerns"},
+      {2, "RC 12344", "The Thief", "Jane Smith", "Ann Lee", "2 cassettes" + suffix, "Fiction Mysteries"},
+      {3, "RC 20001", "Cooking for One", "Sam Cook", "the author", "1 cassette" + suffix, "Fiction Westerns"},
   };
   for (const char* name : {"topics_comma_lf.txt", "topics_comma_crlf.txt"}) {
     CatalogState catalog = testing::begun_catalog(testing::fixture_bytes(name));
@@ -71,8 +69,7 @@ TEST(CatalogWalk, TopicsCommaReferencesWithParsingOn) {
   parse_next_entry(catalog, config);
   EXPECT_EQ(catalog.entry.field(field::kPrequel), "RC 12345");
   EXPECT_EQ(catalog.entry.field(field::kSequel), "");
-  EXPECT_EQ(catalog.entry.text,
-            "a thief steals a road. prequel to the long road home (rc 12345). ");
+  EXPECT_EQ(catalog.entry.text, "a thief steals a road. prequel to the long road home (rc 12345). ");
 }
 
 TEST(CatalogWalk, TopicsPlain) {
@@ -91,14 +88,12 @@ TEST(CatalogWalk, Cassette) {
   const Config config = testing::config_with({"FICTION", "NONFICTION"}, {"Mystery", "Romance"});
   const std::string suffix = " CASSETTE BOOKS";
   const std::vector<Seen> expected{
-      {1, "RC 1", "How to use this catalogue", "the editors", "Front matter that parses as an entry.",
-       suffix, ""},
+      {1, "RC 1", "How to use this catalogue", "the editors", "Front matter that parses as an entry.", suffix,
+       ""},
       {2, "RC 30001", "Mystery Murder at Noon", "Pat Quinn", "Lee Ray", "1 cassette" + suffix,
        "FICTION Mystery"},
-      {3, "RC 30002", "Love Letters", "Rose Hart", "Kim Vale", "2 cassettes" + suffix,
-       "FICTION Mystery"},
-      {4, "RC 30003", "Stars Above", "Al Night", "Sue Sky", "1 cassette" + suffix,
-       "FICTION Romance"},
+      {3, "RC 30002", "Love Letters", "Rose Hart", "Kim Vale", "2 cassettes" + suffix, "FICTION Mystery"},
+      {4, "RC 30003", "Stars Above", "Al Night", "Sue Sky", "1 cassette" + suffix, "FICTION Romance"},
   };
   EXPECT_EQ(read_through(catalog, config), expected);
   EXPECT_EQ(catalog.current_heading, "NONFICTION");

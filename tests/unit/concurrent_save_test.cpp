@@ -4,8 +4,8 @@
 // reads both files over and over. Every read and the files at the end must be whole.
 //
 // QVL_CONCURRENT_SAVES sets the saves per writer (default 150), for a longer run by hand.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,8 +26,8 @@
 namespace qvl {
 namespace {
 
-using testing::TempDir;
 using testing::read_file;
+using testing::TempDir;
 using testing::temporary_files;
 using testing::write_file;
 
@@ -143,13 +143,10 @@ TEST(ConcurrentSaves, KeepEverySectionAndEveryOtherCataloguesLine) {
                     return rewrite_config_section(old, template_for(base, i), section::kAppend);
                   })),
       start(saver("qvl.mrk", WhenMissing::StartEmpty,
-                  [](std::string_view old, int i) {
-                    return rewrite_bookmarks(old, "x.txt", marks_for(i));
-                  })),
-      start(saver("qvl.mrk", WhenMissing::StartEmpty,
-                  [](std::string_view old, int i) {
-                    return rewrite_bookmarks(old, "y.txt", marks_for(1000 + i));
-                  })),
+                  [](std::string_view old, int i) { return rewrite_bookmarks(old, "x.txt", marks_for(i)); })),
+      start(saver(
+          "qvl.mrk", WhenMissing::StartEmpty,
+          [](std::string_view old, int i) { return rewrite_bookmarks(old, "y.txt", marks_for(1000 + i)); })),
   };
   // Reads without the lock, as start-up does: a rename is atomic, so every read is whole.
   int pipe_ends[2];
@@ -181,8 +178,7 @@ TEST(ConcurrentSaves, KeepEverySectionAndEveryOtherCataloguesLine) {
   int status = 0;
   ASSERT_EQ(::waitpid(reader, &status, 0), reader);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << "the reader saw a broken file " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1)
-      << " times";
+      << "the reader saw a broken file " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << " times";
 
   // Each writer's last save is in the file, beside all the others'.
   const std::string config = read_file(dir.file("qvl.cfg"));

@@ -130,16 +130,19 @@ TEST(ConfigLoad, EdgeCases) {
       {"empty file gives the start values", "", {}},
       {"a single digit sets option 1 only", crlf({"[config] 1"}), {.options = {1}}},
       {"digits glued to the tag leave word 2 empty", crlf({"[config]11111"}), {}},
-      {"digits 2 to 9 are read as numbers", crlf({"[config] 12345678901234567"}),
+      {"digits 2 to 9 are read as numbers",
+       crlf({"[config] 12345678901234567"}),
        {.options = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5, 6, 7}}},
-      {"a character that is no digit reads as 0", crlf({"[config] 1x1-1"}),
-       {.options = {1, 0, 1, 0, 1}}},
-      {"characters past the 18th are ignored", crlf({"[config] 111111111111111111111"}),
+      {"a character that is no digit reads as 0", crlf({"[config] 1x1-1"}), {.options = {1, 0, 1, 0, 1}}},
+      {"characters past the 18th are ignored",
+       crlf({"[config] 111111111111111111111"}),
        {.options = std::vector<int>(18, 1)}},
-      {"a line of 17 digits leaves option 18 off", crlf({"[config] 11111111111111111"}),
+      {"a line of 17 digits leaves option 18 off",
+       crlf({"[config] 11111111111111111"}),
        {.options = std::vector<int>(17, 1)}},
       {"a quoted word 2 starts with a quote", crlf({"[config] \"11\""}), {.options = {0, 1, 1}}},
-      {"a second options line overwrites the first", crlf({"[config] 111", "[config] 01"}),
+      {"a second options line overwrites the first",
+       crlf({"[config] 111", "[config] 01"}),
        {.options = {0, 1}}},
       {"tags compare with letter case", crlf({"[CONFIG] 1", "[Headings]", "A"}), {}},
       {"a tag must start in column 1", crlf({" [config] 1"}), {}},
@@ -149,15 +152,16 @@ TEST(ConfigLoad, EdgeCases) {
       {"a line of spaces ends the list; later items are passed over",
        crlf({"[headings]", "A", "   ", "B", "[config] 1"}),
        {.options = {1}, .headings = {"A"}}},
-      {"a list runs to the end of a file without an end line", "[headings]\r\nA\r\nB",
+      {"a list runs to the end of a file without an end line",
+       "[headings]\r\nA\r\nB",
        {.headings = {"A", "B"}}},
       {"a tag line before the end line is an item",
        crlf({"[headings]", "A", "[config] 1", ""}),
        {.headings = {"A", "[config] 1"}}},
-      {"a tag line with text after the tag is read", crlf({"[headings] ", "A", ""}),
-       {.headings = {"A"}}},
+      {"a tag line with text after the tag is read", crlf({"[headings] ", "A", ""}), {.headings = {"A"}}},
       {"a list tag at the very end gives an empty list", crlf({"[headings]"}), {}},
-      {"the subtitle text joins the items", crlf({"[subtitles]", " A ", "B", ""}),
+      {"the subtitle text joins the items",
+       crlf({"[subtitles]", " A ", "B", ""}),
        {.subtitles = {"A", "B"}, .subtitle_text = "AB"}},
       {"a second subtitles list replaces the list, the text keeps both",
        crlf({"[subtitles]", "A", "B", "", "[subtitles]", "C", ""}),
@@ -178,12 +182,29 @@ TEST(ConfigLoad, EdgeCases) {
        crlf({"[auto-search]", "a", "b", "", "[auto-stat]  3 4", "[auto-search]", "c", ""}),
        {.auto_search = {"c"}, .hits = {3}}},
       {"reading stops after the seventh tag line",
-       crlf({"[config] 0", "[config] 0", "[config] 0", "[config] 0", "[config] 0",
-             "[config] 0", "[config] 1", "[config] 0", "[headings]", "A"}),
+       crlf({"[config] 0", "[config] 0", "[config] 0", "[config] 0", "[config] 0", "[config] 0", "[config] 1",
+             "[config] 0", "[headings]", "A"}),
        {.options = {1}}},
       {"each list counts once towards the seven",
-       crlf({"[headings]", "A", "", "[headings]", "B", "", "[headings]", "C", "", "[headings]",
-             "D", "", "[headings]", "E", "", "[headings]", "F", "", "[export] SEVEN",
+       crlf({"[headings]",
+             "A",
+             "",
+             "[headings]",
+             "B",
+             "",
+             "[headings]",
+             "C",
+             "",
+             "[headings]",
+             "D",
+             "",
+             "[headings]",
+             "E",
+             "",
+             "[headings]",
+             "F",
+             "",
+             "[export] SEVEN",
              "[append] EIGHT"}),
        {.headings = {"F"}, .export_template = "[export] SEVEN"}},
   };
@@ -197,9 +218,15 @@ TEST(ConfigLoad, ListsAreCutToTheirCapacity) {
   // Item 203 looks like an options line: being dropped, it is not read as one.
   Lines headings = numbered("H", 205);
   headings[202] = "[config] 1";
-  const std::string content = crlf(concat({{"[headings]"}, headings, {""}, {"[subtitles]"},
-                                           numbered("S", 201), {""}, {"[auto-search]"},
-                                           numbered("T", 501), {""}}));
+  const std::string content = crlf(concat({{"[headings]"},
+                                           headings,
+                                           {""},
+                                           {"[subtitles]"},
+                                           numbered("S", 201),
+                                           {""},
+                                           {"[auto-search]"},
+                                           numbered("T", 501),
+                                           {""}}));
   std::string stat_line = "[auto-stat] ";
   for (int i = 1; i <= 501; ++i) {
     stat_line += ' ';
@@ -274,25 +301,30 @@ struct RewriteCase {
 
 TEST(ConfigSave, EachSectionReplacesOnlyItsLines) {
   const std::vector<RewriteCase> cases = {
-      {1, {"[config] 019000000000000010", "; notes stay", "[subtitles]", "OLD SUB", "",
-           "[headings]", "OLD HEAD 1", "OLD HEAD 2", "    ", "[auto-search]", "old term", "",
-           "[append] NUMBER", "[export] TITLE", "[auto-stat]  7", "",
-           "[config] 019000000000000010"}},
-      {2, {"[config] 10000000000000000", "; notes stay", "[subtitles]", "NEW SUB", "",
-           "[headings]", "OLD HEAD 1", "OLD HEAD 2", "    ", "[auto-search]", "old term", "",
-           "[append] NUMBER", "[export] TITLE", "[auto-stat]  7", "", "[config]-glued"}},
-      {3, {"[config] 10000000000000000", "; notes stay", "[subtitles]", "OLD SUB", "",
-           "[headings]", " H1 ", "H2", "H3", "    ", "[auto-search]", "old term", "",
-           "[append] NUMBER", "[export] TITLE", "[auto-stat]  7", "", "[config]-glued"}},
-      {4, {"[config] 10000000000000000", "; notes stay", "[subtitles]", "OLD SUB", "",
-           "[headings]", "OLD HEAD 1", "OLD HEAD 2", "    ", "[auto-search]", "t1", "t2", "",
-           "[append] NUMBER", "[export] TITLE", "[auto-stat]  3 0", "", "", "[config]-glued"}},
-      {5, {"[config] 10000000000000000", "; notes stay", "[subtitles]", "OLD SUB", "",
-           "[headings]", "OLD HEAD 1", "OLD HEAD 2", "    ", "[auto-search]", "old term", "",
-           "[append] NUMBER TITLE", "[export] TITLE", "[auto-stat]  7", "", "[config]-glued"}},
-      {6, {"[config] 10000000000000000", "; notes stay", "[subtitles]", "OLD SUB", "",
-           "[headings]", "OLD HEAD 1", "OLD HEAD 2", "    ", "[auto-search]", "old term", "",
-           "[append] NUMBER", "[export] AUTHOR", "[auto-stat]  7", "", "[config]-glued"}},
+      {1,
+       {"[config] 019000000000000010", "; notes stay", "[subtitles]", "OLD SUB", "", "[headings]",
+        "OLD HEAD 1", "OLD HEAD 2", "    ", "[auto-search]", "old term", "", "[append] NUMBER",
+        "[export] TITLE", "[auto-stat]  7", "", "[config] 019000000000000010"}},
+      {2,
+       {"[config] 10000000000000000", "; notes stay", "[subtitles]", "NEW SUB", "", "[headings]",
+        "OLD HEAD 1", "OLD HEAD 2", "    ", "[auto-search]", "old term", "", "[append] NUMBER",
+        "[export] TITLE", "[auto-stat]  7", "", "[config]-glued"}},
+      {3,
+       {"[config] 10000000000000000", "; notes stay", "[subtitles]", "OLD SUB", "", "[headings]", " H1 ",
+        "H2", "H3", "    ", "[auto-search]", "old term", "", "[append] NUMBER", "[export] TITLE",
+        "[auto-stat]  7", "", "[config]-glued"}},
+      {4,
+       {"[config] 10000000000000000", "; notes stay", "[subtitles]", "OLD SUB", "", "[headings]",
+        "OLD HEAD 1", "OLD HEAD 2", "    ", "[auto-search]", "t1", "t2", "", "[append] NUMBER",
+        "[export] TITLE", "[auto-stat]  3 0", "", "", "[config]-glued"}},
+      {5,
+       {"[config] 10000000000000000", "; notes stay", "[subtitles]", "OLD SUB", "", "[headings]",
+        "OLD HEAD 1", "OLD HEAD 2", "    ", "[auto-search]", "old term", "", "[append] NUMBER TITLE",
+        "[export] TITLE", "[auto-stat]  7", "", "[config]-glued"}},
+      {6,
+       {"[config] 10000000000000000", "; notes stay", "[subtitles]", "OLD SUB", "", "[headings]",
+        "OLD HEAD 1", "OLD HEAD 2", "    ", "[auto-search]", "old term", "", "[append] NUMBER",
+        "[export] AUTHOR", "[auto-stat]  7", "", "[config]-glued"}},
   };
   const Config config = edited_config();
   for (const RewriteCase& c : cases) {
@@ -343,8 +375,7 @@ TEST(ConfigSave, TwoSubtitlesSectionsBothGetTheList) {
   const std::string content =
       crlf({"[subtitles]", "A", "B", "", "[headings]", "H", "", "[subtitles]", "C", ""});
   EXPECT_EQ(rewrite_config_section(content, edited_config(), 2),
-            crlf({"[subtitles]", "NEW SUB", "", "[headings]", "H", "", "[subtitles]", "NEW SUB",
-                  ""}));
+            crlf({"[subtitles]", "NEW SUB", "", "[headings]", "H", "", "[subtitles]", "NEW SUB", ""}));
 }
 
 TEST(ConfigSave, EachAutoSearchSaveLeavesOneMoreEmptyLineThatReadingIgnores) {
@@ -354,8 +385,7 @@ TEST(ConfigSave, EachAutoSearchSaveLeavesOneMoreEmptyLineThatReadingIgnores) {
   EXPECT_EQ(content, crlf({"[auto-search]", "t1", "t2", "", "[auto-stat]  3 0", "", "[export] X"}));
   config.auto_search_hits = {4, 1};
   content = rewrite_config_section(content, config, 4);
-  EXPECT_EQ(content,
-            crlf({"[auto-search]", "t1", "t2", "", "[auto-stat]  4 1", "", "", "[export] X"}));
+  EXPECT_EQ(content, crlf({"[auto-search]", "t1", "t2", "", "[auto-stat]  4 1", "", "", "[export] X"}));
   expect_config(parse_config(content),
                 {.auto_search = {"t1", "t2"}, .hits = {4, 1}, .export_template = "[export] X"});
 }

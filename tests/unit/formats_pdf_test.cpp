@@ -31,8 +31,9 @@ PdfPage joined(PdfPage a, const PdfPage& b) {
 
 TEST(PdfFile, TwoColumnsAreReadOneAfterTheOther) {
   // The columns' lines stand at the same heights, as a two-column page sets them.
-  const PdfPage page = joined(column_page(72, 100, 12, 15, {"First Book DB1001 2 hours", "by Ann Lee", "A tale."}),
-                              column_page(320, 100, 12, 15, {"Second Book DB1002", "by Bo Kim", "A story."}));
+  const PdfPage page =
+      joined(column_page(72, 100, 12, 15, {"First Book DB1001 2 hours", "by Ann Lee", "A tale."}),
+             column_page(320, 100, 12, 15, {"Second Book DB1002", "by Bo Kim", "A story."}));
   EXPECT_EQ(text_of_pdf(make_pdf({page})),
             "First Book DB1001 2 hours\nby Ann Lee\nA tale.\n\nSecond Book DB1002\nby Bo Kim\nA story.\n\n");
 }
@@ -44,9 +45,11 @@ TEST(PdfFile, RunningHeadsAndPageNumbersAreDropped) {
                          column_page(72, 130, 12, 15, {"Front matter.", "Page 1", "More front matter."})));
   pages.back().texts.push_back({290, 760, 10, "- 1 -"});
   for (int number = 2; number <= 3; ++number) {
-    PdfPage page = column_page(72, 100, 12, 15, {"Book " + std::to_string(number) + " DB100" + std::to_string(number),
-                                                  "by Ann Lee"});
-    page.texts.push_back({72, 40, 10, "Talking Book Topics, May 2026 - " + std::string(number == 2 ? "Mystery" : "Westerns")});
+    PdfPage page =
+        column_page(72, 100, 12, 15,
+                    {"Book " + std::to_string(number) + " DB100" + std::to_string(number), "by Ann Lee"});
+    page.texts.push_back(
+        {72, 40, 10, "Talking Book Topics, May 2026 - " + std::string(number == 2 ? "Mystery" : "Westerns")});
     page.texts.push_back({290, 760, 10, number == 2 ? "Page 2 of 3" : "iii"});
     pages.push_back(page);
   }
@@ -58,9 +61,11 @@ TEST(PdfFile, RunningHeadsAndPageNumbersAreDropped) {
 TEST(PdfFile, PagesReadByFourThreadsAreThePagesReadByOne) {
   std::vector<PdfPage> pages;
   for (int number = 1; number <= 101; ++number) {
-    pages.push_back(joined(column_page(72, 100, 12, 15, {"Book " + std::to_string(number) + " DB" + std::to_string(1000 + number),
-                                                           "by Author " + std::to_string(number), "A tale."}),
-                           column_page(320, 100, 12, 15, {"More " + std::to_string(number)})));
+    pages.push_back(
+        joined(column_page(72, 100, 12, 15,
+                           {"Book " + std::to_string(number) + " DB" + std::to_string(1000 + number),
+                            "by Author " + std::to_string(number), "A tale."}),
+               column_page(320, 100, 12, 15, {"More " + std::to_string(number)})));
   }
   const std::string pdf = make_pdf(pages);
   std::string problem;
@@ -82,8 +87,10 @@ TEST(PdfFile, FilesThatCannotBeReadSayWhy) {
   const std::vector<Case> cases{
       {"locked", make_pdf({column_page(72, 100, 12, 15, {"Text"})}, {.locked = true}),
        "the PDF file is locked with a password"},
-      {"pictures only", make_pdf({PdfPage{{}, true}, PdfPage{}}), "the PDF file holds no text (its pages may be pictures)"},
-      {"no PDF after its first line", "%PDF-1.7\n\x01\x02 not a PDF at all \xff\xfe", "it is a damaged PDF file, or none at all"},
+      {"pictures only", make_pdf({PdfPage{{}, true}, PdfPage{}}),
+       "the PDF file holds no text (its pages may be pictures)"},
+      {"no PDF after its first line", "%PDF-1.7\n\x01\x02 not a PDF at all \xff\xfe",
+       "it is a damaged PDF file, or none at all"},
       {"cut short in its first object", good.substr(0, 30), "it is a damaged PDF file, or none at all"},
   };
   for (const Case& c : cases) {
@@ -111,7 +118,8 @@ std::vector<PdfWord> words_of(const std::string& line, double x, double y, const
   return words;
 }
 
-PdfPageLines page_of(const std::vector<std::string>& lines, double x = 50, double y = 50, const Setting& setting = {}) {
+PdfPageLines page_of(const std::vector<std::string>& lines, double x = 50, double y = 50,
+                     const Setting& setting = {}) {
   std::vector<PdfWord> words;
   for (const std::string& line : lines) {
     for (PdfWord& word : words_of(line, x, y, setting)) words.push_back(std::move(word));
@@ -136,14 +144,15 @@ TEST(PdfLayout, ALineIsJoinedToTheNextOnlyWhereTheNextWordWouldNotHaveFitted) {
   // The column's edge is its widest line, 30 characters here: "Short" would not have fitted
   // after it, "next" would after "Short line", the long word not after "next words fit".
   const std::string widest = "aaaa bbbb cccc dddd eeee fffff";
-  EXPECT_EQ(paragraphs_text({page_of({widest, "Short line", "next words fit", "xxxxxxxxxxxxxxxxxxxxxxxxx", "yy"})}),
-            (Texts{widest + " Short line|next words fit xxxxxxxxxxxxxxxxxxxxxxxxx|yy"}));
+  EXPECT_EQ(
+      paragraphs_text({page_of({widest, "Short line", "next words fit", "xxxxxxxxxxxxxxxxxxxxxxxxx", "yy"})}),
+      (Texts{widest + " Short line|next words fit xxxxxxxxxxxxxxxxxxxxxxxxx|yy"}));
 }
 
 TEST(PdfLayout, AHyphenAtALineEndJoinsTheWord) {
   const std::string widest = "aaaa bbbb cccc dddd eeee fffff";
-  EXPECT_EQ(paragraphs_text({page_of({widest, "the keeper's daugh-", "ter came home", "Jean-", "Paul and", "Grades 3-",
-                                      "6 books"})}),
+  EXPECT_EQ(paragraphs_text({page_of({widest, "the keeper's daugh-", "ter came home", "Jean-", "Paul and",
+                                      "Grades 3-", "6 books"})}),
             (Texts{widest + " the keeper's daughter came home|Jean-Paul and|Grades 3-6 books"}));
 }
 
@@ -168,16 +177,18 @@ TEST(PdfLayout, ABookGoesOnAcrossAColumnEndUnlessTheColumnEndedIt) {
   PdfPageLines page = page_of({"Book DB1001 2 hours", "by Ann Lee", full, full, "zz"}, 50, 50);
   const PdfPageLines second = page_of({"to the end.", "x", "x", "x", "DB1001 Book"}, 300, 50);
   page.lines.insert(page.lines.end(), second.lines.begin(), second.lines.end());
-  EXPECT_EQ(paragraphs_text({page, page_of({"News of the", "month."})}),
-            (Texts{"Book DB1001 2 hours|by Ann Lee|" + full + " " + full + " zz|to the end.|x|x|x|DB1001 Book",
-                   "News of the|month."}));
+  EXPECT_EQ(
+      paragraphs_text({page, page_of({"News of the", "month."})}),
+      (Texts{"Book DB1001 2 hours|by Ann Lee|" + full + " " + full + " zz|to the end.|x|x|x|DB1001 Book",
+             "News of the|month."}));
 }
 
 TEST(PdfLayout, AColumnThatEndsEarlyEndsItsParagraph) {
   // The column's foot is where the next page's lines reach: the first page left room there.
   const std::string full = "aaaa bbbb cccc dddd eeee fffff";
-  EXPECT_EQ(paragraphs_text({page_of({"Front matter", "ends here."}), page_of({"Next part", full, "c", "d", "e"})}),
-            (Texts{"Front matter|ends here.", "Next part|" + full + " c|d|e"}));
+  EXPECT_EQ(
+      paragraphs_text({page_of({"Front matter", "ends here."}), page_of({"Next part", full, "c", "d", "e"})}),
+      (Texts{"Front matter|ends here.", "Next part|" + full + " c|d|e"}));
 }
 
 }  // namespace

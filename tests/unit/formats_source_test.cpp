@@ -31,10 +31,11 @@ TEST(SourceFormat, IsToldFromTheFirstBytes) {
       {"<body>", SourceFormat::WebPage},
       {"<html", SourceFormat::WebPage},
       {"<!-- saved from url=(0045)https://example.org/tbt.html -->\n<!DOCTYPE html>", SourceFormat::WebPage},
-      {"<?xml version=\"1.0\"?>\n<!-- a -->\n<html xmlns=\"http://www.w3.org/1999/xhtml\">", SourceFormat::WebPage},
+      {"<?xml version=\"1.0\"?>\n<!-- a -->\n<html xmlns=\"http://www.w3.org/1999/xhtml\">",
+       SourceFormat::WebPage},
       {"Talking Book Topics, May 2026\r\n", SourceFormat::Text},
       {"<htmlx>", SourceFormat::Text},
-      {"<p>Some paragraph</p>", SourceFormat::Text},     // no page around it
+      {"<p>Some paragraph</p>", SourceFormat::Text},  // no page around it
       {"text first <html>", SourceFormat::Text},
       {"<!-- never closed <html>", SourceFormat::Text},
       {"Notes: %PDF-1.4 in a line", SourceFormat::Text},
@@ -113,8 +114,10 @@ TEST(ConvertedFile, RefusesWhatItCannotReadOrConvert) {
             std::make_error_code(std::errc::io_error).message());
   // Past the limit it is refused before it is read, or as soon as the read passes it.
   const std::string too_large = "it is 65 MB, and qvl reads web pages and PDF files of up to 64 MB";
-  EXPECT_EQ(open_converted(std::make_unique<testing::GeneratedFile>("<html>", (65 << 20) - 6, ' ', ""), upper_cased).problem,
-            too_large);
+  EXPECT_EQ(
+      open_converted(std::make_unique<testing::GeneratedFile>("<html>", (65 << 20) - 6, ' ', ""), upper_cased)
+          .problem,
+      too_large);
   const ConvertedOpening grown = open_converted(std::make_unique<GrowingFile>(), upper_cased);
   EXPECT_FALSE(grown.file);
   EXPECT_EQ(grown.problem, "it is 65 MB, and qvl reads web pages and PDF files of up to 64 MB");

@@ -40,22 +40,24 @@ TEST_P(WebPageText, BecomesTheTextForm) { EXPECT_EQ(text_of(GetParam().html), Ge
 INSTANTIATE_TEST_SUITE_P(
     Markup, WebPageText,
     ::testing::Values(
-        Case{"HeadingsAndParagraphs",
-             "<h2>Mystery</h2><p>One\n   paragraph,  folded.</p><p>Another</p>",
+        Case{"HeadingsAndParagraphs", "<h2>Mystery</h2><p>One\n   paragraph,  folded.</p><p>Another</p>",
              "Mystery\n\nOne paragraph, folded.\n\nAnother\n\n"},
         Case{"BreaksEndLinesAndTwoInARowEndTheParagraph",
              "<p>Title DB139182 8 hours<br>by Wendell Faraday<br><br>Next<br></p>",
              "Title DB139182 8 hours\nby Wendell Faraday\n\nNext\n\n"},
         Case{"LinkTextIsKeptAndAddressesDropped",
-             "<p><strong>The Lantern Keeper's Daughter</strong> <a href=\"https://bard.example.org/x\">DB139182</a></p>",
+             "<p><strong>The Lantern Keeper's Daughter</strong> <a "
+             "href=\"https://bard.example.org/x\">DB139182</a></p>",
              "The Lantern Keeper's Daughter DB139182\n\n"},
-        Case{"CharacterReferencesAreDecoded",
-             "<p>Caf&eacute; &amp; Bar &rsquo;Tis &#8211; &#x2014; DB&nbsp;139182 R&#233;sum&eacute;</p>",
-             "Caf\xC3\xA9 & Bar \xE2\x80\x99Tis \xE2\x80\x93 \xE2\x80\x94 DB 139182 R\xC3\xA9sum\xC3\xA9\n\n"},
+        Case{
+            "CharacterReferencesAreDecoded",
+            "<p>Caf&eacute; &amp; Bar &rsquo;Tis &#8211; &#x2014; DB&nbsp;139182 R&#233;sum&eacute;</p>",
+            "Caf\xC3\xA9 & Bar \xE2\x80\x99Tis \xE2\x80\x93 \xE2\x80\x94 DB 139182 R\xC3\xA9sum\xC3\xA9\n\n"},
         // The HTML parser's arithmetic overflows on a reference this long and gives a stray byte
         // where U+FFFD belongs; the text form stays UTF-8.
-        Case{"AnOverlongNumericReferenceLeavesUtf8",
-             "<p>A &#222222222222222222222222222222222222div> B</p>", "A \xEF\xBF\xBD" "div> B\n\n"},
+        Case{"AnOverlongNumericReferenceLeavesUtf8", "<p>A &#222222222222222222222222222222222222div> B</p>",
+             "A \xEF\xBF\xBD"
+             "div> B\n\n"},
         Case{"ControlCharactersAndSoftHyphensAreDropped",
              "<p>End&#26;of&#13;file light&shy;house&#8203;keeper</p>",
              "Endof file lighthousekeeper\n\n"},  // a CR is white space
@@ -67,14 +69,15 @@ INSTANTIATE_TEST_SUITE_P(
              "<img alt=\"Cover\"><button>Order</button></main><footer><p>Contact us</p></footer>",
              "Kept\n\n"},
         Case{"AnArticlesOwnHeaderAndFooterAreKept",
-             "<article><header><h1>Talking Book Topics, May 2026</h1></header><footer>Published monthly</footer>"
+             "<article><header><h1>Talking Book Topics, May 2026</h1></header><footer>Published "
+             "monthly</footer>"
              "</article>",
              "Talking Book Topics, May 2026\n\nPublished monthly\n\n"},
         Case{"PreformattedTextKeepsItsLinesAndSpaces",
              "<pre>Some Title  BR 2345\nby Jane Smith\n\n  Next   paragraph</pre>",
              "Some Title  BR 2345\nby Jane Smith\n\n  Next   paragraph\n\n"},
-        Case{"AHeadingIsOneLineWhateverItHolds",
-             "<h3>Adult<br>Fiction <div>and more</div></h3>", "Adult Fiction and more\n\n"},
+        Case{"AHeadingIsOneLineWhateverItHolds", "<h3>Adult<br>Fiction <div>and more</div></h3>",
+             "Adult Fiction and more\n\n"},
         Case{"LongLinesAreWrappedAtSeventyTwoColumns",
              "<p>" + std::string(30, 'a') + " " + std::string(30, 'b') + " " + std::string(30, 'c') + " " +
                  std::string(80, 'd') + "</p>",
@@ -91,8 +94,9 @@ TEST(WebPageBooks, BlocksOfOneBookArePutTogether) {
     const char* name;
     std::string html;
   };
-  const std::string book = "The Bells of Ashby Cross DB139201 7 hours\nHarriet Whitcombe\nRead by Tobias Renner\n"
-                           "As the bell ringers fall silent.\nDB139201 The Bells of Ashby Cross\n\n";
+  const std::string book =
+      "The Bells of Ashby Cross DB139201 7 hours\nHarriet Whitcombe\nRead by Tobias Renner\n"
+      "As the bell ringers fall silent.\nDB139201 The Bells of Ashby Cross\n\n";
   const std::vector<Shape> shapes{
       {"one paragraph with breaks",
        "<p>The Bells of Ashby Cross <a href=x>DB139201</a> 7 hours<br>Harriet Whitcombe<br>Read by Tobias "
@@ -105,13 +109,15 @@ TEST(WebPageBooks, BlocksOfOneBookArePutTogether) {
        "<p>The Bells of Ashby Cross <a>DB139201</a> 7 hours</p><div>Harriet Whitcombe</div>"
        "<div>Read by Tobias Renner</div><div>As the bell ringers fall silent.</div>"
        "<div><a>DB139201 The Bells of Ashby Cross</a></div>"},
-      {"a list item", "<ul><li><p>The Bells of Ashby Cross DB139201 7 hours</p><p>Harriet Whitcombe</p>"
-                      "<p>Read by Tobias Renner</p><p>As the bell ringers fall silent.</p>"
-                      "<p>DB139201 The Bells of Ashby Cross</p></li></ul>"},
-      {"a table row of cells", "<table><tr><td>The Bells of Ashby Cross DB139201 7 hours</td>"
-                               "<td>Harriet Whitcombe</td><td>Read by Tobias Renner</td>"
-                               "<td>As the bell ringers fall silent.</td>"
-                               "<td>DB139201 The Bells of Ashby Cross</td></tr></table>"},
+      {"a list item",
+       "<ul><li><p>The Bells of Ashby Cross DB139201 7 hours</p><p>Harriet Whitcombe</p>"
+       "<p>Read by Tobias Renner</p><p>As the bell ringers fall silent.</p>"
+       "<p>DB139201 The Bells of Ashby Cross</p></li></ul>"},
+      {"a table row of cells",
+       "<table><tr><td>The Bells of Ashby Cross DB139201 7 hours</td>"
+       "<td>Harriet Whitcombe</td><td>Read by Tobias Renner</td>"
+       "<td>As the bell ringers fall silent.</td>"
+       "<td>DB139201 The Bells of Ashby Cross</td></tr></table>"},
   };
   for (const Shape& shape : shapes) {
     EXPECT_EQ(text_of("<h4>Mystery</h4>" + shape.html + "<p><a href=z>Download from BARD</a></p>"),
@@ -158,15 +164,17 @@ TEST(WebPage, APageCutShortIsReadUpToTheCut) {
             "Second Book DB1002 3 hours\nby Bo Kim\nAnother long story that goes\n\n");
   // Cut inside a tag or a character of two bytes, it still reads what came before.
   for (const std::string& end : {std::string("<p>Third <a hr"), std::string("<p>Caf\xC3")}) {
-    const Conversion cut_in_tag = web_page_text(whole.substr(0, whole.size() - 14) + end, catalog_book_rules());
+    const Conversion cut_in_tag =
+        web_page_text(whole.substr(0, whole.size() - 14) + end, catalog_book_rules());
     EXPECT_EQ(cut_in_tag.problem, "");
     EXPECT_NE(cut_in_tag.text.find("Mystery\n\nFirst Book DB1001"), std::string::npos) << end;
   }
 }
 
 TEST(WebPage, PagesThatCannotBeReadSayWhy) {
-  EXPECT_EQ(web_page_text("<!DOCTYPE html><html><head><title>Only a title</title></head><body> <script>x()</script>",
-                          catalog_book_rules())
+  EXPECT_EQ(web_page_text(
+                "<!DOCTYPE html><html><head><title>Only a title</title></head><body> <script>x()</script>",
+                catalog_book_rules())
                 .problem,
             "the page holds no text");
   std::string deep = "<!DOCTYPE html><body>";

@@ -3,10 +3,10 @@
 
 #include "harness/headless.h"
 #include "harness/temp_dir.h"
+#include "platform/posix_system.h"
 #include "platform/speech_channels.h"
 #include "platform/speech_priorities.h"
 #include "seams/speech.h"
-#include "platform/posix_system.h"
 
 using qvl::testing::read_file;
 using qvl::testing::TempDir;
@@ -62,11 +62,11 @@ TEST(SpeechPriorities, AFramesTextsUpToItsLastResultGoAtMessageTheRestAtText) {
   };
   const Case cases[] = {
       {{}, {}},
-      {{T, T, T}, {{T, 0, 3}}},                                 // an entry
-      {{M}, {{M, 0, 1}}},                                       // a confirmation
-      {{M, T, T}, {{M, 0, 1}, {T, 1, 3}}},                      // a result, then the entry
-      {{T, M, T, T}, {{M, 0, 2}, {T, 2, 4}}},                   // a heading, a result, the entry
-      {{T, M, T, M}, {{M, 0, 4}}},                              // a beep's reason after the entry
+      {{T, T, T}, {{T, 0, 3}}},                // an entry
+      {{M}, {{M, 0, 1}}},                      // a confirmation
+      {{M, T, T}, {{M, 0, 1}, {T, 1, 3}}},     // a result, then the entry
+      {{T, M, T, T}, {{M, 0, 2}, {T, 2, 4}}},  // a heading, a result, the entry
+      {{T, M, T, M}, {{M, 0, 4}}},             // a beep's reason after the entry
   };
   for (const Case& c : cases) EXPECT_EQ(qvl::priority_runs(c.texts), c.runs);
 }
@@ -131,7 +131,8 @@ TEST(SpeechChannel, AFifoListenerThatIsMissingOrGoesAwayIsToldOnceAndPickedUpAga
   const std::string nobody = "speech: nobody is listening on " + fifo + "; going on with the screen alone";
 
   qvl::SpeechChoice choice;
-  expect_no_blocking(fifo, [&] { choice = qvl::make_speech_channel("file:" + fifo, clock); }, "opening");
+  expect_no_blocking(
+      fifo, [&] { choice = qvl::make_speech_channel("file:" + fifo, clock); }, "opening");
   ASSERT_NE(choice.channel, nullptr) << choice.error;
   qvl::SpeechChannel& speech = *choice.channel;
   EXPECT_EQ(speech.notice(), nobody);
@@ -150,7 +151,8 @@ TEST(SpeechChannel, AFifoListenerThatIsMissingOrGoesAwayIsToldOnceAndPickedUpAga
 
   // It goes away: the next text finds out without harm, and it is said again, once.
   ::close(reader);
-  expect_no_blocking(fifo, [&] { speech.speak("nobody hears this"); }, "speaking");
+  expect_no_blocking(
+      fifo, [&] { speech.speak("nobody hears this"); }, "speaking");
   EXPECT_EQ(speech.notice(), nobody);
   EXPECT_EQ(speech.notice(), "");
 }
@@ -167,7 +169,12 @@ TEST(SpeechChannel, AFullFifoNeverHoldsUpTheSpeakerAndLinesStayWhole) {
   ASSERT_NE(choice.channel, nullptr) << choice.error;
   const std::string text(99, 'x');
   // Far more than a pipe holds, with nobody reading.
-  expect_no_blocking(fifo, [&] { for (int i = 0; i < 5000; ++i) choice.channel->speak(text); }, "speaking");
+  expect_no_blocking(
+      fifo,
+      [&] {
+        for (int i = 0; i < 5000; ++i) choice.channel->speak(text);
+      },
+      "speaking");
   std::string got = read_waiting(reader);
   ASSERT_FALSE(got.empty());
   // The line the full FIFO cut is finished before the next text, which follows it whole.
@@ -228,7 +235,6 @@ TEST(SpeechChannel, WritesThatFailAreNamedOnceWithTheReasonAndTriedAgainAtMostEv
   speech.speak(failing, qvl::SpeechKind::Notice);
   speech.speak(works_again, qvl::SpeechKind::Notice);
   EXPECT_EQ(read_file(spoken), "RC 2\nRC 3\n" + works_again + "\n");
-
 }
 
 // Speaks `text` while files may grow to `limit` bytes at most: a disk that fills up there.

@@ -1,9 +1,8 @@
 // Taking an appended entry out again (OutputFile::cut_back) on the real file system: a regular
 // file goes back to where the entry began and no further, another program's bytes are never
 // cut, and a FIFO or device that passed the bytes on says so.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

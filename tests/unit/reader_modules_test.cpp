@@ -25,10 +25,10 @@ TEST(ModuleFolder, IsLibQvlUnderThePrefixOrInTheBuildFolder) {
   } cases[] = {
       {"/usr/bin/qvl", "/usr/lib/qvl"},
       {"/opt/qvl/bin/qvl", "/opt/qvl/lib/qvl"},
-      {"/qvl", "/lib/qvl"},                                   // a prefix of "/"
-      {QVL_BUILD_DIR "/qvl", QVL_BUILD_DIR "/lib/qvl"},        // run from its build folder
-      {QVL_BUILD_DIR "/bin/qvl", QVL_BUILD_DIR "/lib/qvl"},    // installed into it
-      {"qvl", ""},                                            // the program's place unknown
+      {"/qvl", "/lib/qvl"},                                  // a prefix of "/"
+      {QVL_BUILD_DIR "/qvl", QVL_BUILD_DIR "/lib/qvl"},      // run from its build folder
+      {QVL_BUILD_DIR "/bin/qvl", QVL_BUILD_DIR "/lib/qvl"},  // installed into it
+      {"qvl", ""},                                           // the program's place unknown
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(module_folder_of(c.program), c.folder) << c.program;
@@ -98,13 +98,18 @@ TEST(FormatReaders, ATableOfAnotherVersionOrFormatIsNotUsed) {
     SourceFormat format;
     std::string problem;
   } cases[] = {
-      {{.built_for = "0.9.0", .web_page_text = &web_page_text}, SourceFormat::WebPage,
-       std::string("qvl's web page reader is missing: web-page-reader.so is of another version of qvl (0.9.0, not ") +
+      {{.built_for = "0.9.0", .web_page_text = &web_page_text},
+       SourceFormat::WebPage,
+       std::string(
+           "qvl's web page reader is missing: web-page-reader.so is of another version of qvl (0.9.0, not ") +
            product::kVersionNumber + ")"},
-      {{.web_page_text = &web_page_text}, SourceFormat::WebPage,
-       std::string("qvl's web page reader is missing: web-page-reader.so is of another version of qvl (unknown, not ") +
+      {{.web_page_text = &web_page_text},
+       SourceFormat::WebPage,
+       std::string("qvl's web page reader is missing: web-page-reader.so is of another version of qvl "
+                   "(unknown, not ") +
            product::kVersionNumber + ")"},
-      {{.built_for = product::kVersionNumber, .web_page_text = &web_page_text}, SourceFormat::Pdf,
+      {{.built_for = product::kVersionNumber, .web_page_text = &web_page_text},
+       SourceFormat::Pdf,
        "qvl's PDF reader is missing: pdf-reader.so does not read this format"},
   };
   for (const auto& c : cases) {

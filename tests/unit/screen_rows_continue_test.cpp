@@ -71,8 +71,10 @@ TEST(PrintedLines, ASpokenTextAfterOtherTextBeginsALineOfItsOwn) {
   side_by_side.line_end();
   side_by_side.line_end();
   speak(side_by_side, "next");
-  EXPECT_EQ(printed(side_by_side), (std::vector<std::string>{"ARGUMENT Error", std::string(70, 'u'), "", "next"}));
-  EXPECT_EQ(side_by_side.row_text(1), "ARGUMENT Error" + std::string(66, 'u')) << "the screen keeps its layout";
+  EXPECT_EQ(printed(side_by_side),
+            (std::vector<std::string>{"ARGUMENT Error", std::string(70, 'u'), "", "next"}));
+  EXPECT_EQ(side_by_side.row_text(1), "ARGUMENT Error" + std::string(66, 'u'))
+      << "the screen keeps its layout";
 
   ScreenModel indented;  // blanks before a text (the exit screen's centring) stay with it
   indented.write("      ");

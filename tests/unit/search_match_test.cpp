@@ -34,10 +34,9 @@ TEST(FieldMatcher, EachCategorySearchesItsOwnText) {
     bool found;
   };
   const std::vector<Case> cases = {
-      {1, "312", true},        {1, "hobbit", false},     {2, "hobbit", true},
-      {2, "smith", false},     {3, "smith", true},       {3, "anna", false},
-      {4, "anna", true},       {4, "annotation", false}, {5, "annotation", true},
-      {5, "hobbit", false},    {1, "cassette", false},   {5, "cassette", false},
+      {1, "312", true},        {1, "hobbit", false}, {2, "hobbit", true},    {2, "smith", false},
+      {3, "smith", true},      {3, "anna", false},   {4, "anna", true},      {4, "annotation", false},
+      {5, "annotation", true}, {5, "hobbit", false}, {1, "cassette", false}, {5, "cassette", false},
   };
   for (const Case& c : cases) {
     FieldMatcher matcher(c.category, c.term);
@@ -52,25 +51,36 @@ TEST(FieldMatcher, SubstringAnywhereIgnoringCaseByCodePage437) {
     bool found;
   };
   const std::vector<Case> cases = {
-      {"RC 12345", "rc 12", true},               // start
-      {"RC 31205", "12", true},                  // middle
-      {"RC 34512", "12", true},                  // end
+      {"RC 12345", "rc 12", true},  // start
+      {"RC 31205", "12", true},     // middle
+      {"RC 34512", "12", true},     // end
       {"RC 3456", "12", false},
       {"SMITHSON, JANE", "smith", true},
       {"smithson, jane", "SMITHSON, JANE", true},
-      {"M\x84rchen", "M\x8E" "RCHEN", true},     // ä in the text, Ä in the term
-      {"M\x8E" "RCHEN", "m\x84rchen", true},     // and the other way
-      {"J\x94rg", "J\x99RG", true},              // ö / Ö
-      {"Gar\x87on", "GAR\x80ON", true},          // ç / Ç
-      {"Caf\x82", "CAF\x90", true},              // é / É
-      {"\x85" "la", "\xB7" "LA", false},         // à has no capital in the rule
-      {"Stra\xE1" "e", "STRASSE", false},        // ß stays ß
-      {"aAab", "AAB", true},                     // the first places to look fail
-      {"xAyab", "ab", true},                     // a capital comes before the small letter
+      {"M\x84rchen",
+       "M\x8E"
+       "RCHEN",
+       true},  // ä in the text, Ä in the term
+      {"M\x8E"
+       "RCHEN",
+       "m\x84rchen", true},              // and the other way
+      {"J\x94rg", "J\x99RG", true},      // ö / Ö
+      {"Gar\x87on", "GAR\x80ON", true},  // ç / Ç
+      {"Caf\x82", "CAF\x90", true},      // é / É
+      {"\x85"
+       "la",
+       "\xB7"
+       "LA",
+       false},  // à has no capital in the rule
+      {"Stra\xE1"
+       "e",
+       "STRASSE", false},     // ß stays ß
+      {"aAab", "AAB", true},  // the first places to look fail
+      {"xAyab", "ab", true},  // a capital comes before the small letter
       {"abaXab", "abx", false},
-      {"Tolkien", "TOLKIEN", true},              // the whole text
-      {"", "a", false},                          // an empty field holds no term
-      {"ab", "abc", false},                      // a term longer than the text
+      {"Tolkien", "TOLKIEN", true},  // the whole text
+      {"", "a", false},              // an empty field holds no term
+      {"ab", "abc", false},          // a term longer than the text
   };
   for (const Case& c : cases) {
     FieldMatcher matcher(field::kTitle, c.term);
@@ -87,8 +97,7 @@ TEST(FieldMatcher, TheSameMatcherServesManyEntries) {
 }
 
 TEST(AutoSearchMatcher, FirstLineWithAnyTermWinsThenListOrder) {
-  const std::vector<std::string> terms = {"term one", "two", "three", "four", "five", "six",
-                                          "seven"};
+  const std::vector<std::string> terms = {"term one", "two", "three", "four", "five", "six", "seven"};
   struct Case {
     std::vector<std::string> lines;
     std::optional<std::size_t> hit;  // index into terms
@@ -104,15 +113,16 @@ TEST(AutoSearchMatcher, FirstLineWithAnyTermWinsThenListOrder) {
   };
   for (const Case& c : cases) {
     AutoSearchMatcher matcher(terms);
-    EXPECT_EQ(matcher.first_hit(entry_of_lines(c.lines)), c.hit)
-        << ::testing::PrintToString(c.lines);
+    EXPECT_EQ(matcher.first_hit(entry_of_lines(c.lines)), c.hit) << ::testing::PrintToString(c.lines);
   }
 }
 
 TEST(AutoSearchMatcher, IgnoresCaseAndReadsOnlyTheRawLines) {
   AutoSearchMatcher matcher({"Tolkien", "M\x84rchen"});
   EXPECT_EQ(matcher.first_hit(entry_of_lines({"The Hobbit RC 1", "by TOLKIEN, J. R. R."})), 0u);
-  EXPECT_EQ(matcher.first_hit(entry_of_lines({"ALTE M\x8E" "RCHEN RC 2"})), 1u);
+  EXPECT_EQ(matcher.first_hit(entry_of_lines({"ALTE M\x8E"
+                                              "RCHEN RC 2"})),
+            1u);
   Entry fields_only = entry_of_lines({"Some Title RC 3"});
   fields_only.field(field::kAuthor) = "Tolkien";
   fields_only.text = " tolkien ";

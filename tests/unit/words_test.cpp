@@ -38,8 +38,7 @@ const std::vector<WordCase> kWordCases = {
     {"quote inside a word begins the next", "ab\"cd\" e", {"ab", "\"cd\"", "e"}},
     {"unclosed quote runs to the end", "\"abc d", {"\"abc d"}},
     {"tab is not a delimiter", "a\tb c", {"a\tb", "c"}},
-    {"bookmark line with single and double spaces", "TBT.TXT  12 0  35 7",
-     {"TBT.TXT", "12", "0", "35", "7"}},
+    {"bookmark line with single and double spaces", "TBT.TXT  12 0  35 7", {"TBT.TXT", "12", "0", "35", "7"}},
     {"options line", "[config] 10110", {"[config]", "10110"}},
     {"options digits glued to the tag", "[config]10110", {"[config]10110"}},
     {"template", "[append] NUMBER TITLE", {"[append]", "NUMBER", "TITLE"}},
@@ -74,7 +73,9 @@ TEST(CodePage437, CaseConversionCoversAsciiLettersAndTheSevenPairsOnly) {
   EXPECT_EQ(to_upper(small), capital);
   EXPECT_EQ(to_lower(capital), small);
   // Letters outside the rule stay as they are: á (0xA0), æ/Æ (0x91/0x92), ÿ (0x98), digits, @.
-  const std::string untouched = "\xA0\x91\x92\x98" "09@[`{";
+  const std::string untouched =
+      "\xA0\x91\x92\x98"
+      "09@[`{";
   EXPECT_EQ(to_upper(untouched), untouched);
   EXPECT_EQ(to_lower(untouched), untouched);
 }
@@ -118,14 +119,11 @@ TEST(NumberFormat, LeadingNumber) {
   constexpr long long kLargest = LLONG_MAX;
   // Numbers at and past the largest one stand at it, whole (the sanitizer build would see an
   // overflow on the way): a hit count saturated at it must read back as it was written.
-  for (const Case& c : {Case{"12", 12}, Case{"12abc", 12}, Case{"  7 8", 7}, Case{"x12", 0},
-                        Case{"", 0}, Case{"-4", -4}, Case{"\"5\"", 0}, Case{"/5", 0},
-                        Case{"9223372036854775806", kLargest - 1},
-                        Case{"9223372036854775807", kLargest},
-                        Case{"9223372036854775808", kLargest},
-                        Case{"99999999999999999999999999", kLargest},
-                        Case{"-9223372036854775807", -kLargest},
-                        Case{"-99999999999999999999", -kLargest}}) {
+  for (const Case& c : {Case{"12", 12}, Case{"12abc", 12}, Case{"  7 8", 7}, Case{"x12", 0}, Case{"", 0},
+                        Case{"-4", -4}, Case{"\"5\"", 0}, Case{"/5", 0},
+                        Case{"9223372036854775806", kLargest - 1}, Case{"9223372036854775807", kLargest},
+                        Case{"9223372036854775808", kLargest}, Case{"99999999999999999999999999", kLargest},
+                        Case{"-9223372036854775807", -kLargest}, Case{"-99999999999999999999", -kLargest}}) {
     EXPECT_EQ(leading_number(c.text), c.value) << '"' << c.text << '"';
   }
 }
