@@ -113,8 +113,11 @@ void check_entry(const CatalogState& catalog, const Config& config, const UpperL
   }
   const std::string_view marker = qvl::text::trim_spaces(catalog.record_marker);
   const std::string& number = entry.field(qvl::field::kNumber);
-  // A digital number stands alone in its field (an RC number behind the marker may too).
-  const bool digital = marker == "RC" && qvl::book_number_length_at(number, 0) == number.size();
+  // A digital number stands alone in its field (an RC number behind the marker may too), in a
+  // Talking Book Topics issue or in a Braille Book Review read by its numbers (one without the
+  // two-space marker, as its web page and PDF are).
+  const bool numbers_read = marker == "RC" || catalog.entry_rules == qvl::EntryRules::DigitalNumbers;
+  const bool digital = numbers_read && qvl::book_number_length_at(number, 0) == number.size();
   require(number.starts_with(marker) || digital,
           "the book number begins with the marker or is a digital book number alone", number);
   if (catalog.entry_rules == qvl::EntryRules::RecordMarker) {
