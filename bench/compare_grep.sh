@@ -10,7 +10,7 @@ set -euo pipefail
 layout=${1:-topics-comma}
 runs=${2:-11}
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-release}
+build=$(realpath -m "${BUILD_DIR:-$root/build-release}")
 
 echo "== building Release in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF \

@@ -20,7 +20,7 @@ set -euo pipefail
 layout=${1:-topics-comma}
 runs=${2:-11}
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-release}
+build=$(realpath -m "${BUILD_DIR:-$root/build-release}")
 for tool in rg grep wc /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "compare_peers.sh: $tool is missing" >&2; exit 1; }
 done

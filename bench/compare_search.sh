@@ -16,7 +16,7 @@ layout=${1:-topics-comma}
 runs=${2:-11}
 term=${3:-zqxjv}
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-release}
+build=$(realpath -m "${BUILD_DIR:-$root/build-release}")  # the pane runs elsewhere
 
 echo "== building Release in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF \
@@ -59,31 +59,19 @@ command -v tmux >/dev/null || { echo "== tmux is not installed: no timing in a t
 echo "== F4 in qvl in an 80x25 tmux pane, title search, $runs runs (screen polled every 2 ms)"
 # The sample lists with row 24 spoken and the parsed display; prequels and sequels not parsed.
 sed 's/^\[config\] [0-9]*/[config] 00000010010000000/' "$root/examples/qvl.cfg" >"$work/qvl.cfg"
-pane() { tmux -S "$sock" capture-pane -p -t bench; }
-keys() { tmux -S "$sock" send-keys -t bench "$@"; }
-wait_for() {
-  for ((k = 0; k < 5000; k++)); do pane | grep -Eq -- "$1" && return 0; sleep 0.002; done
-  echo "timed out waiting for: $1" >&2
-  exit 1
-}
+pane_socket=$sock
+source "$root/bench/tmux_pane.sh"
 tmux -S "$sock" new-session -d -x 80 -y 25 -s bench \
   "cd '$work' && QVL_SPEECH= '$build/qvl' catalogue.txt out.txt; sleep 600"
-wait_for "M1 M2 M3 M4"
-keys F3
-wait_for "SEARCH MENU"
-keys Down Enter
-wait_for "^TITLE SEARCH:"
-keys "$term" Enter
-wait_for "^TITLE +$term"
-keys Escape
-wait_for "^TITLE: $term"
+pane_wait_for "M1 M2 M3 M4"
+pane_set_title_term "$term"
 : >"$work/pane_runs"
 for ((i = 1; i <= runs; i++)); do
   start=$(now_ns)
-  keys F4
-  wait_for "^Process complete"
+  pane_keys F4
+  pane_wait_for "^Process complete" 10 0.002
   echo "run $i: $((($(now_ns) - start) / 1000000)) ms" | tee -a "$work/pane_runs"
-  keys c  # back to the first entry, where the search began
-  for ((k = 0; k < 5000; k++)); do pane | grep -q "^Process complete" || break; sleep 0.002; done
+  pane_keys c  # back to the first entry, where the search began
+  for ((k = 0; k < 5000; k++)); do pane_text | grep -q "^Process complete" || break; sleep 0.002; done
 done
 echo "median: $(awk '{ print $3 }' "$work/pane_runs" | median) ms"

@@ -19,7 +19,7 @@ issues=${2:-100}
 megabytes=${3:-2}
 term=${4:-zqxjv}
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-release}
+build=$(realpath -m "${BUILD_DIR:-$root/build-release}")  # the pane runs elsewhere
 
 echo "== building Release in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF \
@@ -94,31 +94,19 @@ echo "== F4 on the shelf in qvl in an 80x25 tmux pane, $runs runs (screen polled
 rm -f "$work/shelf/issue001.txt"
 cp "$work/one.txt" "$work/shelf/issue001.txt"
 sed 's/^\[config\] [0-9]*/[config] 000000100100000000/' "$root/examples/qvl.cfg" >"$work/qvl.cfg"
-pane() { tmux -S "$sock" capture-pane -p -t bench; }
-keys() { tmux -S "$sock" send-keys -t bench "$@"; }
-wait_for() {
-  for ((k = 0; k < 5000; k++)); do pane | grep -Eq -- "$1" && return 0; sleep 0.002; done
-  echo "timed out waiting for: $1" >&2
-  exit 1
-}
+pane_socket=$sock
+source "$root/bench/tmux_pane.sh"
 tmux -S "$sock" new-session -d -x 80 -y 25 -s bench \
   "cd '$work' && QVL_SPEECH= '$build/qvl' shelf out.txt; sleep 600"
-wait_for "^Shelf: $issues issues"
-keys F3
-wait_for "SEARCH MENU"
-keys Down Enter
-wait_for "^TITLE SEARCH:"
-keys "$term" Enter
-wait_for "^TITLE +$term"
-keys Escape
-wait_for "^TITLE: $term"
+pane_wait_for "^Shelf: $issues issues"
+pane_set_title_term "$term"
 : >"$work/pane_runs"
 for ((i = 1; i <= runs; i++)); do
-  keys Down  # row 24 is drawn anew, so "no hits" is the search's
-  wait_for "^[^T]"
+  pane_keys Down  # row 24 is drawn anew, so "no hits" is the search's
+  pane_wait_for "^[^T]" 10 0.002
   start=$(now_ns)
-  keys F4
-  wait_for "^no hits$"
+  pane_keys F4
+  pane_wait_for "^no hits$" 10 0.002
   echo "run $i: $((($(now_ns) - start) / 1000000)) ms" | tee -a "$work/pane_runs"
 done
 echo "median: $(awk '{ print $3 }' "$work/pane_runs" | median) ms"

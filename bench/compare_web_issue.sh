@@ -16,7 +16,7 @@ megabytes=${1:-5}
 runs=${2:-11}
 pdf_megabytes=${3:-1}
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-release}
+build=$(realpath -m "${BUILD_DIR:-$root/build-release}")
 
 echo "== building Release in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQVL_BUILD_TESTS=OFF -DQVL_BUILD_BENCH=ON >/dev/null

@@ -25,25 +25,18 @@ trap 'tmux -S "$SOCK" kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
 printf 'set -g default-terminal "tmux-256color"\nset -g status off\n' >"$WORK/tmux.conf"
 cp "$SRC/examples/qvl.cfg" "$SRC/examples/qvl.hlp" "$WORK/"
 
-wait_for() {  # wait_for TEXT SECONDS
-  for _ in $(seq $((${2:-60} * 10))); do
-    tmux -S "$SOCK" capture-pane -p -t bench | grep -q -- "$1" && return 0
-    sleep 0.1
-  done
-  echo "timed out waiting for $1" >&2
-  tmux -S "$SOCK" capture-pane -p -t bench >&2
-  return 1
-}
+pane_socket=$SOCK
+source "$SRC/bench/tmux_pane.sh"
 
 for size in "${SIZES[@]}"; do
   "$BUILD/bench/qvl_gen_catalog" "$LAYOUT" "$size" 200 "$WORK/catalogue.txt" >/dev/null
   rm -f "$WORK/peak"
   tmux -S "$SOCK" -f "$WORK/tmux.conf" new-session -d -x 80 -y 25 -s bench \
     "cd '$WORK' && HOME='$WORK' exec /usr/bin/time -f %M -o '$WORK/peak' '$QVL' catalogue.txt out.txt"
-  wait_for "RC 1" 30
-  tmux -S "$SOCK" send-keys -t bench j 999999999 Enter
-  wait_for "Process complete" 300
-  tmux -S "$SOCK" send-keys -t bench e
+  pane_wait_for "RC 1" 30
+  pane_keys j 999999999 Enter
+  pane_wait_for "Process complete" 300
+  pane_keys e
   for _ in $(seq 100); do [[ -s $WORK/peak ]] && break; sleep 0.1; done
   tmux -S "$SOCK" kill-server 2>/dev/null || true
   echo "$LAYOUT $size MB: peak resident size of qvl $(cat "$WORK/peak" 2>/dev/null || echo '?') KiB"

@@ -25,11 +25,8 @@ start() {  # start COMMAND...: runs the command as the pane's process, in $WORK
   tmux -S "$SOCK" -f "$WORK/tmux.conf" new-session -d -x 80 -y 25 -s bench "cd '$WORK' && exec $*"
 }
 stop() { tmux -S "$SOCK" kill-server 2>/dev/null || true; sleep 0.2; }
-wait_for() {
-  for _ in $(seq 100); do tmux -S "$SOCK" capture-pane -p -t bench | grep -q -- "$1" && return 0; sleep 0.1; done
-  echo "timed out waiting for $1" >&2
-  return 1
-}
+pane_socket=$SOCK
+source "$SRC/bench/tmux_pane.sh"
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # Waits until the process has used no CPU for half a second, then prints its ticks.
 settled_ticks() {
@@ -47,12 +44,12 @@ settled_ticks() {
 # 1. The bytes of one Enter: from the first entry to the second, same heading, author and
 # narrator. The speech log (file channel) gives the texts that Enter speaks.
 start "env QVL_SPEECH=file:$WORK/spoken.txt '$QVL' tbt-comma.txt out.txt"
-wait_for "RC 40101"
+pane_wait_for "RC 40101" 10
 sleep 0.5
 spoken_before=$(wc -l <"$WORK/spoken.txt")
 tmux -S "$SOCK" pipe-pane -t bench -o "cat >'$WORK/enter.bytes'"
-tmux -S "$SOCK" send-keys -t bench Enter
-wait_for "RC 40102"
+pane_keys Enter
+pane_wait_for "RC 40102" 10
 sleep 0.5
 tmux -S "$SOCK" pipe-pane -t bench
 stop
@@ -86,14 +83,14 @@ for run in $(seq "$RUNS"); do
   sleep 1
   pid=$(tmux -S "$SOCK" display-message -p -t bench '#{pane_pid}')
   t0=$(settled_ticks "$pid")
-  tmux -S "$SOCK" send-keys -t bench -N "$ENTERS" Enter
+  pane_keys -N "$ENTERS" Enter
   t1=$(settled_ticks "$pid")
   stop
   start "'$PAGER' big.txt"
   sleep 1
   pid=$(tmux -S "$SOCK" display-message -p -t bench '#{pane_pid}')
   p0=$(settled_ticks "$pid")
-  tmux -S "$SOCK" send-keys -t bench -N "$ENTERS" Enter
+  pane_keys -N "$ENTERS" Enter
   p1=$(settled_ticks "$pid")
   stop
   qvl_ms=$(awk -v t="$((t1 - t0))" -v n="$ENTERS" 'BEGIN{printf "%.3f", t * 10 / n}')

@@ -18,7 +18,7 @@
 set -euo pipefail
 runs=${1:-31}
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-release}
+build=$(realpath -m "${BUILD_DIR:-$root/build-release}")  # the pane runs elsewhere
 for tool in rg tmux /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "startup_cost.sh: $tool is missing" >&2; exit 1; }
 done
@@ -87,15 +87,8 @@ else
   done
 fi
 
-wait_for() {  # wait_for TEXT SECONDS
-  for _ in $(seq $((${2:-60} * 10))); do
-    tmux -S "$sock" capture-pane -p -t bench | grep -q -- "$1" && return 0
-    sleep 0.1
-  done
-  echo "timed out waiting for $1" >&2
-  tmux -S "$sock" capture-pane -p -t bench >&2
-  return 1
-}
+pane_socket=$sock
+source "$root/bench/tmux_pane.sh"
 
 # session QVL FILE FIRST_TEXT [jump]: the peak resident size of a session (KiB) and the shared
 # objects mapped once its first screen shows.
@@ -104,15 +97,15 @@ session() {
   rm -f "$work/peak"
   tmux -S "$sock" -f "$work/tmux.conf" new-session -d -x 80 -y 25 -s bench \
     "cd '$work' && HOME='$work' exec /usr/bin/time -f %M -o '$work/peak' '$bin' '$file' out.txt"
-  wait_for "$first" 60
+  pane_wait_for "$first" 60
   pid=$(pgrep -P "$(tmux -S "$sock" display-message -p -t bench '#{pane_pid}')" -x "$(basename "$bin")")
   objects=$(awk '$6 ~ /\.so/ { print $6 }' "/proc/$pid/maps" | sort -u | wc -l)
   if [[ -n $jump ]]; then
-    tmux -S "$sock" send-keys -t bench j 999999999 Enter
-    wait_for "Process complete" 300
-    tmux -S "$sock" send-keys -t bench e
+    pane_keys j 999999999 Enter
+    pane_wait_for "Process complete" 300
+    pane_keys e
   else
-    tmux -S "$sock" send-keys -t bench Escape
+    pane_keys Escape
   fi
   for _ in $(seq 100); do [[ -s $work/peak ]] && break; sleep 0.1; done
   tmux -S "$sock" kill-server 2>/dev/null || true
